@@ -1,0 +1,71 @@
+// Profile store implementations: SQLite on disk for the game, in memory for tests.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "platform/profile.h"
+
+namespace vel {
+
+// A store whose writes are batched until commit(): the engine commits at the end of every
+// frame that wrote, on scene change and on exit.
+class CommittingProfileStore : public ProfileStore {
+ public:
+  virtual void commit() = 0;
+};
+
+class MemoryProfileStore : public CommittingProfileStore {
+ public:
+  std::int32_t getInt(std::string_view key, std::int32_t fallback) override;
+  float getFloat(std::string_view key, float fallback) override;
+  std::string getString(std::string_view key, std::string_view fallback) override;
+  void setInt(std::string_view key, std::int32_t value) override;
+  void setFloat(std::string_view key, float value) override;
+  void setString(std::string_view key, std::string_view value) override;
+  bool hasKey(std::string_view key) override;
+  void deleteKey(std::string_view key) override;
+  void commit() override {}
+
+  using Entry = std::variant<std::int32_t, float, std::string>;
+  const std::map<std::string, Entry, std::less<>>& entries() const { return values_; }
+
+ private:
+  std::map<std::string, Entry, std::less<>> values_;
+};
+
+// SQLite file in WAL mode, prepared statements only, an in-memory cache in front; the writes
+// since the last commit go to disk as one transaction.
+class SqliteProfileStore : public CommittingProfileStore {
+ public:
+  // Opens or creates the profile at `file` (creating its folder). A file that cannot be opened
+  // or is not a profile gives nullptr and an error naming the file; it is never replaced.
+  static std::unique_ptr<SqliteProfileStore> open(const std::filesystem::path& file,
+                                                  std::string& error);
+  ~SqliteProfileStore() override;  // commits
+
+  std::int32_t getInt(std::string_view key, std::int32_t fallback) override;
+  float getFloat(std::string_view key, float fallback) override;
+  std::string getString(std::string_view key, std::string_view fallback) override;
+  void setInt(std::string_view key, std::int32_t value) override;
+  void setFloat(std::string_view key, float value) override;
+  void setString(std::string_view key, std::string_view value) override;
+  bool hasKey(std::string_view key) override;
+  void deleteKey(std::string_view key) override;
+  void commit() override;
+
+  const std::filesystem::path& file() const;
+
+ private:
+  struct Impl;
+  explicit SqliteProfileStore(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// $XDG_DATA_HOME/vellicor/profile.db, else ~/.local/share/vellicor/profile.db.
+std::filesystem::path defaultProfilePath();
+
+}  // namespace vel

@@ -1,0 +1,56 @@
+// Delayed calls by operation name and timed sequences, both in scaled time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sequence.h"
+
+namespace vel {
+
+class Component;
+class GameObject;
+
+class Scheduler {
+ public:
+  void requestCall(Component& c, std::string_view operation, double dueAt);
+  // Runs every call due at `now`, in due order (ties in request order); calls requested
+  // meanwhile wait for the next frame.
+  void runDueCalls(double now);
+  int pending(const Component& c, std::string_view operation) const;
+  std::size_t pendingCount() const { return calls_.size(); }
+  void dropCalls(const Component& c);
+
+  // Takes over a started sequence that is suspended at its first wait (or finished).
+  void adopt(Component& owner, Sequence::Handle h);
+  void runDueSequences(double now);
+  // Stops for good every sequence owned by an object of this set.
+  void stopSequencesOf(const GameObject& object);
+  void stopSequencesOf(const Component& c);
+  std::size_t sequenceCount() const;
+
+  void clear();
+
+ private:
+  struct Call {
+    Component* target;
+    std::string operation;
+    double dueAt;
+    std::uint64_t order;
+  };
+  struct Running {
+    Component* owner;
+    Sequence::Handle handle;
+    std::uint64_t order;
+  };
+  std::vector<Call> calls_;
+  std::vector<Call> due_;  // reused each frame
+  std::vector<Running> sequences_;
+  std::vector<Running> dueSequences_;
+  std::uint64_t nextOrder_ = 0;
+  bool runningSequences_ = false;
+};
+
+}  // namespace vel

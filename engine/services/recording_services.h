@@ -1,0 +1,131 @@
+// Engine implementations of the platform services: they behave plausibly and record every
+// call, so tests and the scenario runner can see and steer them.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/services.h"
+
+namespace vel {
+
+enum class AdKind { Banner, Interstitial, Rewarded, MediumRectangle, AppOpen };
+
+class RecordingAds : public Ads {
+ public:
+  struct Request {
+    std::string call;  // "initialize", "showTopBanner", "hideBanner", "showInterstitial", ...
+    std::uint64_t frame;
+  };
+  void initialize() override;
+  void showTopBanner() override;
+  void hideBanner() override;
+  bool interstitialReady() override;
+  void showInterstitial() override;
+  bool rewardedReady() override;
+  void showRewarded(std::function<void(bool watched)> closed) override;
+  void showTopMediumRectangle() override;
+  void hideMediumRectangle() override;
+  bool appOpenReady() override;
+  void showAppOpen() override;
+
+  // Test controls.
+  void setReady(AdKind kind, bool ready);
+  void setRewardedWatched(bool watched) { rewardedWatched_ = watched; }
+  // Rewarded videos report their outcome at once (true) or when completePendingRewarded()
+  // is called (false), the way a real video closes some frames later.
+  void setRewardedReportsAtOnce(bool atOnce) { rewardedAtOnce_ = atOnce; }
+  void completePendingRewarded();
+
+  bool bannerShown() const { return bannerShown_; }
+  bool mediumRectangleShown() const { return mrecShown_; }
+  int shownCount(AdKind kind) const;
+  const std::vector<Request>& requests() const { return requests_; }
+  std::size_t requestCount() const { return requests_.size(); }
+
+ private:
+  void record(const char* call);
+  std::map<AdKind, bool> ready_{{AdKind::Interstitial, true},
+                                {AdKind::Rewarded, true},
+                                {AdKind::AppOpen, true}};
+  std::map<AdKind, int> shown_;
+  bool bannerShown_ = false;
+  bool mrecShown_ = false;
+  bool rewardedWatched_ = true;
+  bool rewardedAtOnce_ = true;
+  std::vector<std::function<void(bool)>> pendingRewarded_;
+  std::vector<Request> requests_;
+};
+
+class RecordingAnalytics : public ProgressionAnalytics, public EventAnalytics {
+ public:
+  struct Entry {
+    bool progression;    // false: a named event
+    Progression status;  // progression only
+    std::string name;
+  };
+  // `jsonLines`: where each entry is appended as one JSON line (empty: nowhere).
+  explicit RecordingAnalytics(std::filesystem::path jsonLines = {});
+  void initialize() override;
+  void record(Progression status, std::string_view name) override;
+  void record(std::string_view name) override;
+  const std::vector<Entry>& entries() const { return entries_; }
+
+ private:
+  void append(const Entry& e);
+  std::filesystem::path path_;
+  std::vector<Entry> entries_;
+};
+
+class RecordingLinks : public Links {
+ public:
+  // `openForReal`: hand allowed addresses to the system's opener (the window build only).
+  explicit RecordingLinks(bool openForReal = false) : openForReal_(openForReal) {}
+  void openStorePage(std::string_view appId) override;
+  void openStoreSearch(std::string_view publisher) override;
+  void openWebPage(std::string_view url) override;
+  const std::vector<std::string>& opened() const { return opened_; }
+  // Whether an address may be opened: http, https or the store scheme only.
+  static bool allowed(std::string_view url);
+
+ private:
+  void open(std::string url);
+  bool openForReal_;
+  std::vector<std::string> opened_;
+};
+
+class RecordingApplication : public Application {
+ public:
+  void quit() override { quitRequested_ = true; }
+  void setQualityLevel(int index, bool applyExpensive) override;
+  int qualityLevel() override { return quality_; }
+  bool quitRequested() const { return quitRequested_; }
+  bool lastApplyExpensive() const { return applyExpensive_; }
+
+ private:
+  bool quitRequested_ = false;
+  int quality_ = 1;
+  bool applyExpensive_ = false;
+};
+
+class StateInput : public Input {
+ public:
+  float axis(std::string_view name) override;
+  bool key(std::string_view name) override;
+  void setAxis(std::string_view name, float value) { axes_[std::string(name)] = value; }
+  void setKey(std::string_view name, bool down) { keys_[std::string(name)] = down; }
+
+ private:
+  std::map<std::string, float, std::less<>> axes_;
+  std::map<std::string, bool, std::less<>> keys_;
+};
+
+// Reads the settings file (JSON: storeId, publisherName, otherTitleId, privacyPolicyUrl).
+// A missing or broken file gives empty settings and a warning naming the file.
+Settings loadSettings(const std::filesystem::path& file);
+
+}  // namespace vel

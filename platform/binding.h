@@ -1,0 +1,270 @@
+// Binding tables: each component class declares, in one static function next to its
+// definition, its designer fields (name -> member), its operations callable by name and its
+// sequences startable by name. The scene loader, delayed calls, button bindings, animation
+// events, the scenario runner and state dumps all go through these tables.
+//
+//   const vel::ClassBinding& Door::bindings() {
+//     static const vel::ClassBinding table = vel::BindingBuilder<Door>("Door")
+//         .field("speed", &Door::speed)
+//         .field("frame", &Door::frame)          // GameObject*: an object reference
+//         .op("Open", &Door::Open)               // no argument
+//         .op("SetSpeed", &Door::SetSpeed)       // one int, float, string or bool
+//         .sequence("swing", &Door::swing)
+//         .build();
+//     return table;
+//   }
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/sequence.h"
+
+namespace vel {
+
+class Component;
+class GameObject;
+
+enum class ValueKind : std::uint8_t { Bool, Int, Float, String, Enum, Vec3, Object, ComponentRef };
+
+// A field's value in a type-neutral form. Enums travel as Int; references as pointers.
+using Value = std::variant<bool, std::int32_t, float, std::string, Vec3, GameObject*, Component*>;
+
+// Names of an enum's values, declared next to the enum: `enumNames<AnimalType>()` is
+// specialised by each bound enum.
+using EnumNames = std::vector<std::pair<std::string, std::int32_t>>;
+template <class E>
+const EnumNames& enumNames();
+
+struct FieldInfo {
+  std::string name;
+  ValueKind kind = ValueKind::Int;
+  bool isArray = false;
+  const EnumNames* enumNames = nullptr;  // Enum only
+  std::string refTypeName;               // ComponentRef only: the referenced class's name
+
+  // Scalar: address of the member. Array: address of element i after `size`/`resize`.
+  std::function<void*(Component&)> address;
+  std::function<std::size_t(Component&)> size;
+  std::function<void(Component&, std::size_t)> resize;
+  std::function<void*(Component&, std::size_t)> element;
+
+  // ComponentRef slots: read the pointer, or store one (false when it is of another type).
+  Component* (*loadRef)(void* slot) = nullptr;
+  bool (*storeRef)(void* slot, Component* c) = nullptr;
+};
+
+enum class ArgKind : std::uint8_t { None, Int, Float, String, Bool };
+using Arg = std::variant<std::monostate, std::int32_t, float, std::string, bool>;
+
+struct OperationInfo {
+  std::string name;
+  ArgKind arg = ArgKind::None;
+  std::function<void(Component&, const Arg&)> call;  // the argument already has kind `arg`
+};
+
+struct SequenceInfo {
+  std::string name;
+  std::function<Sequence(Component&)> start;
+};
+
+class ClassBinding {
+ public:
+  std::string typeName;
+  std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes
+  std::vector<FieldInfo> fields;
+  std::vector<OperationInfo> operations;
+  std::vector<SequenceInfo> sequences;
+
+  // Look-ups by exact name; nullptr when absent (callers log the miss).
+  const FieldInfo* field(std::string_view name) const;
+  const OperationInfo* operation(std::string_view name) const;
+  const SequenceInfo* sequence(std::string_view name) const;
+};
+
+// Reading and writing bound fields generically (loader, runner, copies, dumps). `index` is
+// the element of an array field; scalars ignore it. Writing checks the value's kind and, for
+// component references, the referenced type; it returns false on a mismatch or a bad index.
+// The pseudo-field "enabled" of every component is handled by these too.
+std::size_t fieldSize(Component& c, const FieldInfo& f);
+bool resizeField(Component& c, const FieldInfo& f, std::size_t n);
+bool readField(Component& c, const FieldInfo& f, std::size_t index, Value& out);
+bool writeField(Component& c, const FieldInfo& f, std::size_t index, const Value& v);
+
+// Calls an operation with an argument, converting between numeric kinds and parsing a string
+// argument when the operation wants another kind. Returns false (and logs) on a mismatch.
+bool callOperation(Component& c, const OperationInfo& op, const Arg& arg);
+
+namespace binding_detail {
+
+template <class M>
+struct ScalarTraits;
+
+template <>
+struct ScalarTraits<bool> {
+  static constexpr ValueKind kind = ValueKind::Bool;
+};
+template <>
+struct ScalarTraits<std::int32_t> {
+  static constexpr ValueKind kind = ValueKind::Int;
+};
+template <>
+struct ScalarTraits<float> {
+  static constexpr ValueKind kind = ValueKind::Float;
+};
+template <>
+struct ScalarTraits<std::string> {
+  static constexpr ValueKind kind = ValueKind::String;
+};
+template <>
+struct ScalarTraits<Vec3> {
+  static constexpr ValueKind kind = ValueKind::Vec3;
+};
+template <>
+struct ScalarTraits<GameObject*> {
+  static constexpr ValueKind kind = ValueKind::Object;
+};
+
+template <class M>
+struct IsVector : std::false_type {};
+template <class E>
+struct IsVector<std::vector<E>> : std::true_type {
+  using Element = E;
+};
+
+template <class M>
+void describeScalar(FieldInfo& f) {
+  if constexpr (std::is_enum_v<M>) {
+    static_assert(sizeof(M) == sizeof(std::int32_t), "bound enums are 32-bit");
+    f.kind = ValueKind::Enum;
+    f.enumNames = &enumNames<M>();
+  } else if constexpr (std::is_pointer_v<M> &&
+                       std::is_base_of_v<Component, std::remove_pointer_t<M>>) {
+    using Target = std::remove_pointer_t<M>;
+    f.kind = ValueKind::ComponentRef;
+    if constexpr (requires { Target::bindings(); }) f.refTypeName = Target::bindings().typeName;
+    f.loadRef = [](void* slot) -> Component* { return *static_cast<Target**>(slot); };
+    f.storeRef = [](void* slot, Component* c) {
+      if (c == nullptr) {
+        *static_cast<Target**>(slot) = nullptr;
+        return true;
+      }
+      auto* typed = dynamic_cast<Target*>(c);
+      if (typed == nullptr) return false;
+      *static_cast<Target**>(slot) = typed;
+      return true;
+    };
+  } else {
+    f.kind = ScalarTraits<M>::kind;
+  }
+}
+
+template <class A>
+constexpr ArgKind argKind() {
+  using D = std::remove_cvref_t<A>;
+  if constexpr (std::is_same_v<D, std::int32_t>) return ArgKind::Int;
+  else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
+  else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
+  else if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
+  else static_assert(sizeof(D) == 0, "operations take no argument or one int, float, string or bool");
+}
+
+}  // namespace binding_detail
+
+template <class T>
+class BindingBuilder {
+ public:
+  explicit BindingBuilder(std::string_view typeName) {
+    table_.typeName = std::string(typeName);
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+      table_.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+  }
+
+  // Starts from a base class's table, so a subclass inherits its fields and operations.
+  BindingBuilder& inherit(const ClassBinding& base) {
+    table_.fields.insert(table_.fields.end(), base.fields.begin(), base.fields.end());
+    table_.operations.insert(table_.operations.end(), base.operations.begin(),
+                             base.operations.end());
+    table_.sequences.insert(table_.sequences.end(), base.sequences.begin(), base.sequences.end());
+    return *this;
+  }
+
+  template <class M, class Owner>
+    requires std::is_base_of_v<Owner, T>
+  BindingBuilder& field(std::string_view name, M Owner::*member) {
+    FieldInfo f;
+    f.name = std::string(name);
+    if constexpr (binding_detail::IsVector<M>::value) {
+      using E = typename binding_detail::IsVector<M>::Element;
+      f.isArray = true;
+      binding_detail::describeScalar<E>(f);
+      f.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
+      f.size = [member](Component& c) { return (static_cast<T&>(c).*member).size(); };
+      f.resize = [member](Component& c, std::size_t n) { (static_cast<T&>(c).*member).resize(n); };
+      f.element = [member](Component& c, std::size_t i) -> void* {
+        auto& v = static_cast<T&>(c).*member;
+        if constexpr (std::is_same_v<E, bool>) {
+          return nullptr;  // std::vector<bool> has no addressable elements: not bindable
+        } else {
+          return i < v.size() ? static_cast<void*>(&v[i]) : nullptr;
+        }
+      };
+      static_assert(!std::is_same_v<E, bool>, "bind arrays of flags as std::vector<int32_t>");
+    } else {
+      binding_detail::describeScalar<M>(f);
+      f.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
+    }
+    table_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  template <class Owner>
+    requires std::is_base_of_v<Owner, T>
+  BindingBuilder& op(std::string_view name, void (Owner::*fn)()) {
+    table_.operations.push_back(
+        {std::string(name), ArgKind::None, [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); }});
+    return *this;
+  }
+
+  template <class A, class Owner>
+    requires std::is_base_of_v<Owner, T>
+  BindingBuilder& op(std::string_view name, void (Owner::*fn)(A)) {
+    using D = std::remove_cvref_t<A>;
+    constexpr ArgKind kind = binding_detail::argKind<A>();
+    table_.operations.push_back({std::string(name), kind, [fn](Component& c, const Arg& a) {
+                                   (static_cast<T&>(c).*fn)(std::get<D>(a));
+                                 }});
+    return *this;
+  }
+
+  template <class Owner>
+    requires std::is_base_of_v<Owner, T>
+  BindingBuilder& sequence(std::string_view name, Sequence (Owner::*fn)()) {
+    table_.sequences.push_back(
+        {std::string(name), [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }});
+    return *this;
+  }
+
+  ClassBinding build() { return std::move(table_); }
+
+ private:
+  ClassBinding table_;
+};
+
+// Declares the binding table of a component class. Put it in the class body and define
+// `static const vel::ClassBinding& bindings()` in the class's .cpp file.
+#define VEL_COMPONENT(Type)                                   \
+ public:                                                      \
+  static const ::vel::ClassBinding& bindings();               \
+  const ::vel::ClassBinding& classBinding() const override { return bindings(); }
+
+}  // namespace vel

@@ -1,0 +1,33 @@
+// Animation data that calls operations by name on the components of its own object, in the
+// animation-event phase:
+//  - once: `onceOperation` at `onceTime` scaled seconds after activation (an intro's end);
+//  - while the animator flag `whileFlag` is true: `repeatOperation` every `repeatPeriod`
+//    seconds, the first call one period after the flag became true (a bite per fight cycle).
+#pragma once
+
+#include <string>
+
+#include "platform/component.h"
+
+namespace vel {
+
+class AnimationEvents : public Component {
+  VEL_COMPONENT(AnimationEvents)
+ public:
+  std::string onceOperation;
+  float onceTime = 0;
+  std::string whileFlag;
+  std::string repeatOperation;
+  float repeatPeriod = 1;
+
+  void onActivate() override;
+  // Called by the engine in the animation-event phase.
+  void advance(float deltaTime);
+
+ private:
+  float sinceActivation_ = 0;
+  bool onceDone_ = false;
+  float sinceRepeat_ = 0;
+};
+
+}  // namespace vel

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/component.h"
+
+namespace vel {
+
+class Camera : public Component {
+  VEL_COMPONENT(Camera)
+ public:
+  float farClip = 1000;
+  float fieldOfView = 60;
+  // 32 per-layer culling distances; 0 leaves a layer at the far clip plane.
+  std::vector<float> layerCullDistances = std::vector<float>(32, 0.0f);
+
+  // Copies up to 32 distances (a shorter list leaves the rest at 0).
+  void setLayerCullDistances(const std::vector<float>& distances);
+  // The distance to which layer `layer` is drawn.
+  float drawDistance(int layer) const;
+};
+
+}  // namespace vel

@@ -1,0 +1,18 @@
+// A marker on the minimap. It is drawn while the component is enabled, its object is active
+// in the hierarchy and the marker's own active flag is set.
+#pragma once
+
+#include "platform/component.h"
+
+namespace vel {
+
+class MinimapMarker : public Component {
+  VEL_COMPONENT(MinimapMarker)
+ public:
+  bool markerActive = true;
+  Vec3 colour{1, 0.2f, 0.2f};
+  void setMarkerActive(bool on) { markerActive = on; }
+  bool shown() const;
+};
+
+}  // namespace vel

@@ -1,0 +1,27 @@
+// A path-finding agent. It walks straight toward its destination on flat ground in the physics
+// phase at `speed`, turning at `angularSpeed`, and stops within `stoppingDistance`.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace vel {
+
+class NavAgent : public Component {
+  VEL_COMPONENT(NavAgent)
+ public:
+  float speed = 3.5f;          // world units per second
+  float angularSpeed = 120;    // degrees per second
+  float stoppingDistance = 0;  // world units
+  Vec3 destination;
+  bool hasDestination = false;
+
+  void setDestination(Vec3 d) {
+    destination = d;
+    hasDestination = true;
+  }
+  // Called by the engine in the physics phase.
+  void move(float deltaTime);
+};
+
+}  // namespace vel

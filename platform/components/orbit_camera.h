@@ -1,0 +1,19 @@
+// A free-look camera that orbits its target; the horizontal axis value is its yaw in degrees.
+#pragma once
+
+#include "platform/component.h"
+
+namespace vel {
+
+class OrbitCamera : public Component {
+  VEL_COMPONENT(OrbitCamera)
+ public:
+  GameObject* target = nullptr;
+  float horizontalAxis = 0;  // degrees
+  float verticalAxis = 20;   // degrees
+  float distance = 6;
+  void setHorizontalAxis(float degrees) { horizontalAxis = degrees; }
+  void onLateUpdate() override;  // follows the target
+};
+
+}  // namespace vel

@@ -1,0 +1,105 @@
+// Scene objects: a name, a tag, a layer, an own active flag, ordered children, a transform
+// and components. An object is active in the hierarchy when it and all its ancestors are
+// active. To show an object is to set its own flag true, to hide it is to set it false.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace vel {
+
+class Scene;
+struct EngineAccess;
+
+class GameObject {
+ public:
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+  ~GameObject();
+
+  const std::string& name() const { return name_; }
+  void setName(std::string_view name) { name_ = name; }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string_view tag) { tag_ = tag; }
+  bool hasTag(std::string_view tag) const { return tag_ == tag; }
+  int layer() const { return layer_; }
+  void setLayer(int layer) { layer_ = layer; }
+
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;
+  // Showing runs onActivate for the enabled components that become active, in scene order;
+  // hiding runs onDeactivate, stops the sequences of every object that leaves the hierarchy
+  // and ends their trigger contacts without exit hooks.
+  void setActive(bool active);
+
+  GameObject* parent() const { return parent_; }
+  GameObject& root();
+  std::size_t childCount() const { return children_.size(); }
+  // Child i counted from 0, or nullptr when there is no such child.
+  GameObject* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+  const std::vector<GameObject*>& children() const { return children_; }
+  // Moves this object under `parent` (nullptr: the scene root), keeping its world pose.
+  void setParent(GameObject* parent);
+  // "/Root/Child/Grandchild".
+  std::string path() const;
+  bool destroyed() const { return destroyed_; }
+  Scene& scene() const { return *scene_; }
+
+  // Transform. Local values are relative to the parent; world values derive through it.
+  Vec3 localPosition() const { return localPosition_; }
+  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  Quat localRotation() const { return localRotation_; }
+  void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+  Vec3 localScale() const { return localScale_; }
+  void setLocalScale(Vec3 s) { localScale_ = s; }
+  Vec3 position() const;
+  void setPosition(Vec3 world);
+  Quat rotation() const;
+  void setRotation(Quat world);
+  Vec3 lossyScale() const;
+  Vec3 forward() const { return rotation().forward(); }
+  // Turns the object so that its forward axis points at `target`, with the world's up as up.
+  void lookAt(Vec3 target);
+
+  // Components, in declaration order.
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  template <class T>
+  T* get() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  // The first component whose class has this binding name.
+  Component* get(std::string_view typeName) const;
+  // Adds a component; it gets onActivate at once when the object is active in the hierarchy.
+  Component& add(std::unique_ptr<Component> c);
+  template <class T>
+  T& add() {
+    return static_cast<T&>(add(std::make_unique<T>()));
+  }
+
+ private:
+  friend struct EngineAccess;
+  explicit GameObject(Scene& scene) : scene_(&scene) {}
+
+  Scene* scene_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool active_ = true;
+  bool destroyed_ = false;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Vec3 localPosition_;
+  Quat localRotation_;
+  Vec3 localScale_{1, 1, 1};
+};
+
+}  // namespace vel
