@@ -35,7 +35,7 @@ class Scene {
   // runs; afterwards a created object that is active gets its hooks as a newly shown one.
   GameObject& create(std::string_view name, GameObject* parent);
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
-  // Every live component of exactly this class, in creation order.
+  // Every component of exactly this class (shown or hidden, not destroyed), in creation order.
   const std::vector<Component*>& componentsOf(const ClassBinding& type) const;
   GameObject* findPath(std::string_view path) const;
   // Calls `fn` for every object depth first, parents before children, in child order.
@@ -136,14 +136,15 @@ class Engine {
   GameObject& copyObject(const GameObject& original, Vec3 pos, Quat rot, GameObject* parent);
 
  private:
-  void activateSubtree(GameObject& o);
-  void deactivateSubtree(GameObject& o);
-  void goLive(Component& c, bool duringLoad);
+  void goLive(Component& c);
   void goDead(Component& c);
+  bool isRunning(const GameObject& o) const;  // in the started current scene
   void runPendingStarts();
+  void compactLive();
   void sweepDestroyed();
   void unloadScene();
   void applyRequestedLoad();
+  void commitProfile();
 
   EngineConfig config_;
   ComponentRegistry registry_;
@@ -154,6 +155,9 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::vector<Component*> pendingStarts_;
   std::vector<GameObject*> destroyed_;
+  std::vector<Component*> live_;  // live components in the order they went live; holes are null
+  std::size_t liveHoles_ = 0;
+  bool loading_ = false;
 
   std::unique_ptr<ProfileStore> profile_;
   RecordingAds ads_;
@@ -170,6 +174,13 @@ class Engine {
 
   double scaledTime_ = 0;
   double unscaledTime_ = 0;
+  // Time is the start of the current run of equal steps plus a count of those steps.
+  double segmentStart_ = 0;
+  double segmentDelta_ = 0;
+  std::uint64_t segmentFrames_ = 0;
+  double unscaledStart_ = 0;
+  double unscaledStep_ = 0;
+  std::uint64_t unscaledFrames_ = 0;
   float deltaTime_ = 0;
   float timeScale_ = 1;
   std::uint64_t frameCount_ = 0;

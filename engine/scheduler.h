@@ -30,6 +30,9 @@ class Scheduler {
   void stopSequencesOf(const GameObject& object);
   void stopSequencesOf(const Component& c);
   std::size_t sequenceCount() const;
+  // Frees the sequences stopped while they were running (called at the end of the frame,
+  // once none of them is executing).
+  void destroyStopped();
 
   void clear();
 
@@ -48,7 +51,7 @@ class Scheduler {
   std::vector<Call> calls_;
   std::vector<Call> due_;  // reused each frame
   std::vector<Running> sequences_;
-  std::vector<Running> dueSequences_;
+  std::vector<Sequence::Handle> stoppedWhileRunning_;
   std::uint64_t nextOrder_ = 0;
   bool runningSequences_ = false;
 };

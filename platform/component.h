@@ -70,6 +70,7 @@ class Component {
   bool live_ = false;     // onActivate ran and onDeactivate has not yet
   bool started_ = false;  // onStart ran
   bool startQueued_ = false;
+  std::int32_t liveSlot_ = -1;  // place in the engine's list of live components
 };
 
 }  // namespace vel

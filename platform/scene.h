@@ -1,8 +1,10 @@
 // The running scene as the game sees it: look-ups, copies, destruction and scene loading.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/log.h"
@@ -12,10 +14,11 @@ namespace vel {
 
 namespace scene {
 
-// Every component of exactly this class in the current scene, in scene order.
+// Every component of exactly this class in the current scene (shown or hidden, not destroyed),
+// in creation order.
 const std::vector<Component*>& componentsOf(const ClassBinding& type);
 
-// The single component of class T in the scene (first in scene order), or nullptr.
+// The single component of class T in the scene (the first created), or nullptr.
 // T must declare its table with VEL_COMPONENT; the look-up costs O(1).
 template <class T>
 T* find() {

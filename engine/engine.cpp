@@ -1,0 +1,532 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <exception>
+
+#include "engine/engine_access.h"
+#include "engine/physics/physics_world.h"
+#include "engine/profile/profile_stores.h"
+#include "engine/scene_files/scene_loader.h"
+#include "platform/clock.h"
+#include "platform/components/animation_events.h"
+#include "platform/components/collider.h"
+
+namespace vel {
+
+namespace {
+
+Engine* g_current = nullptr;
+
+std::string describe(const Component& c) {
+  return c.classBinding().typeName + " on " + c.object().path();
+}
+
+// Runs one hook; an exception becomes one error line and goes no further.
+template <class Fn>
+void guardedHook(const char* where, const Component& c, Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    log(describe(c) + ": " + where + " failed: " + e.what(), LogLevel::Error);
+  } catch (...) {
+    log(describe(c) + ": " + where + " failed", LogLevel::Error);
+  }
+}
+
+// Objects of a subtree, depth first, parents before children, skipping hidden subtrees.
+void collectShown(GameObject& o, std::vector<GameObject*>& out) {
+  if (!o.activeSelf() || o.destroyed()) return;
+  out.push_back(&o);
+  for (GameObject* c : o.children()) collectShown(*c, out);
+}
+
+void collectAll(GameObject& o, std::vector<GameObject*>& out) {
+  out.push_back(&o);
+  for (GameObject* c : o.children()) collectAll(*c, out);
+}
+
+}  // namespace
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)),
+      physics_(std::make_unique<PhysicsWorld>(*this)),
+      profile_(std::make_unique<MemoryProfileStore>()),
+      analytics_(std::make_unique<RecordingAnalytics>()),
+      links_(std::make_unique<RecordingLinks>()),
+      rng_(config_.seed) {
+  previous_ = g_current;
+  g_current = this;
+  if (config_.wallClockStart != 0) setWallClock(config_.wallClockStart);
+  if (!config_.scenesDir.empty()) {
+    std::string error;
+    if (!catalog_.read(config_.scenesDir, error)) logWarning(error);
+    auto settingsFile = config_.scenesDir / "settings.json";
+    settings_ = loadSettings(settingsFile);
+  }
+  segmentStart_ = 0;
+  segmentDelta_ = config_.step * timeScale_;
+}
+
+Engine::~Engine() {
+  unloadScene();
+  scheduler_.clear();
+  if (auto* c = dynamic_cast<CommittingProfileStore*>(profile_.get())) c->commit();
+  g_current = previous_;
+}
+
+Engine& Engine::current() { return *g_current; }
+bool Engine::hasCurrent() { return g_current != nullptr; }
+
+void Engine::setProfile(std::unique_ptr<ProfileStore> store) {
+  if (store) profile_ = std::move(store);
+}
+
+// ---- random and wall clock -------------------------------------------------------------------
+
+std::int32_t Engine::randomRange(std::int32_t lo, std::int32_t hi) {
+  if (hi <= lo) return lo;
+  // Rejection sampling keeps every value equally likely and is the same on every platform.
+  const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo);
+  const std::uint64_t limit = (std::uint64_t{1} << 32) - ((std::uint64_t{1} << 32) % span);
+  std::uint64_t r;
+  do {
+    r = rng_();
+  } while (r >= limit);
+  return static_cast<std::int32_t>(static_cast<std::int64_t>(lo) + static_cast<std::int64_t>(r % span));
+}
+
+std::uint64_t Engine::wallClockTicks() const {
+  const double extra = wallClockOffset_ * 1e7;
+  if (wallClockIsFixed_) return wallClockFixed_ + static_cast<std::uint64_t>(extra);
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t t = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  const auto sub = duration_cast<nanoseconds>(now.time_since_epoch()).count() % 1000000000;
+  return ticksFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                        local.tm_min, local.tm_sec) +
+         static_cast<std::uint64_t>(sub / 100) + static_cast<std::uint64_t>(extra);
+}
+
+void Engine::setWallClock(std::uint64_t ticks) {
+  wallClockFixed_ = ticks;
+  wallClockIsFixed_ = true;
+  wallClockOffset_ = 0;
+}
+
+void Engine::advanceWallClock(double seconds) { wallClockOffset_ += seconds; }
+
+// ---- scenes --------------------------------------------------------------------------------
+
+std::unique_ptr<Scene> Engine::newScene(std::string name) {
+  auto s = std::make_unique<Scene>();
+  s->name = std::move(name);
+  s->buildIndex = catalog_.indexOf(s->name);
+  s->building = true;
+  return s;
+}
+
+bool Engine::loadSceneNow(const std::string& name, std::string& error) {
+  const int index = catalog_.indexOf(name);
+  if (index < 0) {
+    error = "no scene named \"" + name + "\" in " + (catalog_.directory / "index.json").string();
+    return false;
+  }
+  std::vector<std::string> errors;
+  auto scene = loadSceneFile(*this, catalog_.directory / catalog_.files[static_cast<std::size_t>(index)],
+                             name, index, errors);
+  if (!scene) {
+    error.clear();
+    for (const auto& e : errors) error += (error.empty() ? "" : "\n") + e;
+    if (error.empty()) error = "scene \"" + name + "\" could not be loaded";
+    return false;
+  }
+  startScene(std::move(scene));
+  return true;
+}
+
+void Engine::startScene(std::unique_ptr<Scene> scene) {
+  unloadScene();
+  scene_ = std::move(scene);
+  scene_->building = false;
+  // Activation for every enabled component of every shown object, in scene order...
+  std::vector<GameObject*> order;
+  for (GameObject* r : scene_->roots) collectShown(*r, order);
+  loading_ = true;
+  for (GameObject* o : order) {
+    if (o->destroyed() || !o->activeInHierarchy()) continue;
+    auto& comps = EngineAccess::components(*o);
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+      Component& c = *comps[i];
+      if (c.enabled() && !EngineAccess::live(c)) goLive(c);
+    }
+  }
+  loading_ = false;
+  // ...then start for the same set in the same order, all before the first frame.
+  std::vector<Component*> starts;
+  for (GameObject* o : order)
+    for (auto& c : EngineAccess::components(*o)) starts.push_back(c.get());
+  for (Component* c : starts) {
+    if (!EngineAccess::live(*c) || EngineAccess::started(*c)) continue;
+    EngineAccess::started(*c) = true;
+    guardedHook("start", *c, [&] { c->onStart(); });
+  }
+  commitProfile();
+}
+
+void Engine::unloadScene() {
+  if (!scene_) return;
+  std::vector<GameObject*> order;
+  for (GameObject* r : scene_->roots) collectShown(*r, order);
+  for (GameObject* o : order)
+    for (auto& c : EngineAccess::components(*o))
+      if (EngineAccess::live(*c)) goDead(*c);
+  scheduler_.clear();
+  physics_->clear();
+  pendingStarts_.clear();
+  live_.clear();
+  liveHoles_ = 0;
+  destroyed_.clear();
+  scene_.reset();
+  commitProfile();
+}
+
+void Engine::requestLoad(std::string name) {
+  hasRequest_ = true;
+  requestedName_ = std::move(name);
+}
+
+void Engine::requestLoadIndex(int buildIndex) {
+  if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= catalog_.names.size()) {
+    logWarning("no scene with build index " + std::to_string(buildIndex));
+    return;
+  }
+  requestLoad(catalog_.names[static_cast<std::size_t>(buildIndex)]);
+}
+
+void Engine::applyRequestedLoad() {
+  if (!hasRequest_) return;
+  hasRequest_ = false;
+  std::string error;
+  if (!loadSceneNow(requestedName_, error)) log("scene load failed: " + error, LogLevel::Error);
+}
+
+// ---- frame ---------------------------------------------------------------------------------
+
+void Engine::frame() {
+  // (1) time. Scaled time is the start of the current run of equal steps plus a whole number of
+  // those steps, so it does not drift: 120 frames of 1/60 s are exactly 2 s.
+  const double delta = config_.step * timeScale_;
+  if (delta != segmentDelta_) {
+    segmentStart_ = scaledTime_;
+    segmentFrames_ = 0;
+    segmentDelta_ = delta;
+  }
+  if (config_.step != unscaledStep_) {
+    unscaledStart_ = unscaledTime_;
+    unscaledFrames_ = 0;
+    unscaledStep_ = config_.step;
+  }
+  ++segmentFrames_;
+  ++unscaledFrames_;
+  scaledTime_ = segmentStart_ + static_cast<double>(segmentFrames_) * segmentDelta_;
+  unscaledTime_ = unscaledStart_ + static_cast<double>(unscaledFrames_) * unscaledStep_;
+  deltaTime_ = static_cast<float>(delta);
+  ++frameCount_;
+  if (!scene_) return;
+
+  // (2) input is held by the input service; (3) pending starts.
+  runPendingStarts();
+  // (4) physics.
+  physics_->step(*scene_, deltaTime_);
+  // (5) every-frame hooks.
+  compactLive();
+  const std::size_t n = live_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = live_[i];
+    if (c && EngineAccess::started(*c)) guardedHook("update", *c, [c] { c->onUpdate(); });
+  }
+  // (6) delayed calls; (7) sequences.
+  scheduler_.runDueCalls(scaledTime_);
+  scheduler_.runDueSequences(scaledTime_);
+  // (8) after-every-frame hooks.
+  const std::size_t m = live_.size();
+  for (std::size_t i = 0; i < m; ++i) {
+    Component* c = live_[i];
+    if (c && EngineAccess::started(*c)) guardedHook("late update", *c, [c] { c->onLateUpdate(); });
+  }
+  // (9) animation events.
+  const auto& events = scene_->componentsOf(AnimationEvents::bindings());
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    auto* a = static_cast<AnimationEvents*>(events[i]);
+    if (EngineAccess::live(*a)) guardedHook("animation events", *a, [&] { a->advance(deltaTime_); });
+  }
+  // (10) end of frame.
+  scheduler_.destroyStopped();
+  sweepDestroyed();
+  commitProfile();
+  applyRequestedLoad();
+  // (11) render.
+  if (onFrameEnd) onFrameEnd();
+}
+
+void Engine::runFrames(std::uint64_t n) {
+  for (std::uint64_t i = 0; i < n; ++i) frame();
+}
+
+void Engine::commitProfile() {
+  if (auto* c = dynamic_cast<CommittingProfileStore*>(profile_.get())) c->commit();
+}
+
+void Engine::runPendingStarts() {
+  if (pendingStarts_.empty()) return;
+  std::vector<Component*> now;
+  now.swap(pendingStarts_);
+  for (Component* c : now) {
+    EngineAccess::startQueued(*c) = false;
+    if (!EngineAccess::live(*c) || EngineAccess::started(*c) || c->object().destroyed()) continue;
+    EngineAccess::started(*c) = true;
+    guardedHook("start", *c, [c] { c->onStart(); });
+  }
+}
+
+void Engine::compactLive() {
+  if (liveHoles_ == 0 || liveHoles_ * 2 < live_.size()) return;
+  std::size_t w = 0;
+  for (std::size_t r = 0; r < live_.size(); ++r) {
+    if (!live_[r]) continue;
+    EngineAccess::liveSlot(*live_[r]) = static_cast<std::int32_t>(w);
+    live_[w++] = live_[r];
+  }
+  live_.resize(w);
+  liveHoles_ = 0;
+}
+
+// ---- activation ----------------------------------------------------------------------------
+
+void Engine::goLive(Component& c) {
+  EngineAccess::live(c) = true;
+  EngineAccess::liveSlot(c) = static_cast<std::int32_t>(live_.size());
+  live_.push_back(&c);
+  guardedHook("activation", c, [&] { c.onActivate(); });
+  if (!loading_ && !EngineAccess::started(c) && !EngineAccess::startQueued(c) &&
+      EngineAccess::live(c)) {
+    EngineAccess::startQueued(c) = true;
+    pendingStarts_.push_back(&c);
+  }
+}
+
+void Engine::goDead(Component& c) {
+  EngineAccess::live(c) = false;
+  const std::int32_t slot = EngineAccess::liveSlot(c);
+  if (slot >= 0 && static_cast<std::size_t>(slot) < live_.size() && live_[static_cast<std::size_t>(slot)] == &c) {
+    live_[static_cast<std::size_t>(slot)] = nullptr;
+    ++liveHoles_;
+  }
+  EngineAccess::liveSlot(c) = -1;
+  guardedHook("deactivation", c, [&] { c.onDeactivate(); });
+}
+
+bool Engine::isRunning(const GameObject& o) const {
+  return scene_ && &o.scene() == scene_.get() && !scene_->building;
+}
+
+void Engine::objectActivated(GameObject& o) {
+  if (!isRunning(o)) return;
+  std::vector<GameObject*> order;
+  collectShown(o, order);
+  for (GameObject* x : order) {
+    if (x->destroyed() || !x->activeInHierarchy()) continue;  // a hook hid it meanwhile
+    auto& comps = EngineAccess::components(*x);
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+      Component& c = *comps[i];
+      if (c.enabled() && !EngineAccess::live(c) && x->activeInHierarchy()) goLive(c);
+    }
+  }
+}
+
+void Engine::objectDeactivated(GameObject& o) {
+  if (!isRunning(o)) return;
+  // Every object of the subtree that was shown is leaving the hierarchy now.
+  std::vector<GameObject*> order;
+  collectAll(o, order);
+  for (GameObject* x : order) {
+    for (auto& c : EngineAccess::components(*x))
+      if (EngineAccess::live(*c) && !c->isActiveAndEnabled()) goDead(*c);
+    scheduler_.stopSequencesOf(*x);
+    physics_->forgetObject(*x);
+  }
+}
+
+void Engine::componentAdded(Component& c) {
+  Scene& s = c.object().scene();
+  s.byType_[&c.classBinding()].push_back(&c);
+  if (!isRunning(c.object()) || c.object().destroyed()) return;
+  if (c.enabled() && c.object().activeInHierarchy()) goLive(c);
+}
+
+void Engine::componentEnabledChanged(Component& c) {
+  if (!isRunning(c.object())) return;
+  const bool should = c.isActiveAndEnabled();
+  if (should && !EngineAccess::live(c)) {
+    goLive(c);
+  } else if (!should && EngineAccess::live(c)) {
+    goDead(c);
+    if (auto* col = dynamic_cast<Collider*>(&c)) physics_->forgetCollider(*col);
+  }
+}
+
+// ---- destruction and copies ----------------------------------------------------------------
+
+void Engine::destroyObject(GameObject& o) {
+  if (o.destroyed()) return;
+  if (isRunning(o) && o.activeInHierarchy()) {
+    // Deactivation first, as for hiding, but without changing the object's own flag.
+    std::vector<GameObject*> order;
+    collectAll(o, order);
+    for (GameObject* x : order) {
+      for (auto& c : EngineAccess::components(*x))
+        if (EngineAccess::live(*c)) goDead(*c);
+      physics_->forgetObject(*x);
+    }
+  }
+  std::vector<GameObject*> all;
+  collectAll(o, all);
+  for (GameObject* x : all) {
+    EngineAccess::destroyedFlag(*x) = true;
+    scheduler_.stopSequencesOf(*x);
+    for (auto& c : EngineAccess::components(*x)) scheduler_.dropCalls(*c);
+  }
+  destroyed_.push_back(&o);
+}
+
+void Engine::sweepDestroyed() {
+  if (destroyed_.empty() || !scene_) return;
+  std::vector<GameObject*> roots;
+  roots.swap(destroyed_);
+  for (GameObject* o : roots) {
+    std::vector<GameObject*> all;
+    collectAll(*o, all);
+    for (GameObject* x : all) {
+      for (auto& c : EngineAccess::components(*x)) {
+        Component* p = c.get();
+        scheduler_.dropCalls(*p);
+        scheduler_.stopSequencesOf(*p);
+        if (auto* col = dynamic_cast<Collider*>(p)) physics_->forgetCollider(*col);
+        auto it = scene_->byType_.find(&p->classBinding());
+        if (it != scene_->byType_.end()) std::erase(it->second, p);
+        std::erase(pendingStarts_, p);
+        const std::int32_t slot = EngineAccess::liveSlot(*p);
+        if (slot >= 0 && static_cast<std::size_t>(slot) < live_.size() && live_[static_cast<std::size_t>(slot)] == p) {
+          live_[static_cast<std::size_t>(slot)] = nullptr;
+          ++liveHoles_;
+        }
+      }
+    }
+    GameObject* parent = o->parent();
+    std::erase(parent ? EngineAccess::children(*parent) : scene_->roots, o);
+  }
+  std::erase_if(scene_->objects_, [](const std::unique_ptr<GameObject>& x) { return x->destroyed(); });
+}
+
+GameObject& Engine::copyObject(const GameObject& original, Vec3 pos, Quat rot, GameObject* parent) {
+  Scene& s = *scene_;
+  // Build the copy hidden, so no hook runs before every field is in place.
+  std::vector<std::pair<const GameObject*, GameObject*>> map;
+  std::function<GameObject&(const GameObject&, GameObject*)> build =
+      [&](const GameObject& from, GameObject* under) -> GameObject& {
+    GameObject& to = s.create(from.name(), under);
+    EngineAccess::activeFlag(to) = from.activeSelf();
+    to.setTag(from.tag());
+    to.setLayer(from.layer());
+    to.setLocalPosition(from.localPosition());
+    to.setLocalRotation(from.localRotation());
+    to.setLocalScale(from.localScale());
+    map.emplace_back(&from, &to);
+    for (const auto& c : from.components()) {
+      const ClassBinding& b = c->classBinding();
+      if (!b.create) {
+        logWarning(from.path() + ": " + b.typeName + " cannot be copied");
+        continue;
+      }
+      auto made = b.create();
+      EngineAccess::enabledFlag(*made) = c->enabled();
+      EngineAccess::setOwner(*made, &to);
+      s.byType_[&made->classBinding()].push_back(made.get());
+      EngineAccess::components(to).push_back(std::move(made));
+    }
+    for (GameObject* child : from.children())
+      if (!child->destroyed()) build(*child, &to);
+    return to;
+  };
+  GameObject& root = build(original, nullptr);
+  EngineAccess::activeFlag(root) = false;
+
+  auto remapObject = [&](GameObject* o) -> GameObject* {
+    for (auto& [from, to] : map)
+      if (from == o) return to;
+    return o;
+  };
+  auto remapComponent = [&](Component* c) -> Component* {
+    if (!c) return c;
+    for (auto& [from, to] : map) {
+      if (from != &c->object()) continue;
+      const auto& fc = from->components();
+      for (std::size_t i = 0; i < fc.size(); ++i)
+        if (fc[i].get() == c && i < to->components().size()) return to->components()[i].get();
+    }
+    return c;
+  };
+  for (auto& [from, to] : map) {
+    const auto& fc = from->components();
+    const auto& tc = to->components();
+    for (std::size_t i = 0, j = 0; i < fc.size() && j < tc.size(); ++i) {
+      if (!fc[i]->classBinding().create) continue;
+      Component& a = *fc[i];
+      Component& b = *tc[j++];
+      for (const FieldInfo& f : a.classBinding().fields) {
+        const std::size_t n = fieldSize(a, f);
+        if (f.isArray) resizeField(b, f, n);
+        for (std::size_t k = 0; k < n; ++k) {
+          Value v;
+          if (!readField(a, f, k, v)) continue;
+          if (auto* o = std::get_if<GameObject*>(&v)) v = remapObject(*o);
+          if (auto* c = std::get_if<Component*>(&v)) v = remapComponent(*c);
+          writeField(b, f, k, v);
+        }
+      }
+    }
+  }
+  if (parent) root.setParent(parent);
+  root.setPosition(pos);
+  root.setRotation(rot);
+  root.setActive(original.activeSelf());
+  return root;
+}
+
+// ---- hook delivery -------------------------------------------------------------------------
+
+void Engine::deliverTriggerEnter(GameObject& object, Collider& other) {
+  auto& comps = EngineAccess::components(object);
+  for (std::size_t i = 0; i < comps.size(); ++i) {
+    Component* c = comps[i].get();
+    if (EngineAccess::live(*c)) guardedHook("trigger entry", *c, [&] { c->onTriggerEnter(other); });
+  }
+}
+
+void Engine::deliverTriggerExit(GameObject& object, Collider& other) {
+  auto& comps = EngineAccess::components(object);
+  for (std::size_t i = 0; i < comps.size(); ++i) {
+    Component* c = comps[i].get();
+    if (EngineAccess::live(*c)) guardedHook("trigger exit", *c, [&] { c->onTriggerExit(other); });
+  }
+}
+
+void Engine::guarded(const char* where, const Component& c, const std::function<void()>& fn) {
+  guardedHook(where, c, fn);
+}
+
+}  // namespace vel

@@ -1,0 +1,30 @@
+// The engine's access to the private state of scene objects and components.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/object.h"
+
+namespace vel {
+
+struct EngineAccess {
+  static std::unique_ptr<GameObject> newObject(Scene& s) {
+    return std::unique_ptr<GameObject>(new GameObject(s));
+  }
+  static GameObject*& parent(GameObject& o) { return o.parent_; }
+  static std::vector<GameObject*>& children(GameObject& o) { return o.children_; }
+  static std::vector<std::unique_ptr<Component>>& components(GameObject& o) { return o.components_; }
+  static bool& activeFlag(GameObject& o) { return o.active_; }
+  static bool& destroyedFlag(GameObject& o) { return o.destroyed_; }
+
+  static void setOwner(Component& c, GameObject* o) { c.object_ = o; }
+  static bool& live(Component& c) { return c.live_; }
+  static bool& started(Component& c) { return c.started_; }
+  static bool& startQueued(Component& c) { return c.startQueued_; }
+  static bool& enabledFlag(Component& c) { return c.enabled_; }
+  static std::int32_t& liveSlot(Component& c) { return c.liveSlot_; }
+};
+
+}  // namespace vel

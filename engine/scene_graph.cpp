@@ -1,0 +1,260 @@
+// Scene objects, components and scenes: the parts of their behaviour that reach the engine.
+#include <algorithm>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/engine_access.h"
+#include "platform/format.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+
+namespace vel {
+
+// ---- GameObject ----------------------------------------------------------------------------
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (!o->active_) return false;
+  return true;
+}
+
+void GameObject::setActive(bool active) {
+  if (active_ == active) return;
+  const bool was = activeInHierarchy();
+  active_ = active;
+  if (scene_->building || destroyed_ || !Engine::hasCurrent()) return;
+  const bool now = activeInHierarchy();
+  if (!was && now) Engine::current().objectActivated(*this);
+  else if (was && !now) Engine::current().objectDeactivated(*this);
+}
+
+GameObject& GameObject::root() {
+  GameObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return *o;
+}
+
+void GameObject::setParent(GameObject* parent) {
+  if (parent == parent_) return;
+  for (GameObject* p = parent; p; p = p->parent_)
+    if (p == this) {
+      logWarning(path() + ": cannot move an object under its own descendant");
+      return;
+    }
+  const Vec3 worldPos = position();
+  const Quat worldRot = rotation();
+  const bool was = activeInHierarchy();
+  auto& from = parent_ ? parent_->children_ : scene_->roots;
+  std::erase(from, this);
+  parent_ = parent;
+  (parent ? parent->children_ : scene_->roots).push_back(this);
+  setPosition(worldPos);
+  setRotation(worldRot);
+  if (scene_->building || destroyed_ || !Engine::hasCurrent()) return;
+  const bool now = activeInHierarchy();
+  if (!was && now) Engine::current().objectActivated(*this);
+  else if (was && !now) Engine::current().objectDeactivated(*this);
+}
+
+std::string GameObject::path() const {
+  std::string p;
+  for (const GameObject* o = this; o; o = o->parent_) p.insert(0, "/" + o->name_);
+  return p;
+}
+
+Vec3 GameObject::lossyScale() const {
+  Vec3 s = localScale_;
+  for (const GameObject* o = parent_; o; o = o->parent_) s = s.mul(o->localScale_);
+  return s;
+}
+
+Vec3 GameObject::position() const {
+  if (!parent_) return localPosition_;
+  return parent_->position() + parent_->rotation().rotate(parent_->lossyScale().mul(localPosition_));
+}
+
+void GameObject::setPosition(Vec3 world) {
+  if (!parent_) {
+    localPosition_ = world;
+    return;
+  }
+  Vec3 rel = parent_->rotation().inverse().rotate(world - parent_->position());
+  Vec3 s = parent_->lossyScale();
+  auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+  localPosition_ = {safeDiv(rel.x, s.x), safeDiv(rel.y, s.y), safeDiv(rel.z, s.z)};
+}
+
+Quat GameObject::rotation() const {
+  if (!parent_) return localRotation_;
+  return (parent_->rotation() * localRotation_).normalized();
+}
+
+void GameObject::setRotation(Quat world) {
+  localRotation_ = parent_ ? (parent_->rotation().inverse() * world).normalized() : world.normalized();
+}
+
+void GameObject::lookAt(Vec3 target) {
+  Vec3 dir = target - position();
+  if (dir.length() < 1e-6f) return;
+  setRotation(Quat::lookRotation(dir, {0, 1, 0}));
+}
+
+Component* GameObject::get(std::string_view typeName) const {
+  for (const auto& c : components_)
+    if (c->classBinding().typeName == typeName) return c.get();
+  return nullptr;
+}
+
+Component& GameObject::add(std::unique_ptr<Component> c) {
+  Component& ref = *c;
+  EngineAccess::setOwner(ref, this);
+  components_.push_back(std::move(c));
+  if (Engine::hasCurrent()) Engine::current().componentAdded(ref);
+  return ref;
+}
+
+// ---- Component -----------------------------------------------------------------------------
+
+void Component::setEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (object_->scene().building || object_->destroyed() || !Engine::hasCurrent()) return;
+  Engine::current().componentEnabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !object_->destroyed() && object_->activeInHierarchy();
+}
+
+void Component::invokeAfter(std::string_view operation, float seconds) {
+  Engine& e = Engine::current();
+  e.scheduler().requestCall(*this, operation, e.scaledTime() + (seconds > 0 ? seconds : 0));
+}
+
+int Component::pendingCalls(std::string_view operation) const {
+  return Engine::current().scheduler().pending(*this, operation);
+}
+
+void Component::startSequence(Sequence sequence) {
+  Sequence::Handle h = sequence.release();
+  if (!h) return;
+  if (!object_->activeInHierarchy() || object_->destroyed()) {
+    logWarning(classBinding().typeName + " on " + object_->path() +
+               ": a sequence cannot start on an object that is not shown");
+    h.destroy();
+    return;
+  }
+  h.promise().resumeAt = Engine::current().scaledTime();
+  h.resume();
+  // It may have hidden its own object before its first wait: then it stops for good.
+  if (!h.done() && (!object_->activeInHierarchy() || object_->destroyed())) {
+    h.destroy();
+    return;
+  }
+  Engine::current().scheduler().adopt(*this, h);
+}
+
+bool Component::startSequence(std::string_view name) {
+  const SequenceInfo* s = classBinding().sequence(name);
+  if (!s) {
+    logWarning(classBinding().typeName + " on " + object_->path() + ": no sequence \"" +
+               std::string(name) + "\"");
+    return false;
+  }
+  startSequence(s->start(*this));
+  return true;
+}
+
+bool Component::callByName(std::string_view operation, const Arg& arg) {
+  const OperationInfo* op = classBinding().operation(operation);
+  if (!op) {
+    logWarning(classBinding().typeName + " on " + object_->path() + ": no operation \"" +
+               std::string(operation) + "\"");
+    return false;
+  }
+  return callOperation(*this, *op, arg);
+}
+
+// ---- Scene ---------------------------------------------------------------------------------
+
+GameObject& Scene::create(std::string_view name, GameObject* parent) {
+  objects_.push_back(EngineAccess::newObject(*this));
+  GameObject& o = *objects_.back();
+  o.setName(name);
+  EngineAccess::parent(o) = parent;
+  (parent ? EngineAccess::children(*parent) : roots).push_back(&o);
+  // A new active object has no components yet, so there is nothing to activate.
+  return o;
+}
+
+const std::vector<Component*>& Scene::componentsOf(const ClassBinding& type) const {
+  static const std::vector<Component*> none;
+  auto it = byType_.find(&type);
+  return it == byType_.end() ? none : it->second;
+}
+
+GameObject* Scene::findPath(std::string_view path) const {
+  if (path.empty() || path.front() != '/') return nullptr;
+  const std::vector<GameObject*>* level = &roots;
+  GameObject* found = nullptr;
+  std::size_t pos = 1;
+  while (pos <= path.size()) {
+    std::size_t end = path.find('/', pos);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view part = path.substr(pos, end - pos);
+    found = nullptr;
+    for (GameObject* o : *level)
+      if (!o->destroyed() && o->name() == part) {
+        found = o;
+        break;
+      }
+    if (!found) return nullptr;
+    level = &found->children();
+    pos = end + 1;
+  }
+  return found;
+}
+
+namespace {
+void walk(GameObject& o, const std::function<void(GameObject&)>& fn) {
+  fn(o);
+  // Copy: `fn` may add children.
+  std::vector<GameObject*> kids = o.children();
+  for (GameObject* c : kids) walk(*c, fn);
+}
+}  // namespace
+
+void Scene::forEachObject(const std::function<void(GameObject&)>& fn) const {
+  std::vector<GameObject*> top = roots;
+  for (GameObject* r : top) walk(*r, fn);
+}
+
+// ---- helpers -------------------------------------------------------------------------------
+
+GameObject* childAt(GameObject* from, std::initializer_list<int> path) {
+  if (!from) {
+    logWarning("missing object: cannot follow child path " + [&] {
+      std::string s;
+      for (int i : path) s += "/" + std::to_string(i);
+      return s;
+    }());
+    return nullptr;
+  }
+  GameObject* o = from;
+  std::string walked;
+  for (int i : path) {
+    GameObject* next = i >= 0 ? o->child(static_cast<std::size_t>(i)) : nullptr;
+    walked += "/" + std::to_string(i);
+    if (!next) {
+      logWarning(from->path() + ": no child at " + walked + " (" + o->path() + " has " +
+                 std::to_string(o->childCount()) + " children)");
+      return nullptr;
+    }
+    o = next;
+  }
+  return o;
+}
+
+}  // namespace vel

@@ -1,0 +1,141 @@
+#include "engine/scheduler.h"
+
+#include <algorithm>
+
+#include "platform/component.h"
+#include "platform/log.h"
+#include "platform/object.h"
+
+namespace vel {
+
+namespace {
+// Scaled time is a sum of steps; this absorbs the last bits of rounding so that a call due at
+// exactly the frame's time runs in that frame.
+constexpr double kEpsilon = 1e-9;
+}  // namespace
+
+void Scheduler::requestCall(Component& c, std::string_view operation, double dueAt) {
+  calls_.push_back({&c, std::string(operation), dueAt, nextOrder_++});
+}
+
+void Scheduler::runDueCalls(double now) {
+  due_.clear();
+  auto firstNotDue = std::stable_partition(calls_.begin(), calls_.end(), [&](const Call& c) {
+    return c.dueAt > now + kEpsilon;
+  });
+  std::move(firstNotDue, calls_.end(), std::back_inserter(due_));
+  calls_.erase(firstNotDue, calls_.end());
+  std::sort(due_.begin(), due_.end(), [](const Call& a, const Call& b) {
+    return a.dueAt != b.dueAt ? a.dueAt < b.dueAt : a.order < b.order;
+  });
+  for (std::size_t i = 0; i < due_.size(); ++i) {
+    Call& call = due_[i];
+    if (call.target == nullptr || call.target->object().destroyed()) continue;
+    Component& c = *call.target;
+    const OperationInfo* op = c.classBinding().operation(call.operation);
+    if (op == nullptr) {
+      logWarning(c.classBinding().typeName + " on " + c.object().path() +
+                 ": no operation \"" + call.operation + "\" for a delayed call");
+      continue;
+    }
+    callOperation(c, *op, Arg{});
+  }
+  due_.clear();
+}
+
+int Scheduler::pending(const Component& c, std::string_view operation) const {
+  int n = 0;
+  for (const Call& call : calls_)
+    if (call.target == &c && call.operation == operation) ++n;
+  return n;
+}
+
+void Scheduler::dropCalls(const Component& c) {
+  std::erase_if(calls_, [&](const Call& call) { return call.target == &c; });
+  for (Call& call : due_)
+    if (call.target == &c) call.target = nullptr;
+}
+
+void Scheduler::adopt(Component& owner, Sequence::Handle h) {
+  if (!h) return;
+  if (h.done()) {
+    h.destroy();
+    return;
+  }
+  sequences_.push_back({&owner, h, nextOrder_++});
+}
+
+void Scheduler::runDueSequences(double now) {
+  runningSequences_ = true;
+  // Sequences adopted while this phase runs are not resumed before the next frame.
+  const std::size_t count = sequences_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Running& r = sequences_[i];
+    if (!r.handle || r.handle.done()) continue;
+    if (r.handle.promise().resumeAt > now + kEpsilon) continue;
+    Sequence::Handle h = r.handle;
+    h.resume();
+    // `sequences_` may have grown meanwhile: look the entry up again by index.
+    Running& after = sequences_[i];
+    if (after.handle && after.handle.done()) {
+      after.handle.destroy();
+      after.handle = {};
+    }
+  }
+  runningSequences_ = false;
+  std::erase_if(sequences_, [](const Running& r) { return !r.handle; });
+}
+
+void Scheduler::stopSequencesOf(const GameObject& object) {
+  for (Running& r : sequences_) {
+    if (r.handle && &r.owner->object() == &object) {
+      // A sequence may stop its own object while it runs: the frame is destroyed only once it
+      // has suspended, which is the case for every entry but the one being resumed.
+      if (runningSequences_ && !r.handle.done()) {
+        r.handle.promise().resumeAt = 1e300;  // never resumed again
+        stoppedWhileRunning_.push_back(r.handle);
+        r.handle = {};
+      } else {
+        r.handle.destroy();
+        r.handle = {};
+      }
+    }
+  }
+  if (!runningSequences_) std::erase_if(sequences_, [](const Running& r) { return !r.handle; });
+}
+
+void Scheduler::stopSequencesOf(const Component& c) {
+  for (Running& r : sequences_) {
+    if (r.handle && r.owner == &c) {
+      if (runningSequences_) {
+        stoppedWhileRunning_.push_back(r.handle);
+      } else {
+        r.handle.destroy();
+      }
+      r.handle = {};
+    }
+  }
+}
+
+void Scheduler::destroyStopped() {
+  for (auto h : stoppedWhileRunning_) h.destroy();
+  stoppedWhileRunning_.clear();
+}
+
+std::size_t Scheduler::sequenceCount() const {
+  std::size_t n = 0;
+  for (const Running& r : sequences_)
+    if (r.handle) ++n;
+  return n;
+}
+
+void Scheduler::clear() {
+  calls_.clear();
+  due_.clear();
+  destroyStopped();
+  for (Running& r : sequences_)
+    if (r.handle) r.handle.destroy();
+  sequences_.clear();
+}
+
+}  // namespace vel

@@ -1,0 +1,255 @@
+// The engine's contract: hook order, delayed calls, sequences, destruction and copies.
+#include <gtest/gtest.h>
+
+#include "engine/engine_access.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "tests/engine/core_fixture.h"
+
+namespace vel::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class Again : public Component {
+  VEL_COMPONENT(Again)
+ public:
+  int pings = 0;
+  void again() {
+    ++pings;
+    invokeAfter("again", 0);
+  }
+};
+const ClassBinding& Again::bindings() {
+  static const ClassBinding t = BindingBuilder<Again>("Again").op("again", &Again::again).build();
+  return t;
+}
+
+class Linker : public Component {
+  VEL_COMPONENT(Linker)
+ public:
+  GameObject* inside = nullptr;
+  GameObject* outside = nullptr;
+  Probe* probe = nullptr;
+  std::vector<GameObject*> list;
+};
+const ClassBinding& Linker::bindings() {
+  static const ClassBinding t = BindingBuilder<Linker>("Linker")
+                                    .field("inside", &Linker::inside)
+                                    .field("outside", &Linker::outside)
+                                    .field("probe", &Linker::probe)
+                                    .field("list", &Linker::list)
+                                    .build();
+  return t;
+}
+
+class Thrower : public Component {
+  VEL_COMPONENT(Thrower)
+ public:
+  void onStart() override { throw std::runtime_error("boom"); }
+};
+const ClassBinding& Thrower::bindings() {
+  static const ClassBinding t = BindingBuilder<Thrower>("Thrower").build();
+  return t;
+}
+
+TEST(HookOrder, LoadRunsActivationForAllThenStartInSceneOrder) {
+  EngineFixture f;
+  Probe& a = f.probe("A");
+  f.probe("A1", &a.object());
+  f.probe("H", nullptr, false);  // hidden: no hooks
+  Probe& b = f.probe("B");
+  b.object().add<Probe>().label = "B2";  // second component on the same object
+  f.start();
+  EXPECT_EQ(journal(), (Lines{"A.activate", "A1.activate", "B.activate", "B2.activate", "A.start",
+                              "A1.start", "B.start", "B2.start"}));
+}
+
+TEST(HookOrder, ShownDuringAFrameActivatesAtOnceAndStartsNextFrameBeforeUpdate) {
+  EngineFixture f;
+  Probe& h = f.probe("H", nullptr, false);
+  h.recordUpdates = true;
+  f.start();
+  f.engine->frame();
+  h.object().setActive(true);
+  EXPECT_EQ(journal(), (Lines{"H.activate"}));
+  f.engine->frame();
+  EXPECT_EQ(journal(), (Lines{"H.activate", "H.start", "H.update", "H.late"}));
+}
+
+TEST(HookOrder, HidingAParentDeactivatesTheSubtreeAndDisablingOneComponent) {
+  EngineFixture f;
+  Probe& a = f.probe("A");
+  Probe& c = f.probe("C", &a.object());
+  f.start();
+  journal().clear();
+  c.setEnabled(false);
+  c.setEnabled(false);  // no second hook
+  a.object().setActive(false);
+  c.setEnabled(true);  // parent hidden: stays inactive
+  EXPECT_EQ(journal(), (Lines{"C.deactivate", "A.deactivate"}));
+  a.object().setActive(true);
+  EXPECT_EQ(journal(), (Lines{"C.deactivate", "A.deactivate", "A.activate", "C.activate"}));
+  EXPECT_TRUE(c.isActiveAndEnabled());
+}
+
+TEST(DelayedCalls, ZeroSecondsRunsNextFrameNeverTheSameFrame) {
+  EngineFixture f;
+  Probe& a = f.probe("A");
+  f.start();
+  a.invokeAfter("ping", 0);
+  EXPECT_EQ(a.pendingCalls("ping"), 1);
+  EXPECT_EQ(a.pings, 0);
+  f.engine->frame();
+  EXPECT_EQ(a.pings, 1);
+  EXPECT_EQ(a.pendingCalls("ping"), 0);
+}
+
+TEST(DelayedCalls, TwoSecondsAtSixtiethStepsRunsInFrame120) {
+  EngineFixture f;
+  Probe& a = f.probe("A");
+  f.start();
+  a.invokeAfter("ping", 2);
+  f.engine->runFrames(119);
+  EXPECT_EQ(a.pings, 0);
+  f.engine->frame();
+  EXPECT_EQ(a.pings, 1);
+  EXPECT_DOUBLE_EQ(f.engine->scaledTime(), 2.0);
+}
+
+TEST(DelayedCalls, HeldAtTimeScaleZeroAndFiredWhileHidden) {
+  EngineFixture f;
+  Probe& a = f.probe("A");
+  f.start();
+  a.invokeAfter("ping", 0.5f);
+  time::setTimeScale(0);
+  f.engine->runFrames(100);
+  EXPECT_EQ(a.pings, 0);
+  EXPECT_FLOAT_EQ(time::deltaTime(), 0);
+  time::setTimeScale(1);
+  a.object().setActive(false);
+  a.setEnabled(false);
+  f.engine->runFrames(30);
+  EXPECT_EQ(a.pings, 1);
+}
+
+TEST(DelayedCalls, RepeatsAreIndependentDueOrderKeptAndUnknownNamesLogged) {
+  EngineFixture f;
+  Probe& a = f.probe("A");
+  Probe& b = f.probe("B");
+  f.start();
+  for (int i = 0; i < 3; ++i) a.invokeAfter("ping", 1);
+  b.invokeAfter("ping", 0.5f);
+  a.invokeAfter("noSuchOperation", 0);
+  journal().clear();
+  f.engine->runFrames(60);
+  EXPECT_EQ(journal(), (Lines{"B.ping", "A.ping", "A.ping", "A.ping"}));
+  EXPECT_TRUE(f.engine->logRecord().contains(
+      "Probe on /A: no operation \"noSuchOperation\" for a delayed call"));
+}
+
+TEST(DelayedCalls, ACallMayRequestItselfAgainAndItWaitsForTheNextFrame) {
+  EngineFixture f;
+  auto& o = f.building->create("X", nullptr);
+  auto& g = o.add<Again>();
+  f.start();
+  g.invokeAfter("again", 0);
+  f.engine->runFrames(5);
+  EXPECT_EQ(g.pings, 5);
+}
+
+TEST(DelayedCalls, DroppedWhenTheComponentIsDestroyed) {
+  EngineFixture f;
+  Probe& a = f.probe("A");
+  f.start();
+  a.invokeAfter("ping", 0.1f);
+  scene::destroy(a.object());
+  EXPECT_EQ(journal().back(), "A.deactivate");
+  f.engine->runFrames(30);
+  EXPECT_EQ(f.engine->scheduler().pendingCount(), 0u);
+  EXPECT_EQ(f.engine->scene()->findPath("/A"), nullptr);
+}
+
+TEST(Sequences, RunAtOnceToTheFirstWaitThenResumeInScaledTime) {
+  EngineFixture f;
+  Probe& a = f.probe("A");
+  f.start();
+  journal().clear();
+  ASSERT_TRUE(a.startSequence("steps"));
+  EXPECT_EQ(journal(), (Lines{"A.steps.0"}));
+  f.engine->runFrames(59);
+  EXPECT_EQ(journal().size(), 1u);
+  f.engine->frame();  // t = 1 s
+  EXPECT_EQ(journal().back(), "A.steps.1");
+  time::setTimeScale(0);
+  f.engine->runFrames(500);
+  EXPECT_EQ(journal().size(), 2u);
+  time::setTimeScale(1);
+  f.engine->runFrames(120);  // t = 3 s
+  EXPECT_EQ(journal().back(), "A.steps.2");
+  EXPECT_EQ(f.engine->scheduler().sequenceCount(), 0u);
+  EXPECT_FALSE(a.startSequence("missing"));
+}
+
+TEST(Sequences, StopForGoodWhenTheObjectLeavesTheHierarchy) {
+  EngineFixture f;
+  Probe& a = f.probe("A");
+  Probe& child = f.probe("C", &a.object());
+  f.start();
+  child.startSequence("steps");
+  a.object().setActive(false);  // the child leaves the hierarchy with its parent
+  a.object().setActive(true);
+  f.engine->runFrames(240);
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "C.steps.1"), 0);
+  EXPECT_EQ(f.engine->scheduler().sequenceCount(), 0u);
+}
+
+TEST(Destroy, MarkedObjectsLeaveAtTheEndOfTheFrameAndLookupsForget) {
+  EngineFixture f;
+  Probe& a = f.probe("A");
+  f.start();
+  EXPECT_EQ(scene::find<Probe>(), &a);
+  scene::destroy(a.object());
+  EXPECT_TRUE(a.object().destroyed());
+  f.engine->frame();
+  EXPECT_EQ(scene::find<Probe>(), nullptr);
+}
+
+TEST(Copy, CopiesFieldsAndRemapsReferencesInsideTheCopy) {
+  EngineFixture f;
+  Probe& out = f.probe("Out");
+  GameObject& root = f.building->create("Root", nullptr);
+  GameObject& kid = f.building->create("Kid", &root);
+  auto& kidProbe = kid.add<Probe>();
+  kidProbe.label = "Kid";
+  kidProbe.pings = 7;
+  auto& l = root.add<Linker>();
+  l.inside = &kid;
+  l.outside = &out.object();
+  l.probe = &kidProbe;
+  l.list = {&kid, &out.object()};
+  f.start();
+  journal().clear();
+  GameObject& c = scene::copy(root, {5, 0, 0}, Quat::identity());
+  auto* cl = c.get<Linker>();
+  ASSERT_NE(cl, nullptr);
+  EXPECT_EQ(cl->inside, c.child(0));
+  EXPECT_EQ(cl->outside, &out.object());
+  EXPECT_EQ(cl->probe, c.child(0)->get<Probe>());
+  EXPECT_EQ(cl->probe->pings, 7);
+  EXPECT_EQ(cl->list, (std::vector<GameObject*>{c.child(0), &out.object()}));
+  EXPECT_EQ(c.position(), (Vec3{5, 0, 0}));
+  EXPECT_EQ(journal(), (Lines{"Kid.activate"}));
+  f.engine->frame();
+  EXPECT_EQ(journal(), (Lines{"Kid.activate", "Kid.start"}));
+}
+
+TEST(Hooks, AnExceptionInAHookBecomesOneErrorLine) {
+  EngineFixture f;
+  f.building->create("T", nullptr).add<Thrower>();
+  f.start();
+  EXPECT_TRUE(f.engine->logRecord().contains("Thrower on /T: start failed: boom"));
+}
+
+}  // namespace
+}  // namespace vel::test
