@@ -37,8 +37,11 @@ std::string decimal(std::int64_t v) { return std::to_string(v); }
 
 std::string twoDigits(std::int64_t v) {
   if (v < 0) return "-" + twoDigits(-v);
-  std::string s = std::to_string(v);
-  return s.size() < 2 ? "0" + s : s;
+  char buf[24];
+  auto r = std::to_chars(buf + 1, buf + sizeof buf, v);
+  char* begin = buf + 1;
+  if (r.ptr - begin < 2) *--begin = '0';
+  return std::string(begin, r.ptr);
 }
 
 }  // namespace vel

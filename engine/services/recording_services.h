@@ -79,6 +79,7 @@ class RecordingAnalytics : public ProgressionAnalytics, public EventAnalytics {
   void append(const Entry& e);
   std::filesystem::path path_;
   std::vector<Entry> entries_;
+  bool writeFailed_ = false;  // the file's write failure is reported once
 };
 
 class RecordingLinks : public Links {

@@ -25,6 +25,7 @@ class AudioSource : public Component {
 
   void onActivate() override;
   void onUpdate() override;
+  void onDeactivate() override;  // a hidden or disabled source falls silent
 
  private:
   State state_ = State::Stopped;

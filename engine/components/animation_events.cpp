@@ -1,0 +1,88 @@
+#include "platform/components/animation_events.h"
+
+#include <string>
+
+#include "platform/components/animator.h"
+#include "platform/log.h"
+#include "platform/object.h"
+
+namespace vel {
+
+const ClassBinding& AnimationEvents::bindings() {
+  static const ClassBinding table = BindingBuilder<AnimationEvents>("AnimationEvents")
+                                        .field("onceOperation", &AnimationEvents::onceOperation)
+                                        .field("onceTime", &AnimationEvents::onceTime)
+                                        .field("whileFlag", &AnimationEvents::whileFlag)
+                                        .field("repeatOperation", &AnimationEvents::repeatOperation)
+                                        .field("repeatPeriod", &AnimationEvents::repeatPeriod)
+                                        .build();
+  return table;
+}
+
+namespace {
+
+// Frame times summed in float drift by a few ulps; a period counts as reached within this.
+constexpr float kSlack = 1e-4f;
+// `sinceRepeat_` while the flag is off: the next frame that sees it on starts the count at 0,
+// because the flag turned on at that frame's time.
+constexpr float kFlagOff = -1.0f;
+
+// Calls `operation` on the first component of `owner` whose table has it.
+void callOnObject(GameObject& owner, const std::string& operation) {
+  for (const auto& c : owner.components()) {
+    if (const OperationInfo* op = c->classBinding().operation(operation)) {
+      // Returns at once: the operation may add components to this object.
+      callOperation(*c, *op, Arg{});
+      return;
+    }
+  }
+  logWarning("AnimationEvents on " + owner.path() + ": no component has the operation \"" +
+             operation + "\"");
+}
+
+}  // namespace
+
+void AnimationEvents::onActivate() {
+  sinceActivation_ = 0;
+  onceDone_ = false;
+  sinceRepeat_ = kFlagOff;
+  if (whileFlag.empty() || repeatOperation.empty()) return;
+  if (object().get<Animator>() == nullptr)
+    logWarning("AnimationEvents on " + object().path() + ": no Animator for the flag \"" +
+               whileFlag + "\"");
+  if (repeatPeriod <= 0)
+    logWarning("AnimationEvents on " + object().path() + ": repeatPeriod must be above 0");
+}
+
+void AnimationEvents::advance(float deltaTime) {
+  if (deltaTime < 0) deltaTime = 0;
+
+  if (!onceDone_ && !onceOperation.empty()) {
+    sinceActivation_ += deltaTime;
+    if (sinceActivation_ + kSlack >= onceTime) {
+      onceDone_ = true;
+      callOnObject(object(), onceOperation);
+      if (!isActiveAndEnabled()) return;  // the operation hid its own object
+    }
+  }
+
+  if (whileFlag.empty() || repeatOperation.empty() || repeatPeriod <= 0) return;
+  const Animator* animator = object().get<Animator>();
+  if (animator == nullptr || !animator->getBool(whileFlag)) {
+    sinceRepeat_ = kFlagOff;
+    return;
+  }
+  if (sinceRepeat_ < 0) {
+    sinceRepeat_ = 0;
+    return;
+  }
+  sinceRepeat_ += deltaTime;
+  while (sinceRepeat_ + kSlack >= repeatPeriod) {
+    sinceRepeat_ -= repeatPeriod;
+    if (sinceRepeat_ < 0) sinceRepeat_ = 0;  // reached within the slack; never the off mark
+    callOnObject(object(), repeatOperation);
+    if (!isActiveAndEnabled()) return;
+  }
+}
+
+}  // namespace vel

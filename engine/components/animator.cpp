@@ -1,0 +1,57 @@
+#include "platform/components/animator.h"
+
+namespace vel {
+
+const ClassBinding& Animator::bindings() {
+  static const ClassBinding table =
+      BindingBuilder<Animator>("Animator").field("controller", &Animator::controller).build();
+  return table;
+}
+
+namespace {
+
+// Parameters are few per animator, so a linear search beats a map and, once a name is known,
+// setting it again never allocates.
+template <class T>
+T* findParam(std::vector<std::pair<std::string, T>>& params, std::string_view name) {
+  for (auto& p : params)
+    if (p.first == name) return &p.second;
+  return nullptr;
+}
+
+template <class T>
+const T* findParam(const std::vector<std::pair<std::string, T>>& params, std::string_view name) {
+  for (const auto& p : params)
+    if (p.first == name) return &p.second;
+  return nullptr;
+}
+
+}  // namespace
+
+void Animator::setBool(std::string_view name, bool value) {
+  if (bool* v = findParam(flags_, name)) {
+    *v = value;
+    return;
+  }
+  flags_.emplace_back(std::string(name), value);
+}
+
+bool Animator::getBool(std::string_view name) const {
+  const bool* v = findParam(flags_, name);
+  return v != nullptr && *v;
+}
+
+void Animator::setFloat(std::string_view name, float value) {
+  if (float* v = findParam(floats_, name)) {
+    *v = value;
+    return;
+  }
+  floats_.emplace_back(std::string(name), value);
+}
+
+float Animator::getFloat(std::string_view name) const {
+  const float* v = findParam(floats_, name);
+  return v != nullptr ? *v : 0.0f;
+}
+
+}  // namespace vel

@@ -1,0 +1,18 @@
+#include "platform/components/minimap_marker.h"
+
+namespace vel {
+
+const ClassBinding& MinimapMarker::bindings() {
+  static const ClassBinding table = BindingBuilder<MinimapMarker>("MinimapMarker")
+                                        .field("markerActive", &MinimapMarker::markerActive)
+                                        .field("colour", &MinimapMarker::colour)
+                                        .op("setMarkerActive", &MinimapMarker::setMarkerActive)
+                                        .build();
+  return table;
+}
+
+bool MinimapMarker::shown() const {
+  return markerActive && isActiveAndEnabled();
+}
+
+}  // namespace vel

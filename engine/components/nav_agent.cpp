@@ -1,0 +1,46 @@
+#include "platform/components/nav_agent.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/motion.h"
+#include "platform/object.h"
+
+namespace vel {
+
+const ClassBinding& NavAgent::bindings() {
+  static const ClassBinding table = BindingBuilder<NavAgent>("NavAgent")
+                                        .field("speed", &NavAgent::speed)
+                                        .field("angularSpeed", &NavAgent::angularSpeed)
+                                        .field("stoppingDistance", &NavAgent::stoppingDistance)
+                                        .field("destination", &NavAgent::destination)
+                                        .field("hasDestination", &NavAgent::hasDestination)
+                                        .build();
+  return table;
+}
+
+// Flat ground: the agent keeps its height and walks the straight line to the destination's
+// point at that height. It moves along that line whatever its facing, so it arrives at its
+// speed; its facing follows at the angular speed.
+void NavAgent::move(float deltaTime) {
+  if (!hasDestination || !(deltaTime > 0)) return;
+  GameObject& o = object();
+  const Vec3 p = o.position();
+  const Vec3 to{destination.x - p.x, 0, destination.z - p.z};
+  const float dist = to.length();
+  const float stop = std::max(stoppingDistance, 0.0f);
+  if (!std::isfinite(dist) || dist <= stop || dist < 1e-6f) return;
+
+  const float maxTurn = std::max(angularSpeed, 0.0f) * deltaTime;
+  const float turn = physics_detail::wrapDegrees(physics_detail::yawOf(to) -
+                                                 physics_detail::yawOf(o.forward()));
+  if (std::isfinite(maxTurn) && turn != 0)
+    o.setRotation(physics_detail::yawRotation(std::clamp(turn, -maxTurn, maxTurn)) *
+                  o.rotation());
+
+  const float stride = std::max(speed, 0.0f) * deltaTime;
+  if (!std::isfinite(stride)) return;
+  o.setPosition(p + to * (std::min(stride, dist - stop) / dist));
+}
+
+}  // namespace vel

@@ -1,0 +1,271 @@
+#include "engine/services/recording_services.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "engine/engine.h"
+#include "engine/services/system_opener.h"
+#include "platform/log.h"
+#include "platform/time.h"
+
+namespace vel {
+
+// ---- Ads -----------------------------------------------------------------------------------
+
+void RecordingAds::record(const char* call) {
+  // The service may outlive or precede an engine in tests; then there is no frame to name.
+  requests_.push_back({call, Engine::hasCurrent() ? time::frameCount() : 0});
+}
+
+void RecordingAds::initialize() {
+  record("initialize");
+}
+
+void RecordingAds::showTopBanner() {
+  record("showTopBanner");
+  bannerShown_ = true;
+  ++shown_[AdKind::Banner];
+}
+
+void RecordingAds::hideBanner() {
+  record("hideBanner");
+  bannerShown_ = false;
+}
+
+bool RecordingAds::interstitialReady() {
+  record("interstitialReady");
+  return ready_[AdKind::Interstitial];
+}
+
+void RecordingAds::showInterstitial() {
+  record("showInterstitial");
+  if (ready_[AdKind::Interstitial]) ++shown_[AdKind::Interstitial];
+}
+
+bool RecordingAds::rewardedReady() {
+  record("rewardedReady");
+  return ready_[AdKind::Rewarded];
+}
+
+void RecordingAds::showRewarded(std::function<void(bool watched)> closed) {
+  record("showRewarded");
+  if (!ready_[AdKind::Rewarded]) return;
+  ++shown_[AdKind::Rewarded];
+  if (!rewardedAtOnce_) {
+    pendingRewarded_.push_back(std::move(closed));
+    return;
+  }
+  if (closed) closed(rewardedWatched_);
+}
+
+void RecordingAds::completePendingRewarded() {
+  // A handler may show another video; that one waits for the next completion.
+  std::vector<std::function<void(bool)>> pending;
+  pending.swap(pendingRewarded_);
+  for (auto& closed : pending)
+    if (closed) closed(rewardedWatched_);
+}
+
+void RecordingAds::showTopMediumRectangle() {
+  record("showTopMediumRectangle");
+  mrecShown_ = true;
+  ++shown_[AdKind::MediumRectangle];
+}
+
+void RecordingAds::hideMediumRectangle() {
+  record("hideMediumRectangle");
+  mrecShown_ = false;
+}
+
+bool RecordingAds::appOpenReady() {
+  record("appOpenReady");
+  return ready_[AdKind::AppOpen];
+}
+
+void RecordingAds::showAppOpen() {
+  record("showAppOpen");
+  if (ready_[AdKind::AppOpen]) ++shown_[AdKind::AppOpen];
+}
+
+void RecordingAds::setReady(AdKind kind, bool ready) {
+  ready_[kind] = ready;
+}
+
+int RecordingAds::shownCount(AdKind kind) const {
+  auto it = shown_.find(kind);
+  return it == shown_.end() ? 0 : it->second;
+}
+
+// ---- Analytics -----------------------------------------------------------------------------
+
+RecordingAnalytics::RecordingAnalytics(std::filesystem::path jsonLines)
+    : path_(std::move(jsonLines)) {}
+
+// Recording needs no set-up: each entry opens the file on its own.
+void RecordingAnalytics::initialize() {}
+
+void RecordingAnalytics::record(Progression status, std::string_view name) {
+  entries_.push_back({true, status, std::string(name)});
+  append(entries_.back());
+}
+
+void RecordingAnalytics::record(std::string_view name) {
+  entries_.push_back({false, Progression::Start, std::string(name)});
+  append(entries_.back());
+}
+
+namespace {
+
+const char* statusName(Progression p) {
+  switch (p) {
+    case Progression::Start:
+      return "start";
+    case Progression::Complete:
+      return "complete";
+    case Progression::Fail:
+      return "fail";
+  }
+  return "start";
+}
+
+}  // namespace
+
+void RecordingAnalytics::append(const Entry& e) {
+  if (path_.empty()) return;
+  nlohmann::ordered_json line;  // keeps the keys in the order written
+  line["kind"] = e.progression ? "progression" : "event";
+  if (e.progression) line["status"] = statusName(e.status);
+  line["name"] = e.name;
+  // Names are game texts; a stray invalid byte is replaced rather than thrown over.
+  const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+
+  std::ofstream out(path_, std::ios::app);
+  if (out) out << text << '\n';
+  if (out) out.flush();
+  if (!out && !writeFailed_) {
+    writeFailed_ = true;
+    logWarning("analytics: cannot write to " + path_.string());
+  }
+}
+
+// ---- Links ---------------------------------------------------------------------------------
+
+namespace {
+
+// Percent-encodes everything but the unreserved characters, so a value cannot add query
+// parameters or end the address.
+std::string percentEncode(std::string_view value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(value.size());
+  for (char ch : value) {
+    auto u = static_cast<unsigned char>(ch);
+    if (std::isalnum(u) || ch == '-' || ch == '.' || ch == '_' || ch == '~') {
+      out.push_back(ch);
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[u >> 4]);
+      out.push_back(kHex[u & 0x0F]);
+    }
+  }
+  return out;
+}
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+void RecordingLinks::openStorePage(std::string_view appId) {
+  open("market://details?id=" + percentEncode(appId));
+}
+
+void RecordingLinks::openStoreSearch(std::string_view publisher) {
+  open("market://search?q=pub:" + percentEncode(publisher));
+}
+
+void RecordingLinks::openWebPage(std::string_view url) {
+  open(std::string(url));
+}
+
+bool RecordingLinks::allowed(std::string_view url) {
+  // A real address has no spaces or control characters; refusing them keeps a crafted
+  // value from smuggling a second line or argument to whatever opens it.
+  for (char ch : url) {
+    auto u = static_cast<unsigned char>(ch);
+    if (u <= 0x20 || u == 0x7F) return false;
+  }
+  for (std::string_view scheme : {"http://", "https://", "market://"})
+    if (startsWithNoCase(url, scheme)) return url.size() > scheme.size();
+  return false;
+}
+
+void RecordingLinks::open(std::string url) {
+  opened_.push_back(url);
+  if (!allowed(url)) {
+    logWarning("links: refused to open \"" + url + "\" (only http, https and store addresses)");
+    return;
+  }
+  if (openForReal_ && !openWithSystem(url))
+    logWarning("links: could not start the opener for " + url);
+}
+
+// ---- Application and input -----------------------------------------------------------------
+
+void RecordingApplication::setQualityLevel(int index, bool applyExpensive) {
+  quality_ = index;
+  applyExpensive_ = applyExpensive;
+}
+
+float StateInput::axis(std::string_view name) {
+  auto it = axes_.find(name);
+  if (it == axes_.end()) return 0;
+  return std::clamp(it->second, -1.0f, 1.0f);
+}
+
+bool StateInput::key(std::string_view name) {
+  auto it = keys_.find(name);
+  return it != keys_.end() && it->second;
+}
+
+// ---- Settings ------------------------------------------------------------------------------
+
+Settings loadSettings(const std::filesystem::path& file) {
+  Settings settings;
+  std::ifstream in(file);
+  if (!in) {
+    logWarning("settings: cannot read " + file.string() + "; using empty settings");
+    return settings;
+  }
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+  if (!doc.is_object()) {
+    logWarning("settings: " + file.string() + " is not a JSON object; using empty settings");
+    return settings;
+  }
+  const std::pair<const char*, std::string*> keys[] = {
+      {"storeId", &settings.storeId},
+      {"publisherName", &settings.publisherName},
+      {"otherTitleId", &settings.otherTitleId},
+      {"privacyPolicyUrl", &settings.privacyPolicyUrl},
+  };
+  for (const auto& [key, slot] : keys) {
+    auto it = doc.find(key);
+    if (it == doc.end()) continue;
+    if (it->is_string()) {
+      *slot = it->get<std::string>();
+    } else {
+      logWarning(std::string("settings: ") + file.string() + ": \"" + key +
+                 "\" is not a text; left empty");
+    }
+  }
+  return settings;
+}
+
+}  // namespace vel

@@ -1,0 +1,381 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "platform/components/animation_events.h"
+#include "platform/components/animator.h"
+#include "platform/components/audio_source.h"
+#include "platform/components/button.h"
+#include "platform/components/camera.h"
+#include "platform/components/image.h"
+#include "platform/components/input_field.h"
+#include "platform/components/mesh_renderer.h"
+#include "platform/components/orbit_camera.h"
+
+namespace {
+
+// Records the calls that buttons and animation events make on it.
+class Probe : public vel::Component {
+  VEL_COMPONENT(Probe)
+ public:
+  std::vector<std::string> calls;
+  std::int32_t lastInt = 0;
+  float lastFloat = 0;
+  std::string lastString;
+  bool lastBool = false;
+
+  void Ping() { calls.push_back("Ping"); }
+  void TakeInt(std::int32_t v) {
+    calls.push_back("TakeInt");
+    lastInt = v;
+  }
+  void TakeFloat(float v) {
+    calls.push_back("TakeFloat");
+    lastFloat = v;
+  }
+  void TakeString(std::string v) {
+    calls.push_back("TakeString");
+    lastString = v;
+  }
+  void TakeBool(bool v) {
+    calls.push_back("TakeBool");
+    lastBool = v;
+  }
+  void HideSelf() {
+    calls.push_back("HideSelf");
+    object().setActive(false);
+  }
+};
+
+const vel::ClassBinding& Probe::bindings() {
+  static const vel::ClassBinding table = vel::BindingBuilder<Probe>("Probe")
+                                             .op("Ping", &Probe::Ping)
+                                             .op("TakeInt", &Probe::TakeInt)
+                                             .op("TakeFloat", &Probe::TakeFloat)
+                                             .op("TakeString", &Probe::TakeString)
+                                             .op("TakeBool", &Probe::TakeBool)
+                                             .op("HideSelf", &Probe::HideSelf)
+                                             .build();
+  return table;
+}
+
+class ComponentsTest : public ::testing::Test {
+ protected:
+  ComponentsTest() : engine(vel::EngineConfig{}) {
+    vel::registerEngineComponents(engine.registry());
+    engine.registry().add<Probe>();
+    scene = engine.newScene("T");
+  }
+
+  void start() { engine.startScene(std::move(scene)); }
+
+  // Warning lines that contain every one of `parts`.
+  std::size_t linesWith(std::initializer_list<std::string> parts) {
+    std::size_t n = 0;
+    for (const auto& line : engine.logRecord().lines()) {
+      bool all = true;
+      for (const auto& p : parts) all = all && line.find(p) != std::string::npos;
+      n += all ? 1 : 0;
+    }
+    return n;
+  }
+
+  vel::Engine engine;
+  std::unique_ptr<vel::Scene> scene;
+};
+
+TEST_F(ComponentsTest, RegistersEveryEngineComponentUnderItsClassName) {
+  for (const char* name : {"BoxCollider",
+                           "SphereCollider",
+                           "RigidBody",
+                           "Animator",
+                           "AnimationEvents",
+                           "AudioSource",
+                           "MeshRenderer",
+                           "SkinnedMeshRenderer",
+                           "Camera",
+                           "Text",
+                           "Image",
+                           "Button",
+                           "InputField",
+                           "AnimalController",
+                           "AnimalStats",
+                           "ControllerEvent",
+                           "ControllerEventListener",
+                           "MinimapMarker",
+                           "NavAgent",
+                           "OrbitCamera",
+                           "Joystick"}) {
+    const vel::ClassBinding* table = engine.registry().find(name);
+    ASSERT_NE(table, nullptr) << name;
+    EXPECT_EQ(table->typeName, name);
+    EXPECT_TRUE(table->create) << name;
+  }
+  // Widgets carry the shared layout fields beside their own.
+  for (const char* widget : {"Text", "Image", "Button", "InputField"})
+    for (const char* field : {"anchor", "offset", "size"})
+      EXPECT_NE(engine.registry().find(widget)->field(field), nullptr) << widget << "." << field;
+  for (const char* field :
+       {"interactable", "label", "targets", "components", "operations", "arguments"})
+    EXPECT_NE(vel::Button::bindings().field(field), nullptr) << field;
+}
+
+TEST_F(ComponentsTest, ButtonRunsEachBindingWithItsArgumentParsed) {
+  auto& target = scene->create("Target", nullptr);
+  auto& probe = target.add<Probe>();
+  auto& canvas = scene->create("Canvas", nullptr);
+  auto& button = scene->create("Btn", &canvas).add<vel::Button>();
+  button.targets = {&target, &target, &target, &target, &target};
+  button.components = {"Probe", "Probe", "Probe", "Probe", "Probe"};
+  button.operations = {"Ping", "TakeInt", "TakeFloat", "TakeString", "TakeBool"};
+  button.arguments = {"", "3", "2.5", "hello world", "true"};
+  start();
+
+  EXPECT_TRUE(button.click());
+  EXPECT_EQ(probe.calls,
+            (std::vector<std::string>{"Ping", "TakeInt", "TakeFloat", "TakeString", "TakeBool"}));
+  EXPECT_EQ(probe.lastInt, 3);
+  EXPECT_FLOAT_EQ(probe.lastFloat, 2.5f);
+  EXPECT_EQ(probe.lastString, "hello world");
+  EXPECT_TRUE(probe.lastBool);
+}
+
+TEST_F(ComponentsTest, ButtonWarnsOncePerBrokenBindingAndRunsTheRest) {
+  auto& target = scene->create("Target", nullptr);
+  auto& probe = target.add<Probe>();
+  auto& canvas = scene->create("Canvas", nullptr);
+  auto& button = scene->create("Btn", &canvas).add<vel::Button>();
+  // 0: no target; 1: no such component; 2: no such operation; 3: fine;
+  // 4: the parallel arrays end early (no component named).
+  button.targets = {nullptr, &target, &target, &target, &target};
+  button.components = {"Probe", "Nope", "Probe", "Probe"};
+  button.operations = {"Ping", "Ping", "Missing", "Ping"};
+  start();
+
+  EXPECT_TRUE(button.click());
+  EXPECT_EQ(probe.calls, std::vector<std::string>{"Ping"});
+  for (int i : {0, 1, 2, 4})
+    EXPECT_EQ(linesWith({"/Canvas/Btn", "binding " + std::to_string(i)}), 1u) << i;
+  EXPECT_EQ(linesWith({"/Canvas/Btn", "binding 3"}), 0u);
+}
+
+TEST(ButtonTest, RefusesClicksUnlessShownEnabledAndInteractable) {
+  struct Case {
+    const char* what;
+    bool interactable, enabled, shown, parentShown;
+  };
+  for (const Case& c :
+       {Case{"not interactable", false, true, true, true},
+        Case{"disabled", true, false, true, true}, Case{"hidden", true, true, false, true},
+        Case{"parent hidden", true, true, true, false}}) {
+    vel::Engine e{vel::EngineConfig{}};
+    e.registry().add<Probe>();
+    auto s = e.newScene("T");
+    auto& target = s->create("Target", nullptr);
+    auto& probe = target.add<Probe>();
+    auto& canvas = s->create("Canvas", nullptr);
+    auto& btnObject = s->create("Btn", &canvas);
+    auto& button = btnObject.add<vel::Button>();
+    button.targets = {&target};
+    button.components = {"Probe"};
+    button.operations = {"Ping"};
+    button.interactable = c.interactable;
+    e.startScene(std::move(s));
+    button.setEnabled(c.enabled);
+    btnObject.setActive(c.shown);
+    canvas.setActive(c.parentShown);
+
+    EXPECT_FALSE(button.click()) << c.what;
+    EXPECT_TRUE(probe.calls.empty()) << c.what;
+  }
+}
+
+TEST_F(ComponentsTest, AnimationEventsCallTheOnceOperationAtItsTimeAfterEachActivation) {
+  auto& o = scene->create("Intro", nullptr);
+  o.add<vel::Animator>();  // first component, without the operation: the probe is found
+  auto& probe = o.add<Probe>();
+  auto& events = o.add<vel::AnimationEvents>();
+  events.onceOperation = "Ping";
+  events.onceTime = 0.5f;
+  start();
+
+  engine.runFrames(29);  // 29/60 s
+  EXPECT_TRUE(probe.calls.empty());
+  engine.frame();  // 0.5 s
+  EXPECT_EQ(probe.calls.size(), 1u);
+  engine.runFrames(120);
+  EXPECT_EQ(probe.calls.size(), 1u);
+
+  // Showing the object again plays the animation from its start.
+  o.setActive(false);
+  o.setActive(true);
+  engine.runFrames(40);
+  EXPECT_EQ(probe.calls.size(), 2u);
+}
+
+TEST_F(ComponentsTest, AnimationEventsRepeatWhileTheFlagHoldsAndRestartTheCountAfterIt) {
+  auto& o = scene->create("Bear", nullptr);
+  auto& animator = o.add<vel::Animator>();
+  auto& probe = o.add<Probe>();
+  auto& events = o.add<vel::AnimationEvents>();
+  events.whileFlag = "Fighting";
+  events.repeatOperation = "Ping";
+  events.repeatPeriod = 0.5f;
+  start();
+
+  engine.runFrames(60);  // flag off: nothing
+  EXPECT_TRUE(probe.calls.empty());
+
+  animator.setBool("Fighting", true);
+  engine.runFrames(105);  // 3.5 periods
+  EXPECT_EQ(probe.calls.size(), 3u);
+  animator.setBool("Fighting", false);
+  engine.runFrames(60);
+  EXPECT_EQ(probe.calls.size(), 3u);
+
+  // The half period left over before the flag dropped does not carry over.
+  // The first frame that sees the flag is the moment it turned true.
+  animator.setBool("Fighting", true);
+  engine.runFrames(30);
+  EXPECT_EQ(probe.calls.size(), 3u);
+  engine.runFrames(1);
+  EXPECT_EQ(probe.calls.size(), 4u);
+}
+
+TEST_F(ComponentsTest, AnimationEventsStopWhenTheirOperationHidesTheObjectAndWarnOnUnknownNames) {
+  auto& fighter = scene->create("Fighter", nullptr);
+  auto& animator = fighter.add<vel::Animator>();
+  auto& probe = fighter.add<Probe>();
+  auto& events = fighter.add<vel::AnimationEvents>();
+  events.whileFlag = "Fighting";
+  events.repeatOperation = "HideSelf";
+  events.repeatPeriod = 0.1f;
+
+  auto& lost = scene->create("Lost", nullptr);
+  auto& lostEvents = lost.add<vel::AnimationEvents>();
+  lostEvents.onceOperation = "Nowhere";
+  start();
+
+  animator.setBool("Fighting", true);
+  engine.frame();
+  engine.setStep(1.0);  // ten periods in one frame, but the first call hides the object
+  engine.frame();
+  EXPECT_EQ(probe.calls, std::vector<std::string>{"HideSelf"});
+  EXPECT_EQ(linesWith({"/Lost", "Nowhere"}), 1u);
+}
+
+TEST(ImageTest, FillIsClampedToZeroToOne) {
+  struct Case {
+    float given, shown;
+  };
+  for (const Case& c :
+       {Case{-0.5f, 0}, Case{0, 0}, Case{0.25f, 0.25f}, Case{1, 1}, Case{1.7f, 1}}) {
+    vel::Image image;
+    image.setFill(c.given);
+    EXPECT_FLOAT_EQ(image.fillAmount, c.shown) << c.given;
+    image.fillAmount = c.given;  // as scene data or a growing bar writes it
+    EXPECT_FLOAT_EQ(image.fill(), c.shown) << c.given;
+  }
+}
+
+TEST(InputFieldTest, TypingIsCutToTheLimitInCharactersNotBytes) {
+  struct Case {
+    std::int32_t limit;
+    std::string typed, kept;
+  };
+  for (const Case& c : {Case{0, "unlimited name", "unlimited name"}, Case{3, "abcdef", "abc"},
+                        Case{3, "ab", "ab"}, Case{2, "\xC3\xA9t\xC3\xA9", "\xC3\xA9t"},
+                        Case{1,
+                             "\xE2\x82\xAC"
+                             "1",
+                             "\xE2\x82\xAC"}}) {
+    vel::InputField field;
+    field.characterLimit = c.limit;
+    field.type(c.typed);
+    EXPECT_EQ(field.text, c.kept) << c.limit << " " << c.typed;
+  }
+}
+
+TEST(CameraTest, LayerCullDistancesFallBackToTheFarClipPlane) {
+  vel::Camera camera;
+  camera.farClip = 500;
+  camera.layerCullDistances = {10, 20};  // scene data of the wrong length
+  camera.setLayerCullDistances({0, 0, 0, 0, 0, 0, 50, 300, 900});
+  ASSERT_EQ(camera.layerCullDistances.size(), 32u);
+  EXPECT_FLOAT_EQ(camera.drawDistance(6), 50);
+  EXPECT_FLOAT_EQ(camera.drawDistance(7), 300);
+  EXPECT_FLOAT_EQ(camera.drawDistance(8), 500);  // beyond the far plane
+  for (int layer : {0, 9, 31, -1, 32}) EXPECT_FLOAT_EQ(camera.drawDistance(layer), 500) << layer;
+}
+
+TEST_F(ComponentsTest, NonLoopingClipStopsAfterItsLengthInScaledTime) {
+  auto& o = scene->create("Sound", nullptr);
+  auto& once = o.add<vel::AudioSource>();
+  once.clipLength = 1;
+  once.playOnActivate = true;
+  auto& looping = o.add<vel::AudioSource>();
+  looping.clipLength = 1;
+  looping.loop = true;
+  start();
+  looping.play();
+  EXPECT_TRUE(once.isPlaying());
+
+  engine.runFrames(30);
+  engine.setTimeScale(0);  // paused games hold the clip
+  engine.runFrames(100);
+  EXPECT_TRUE(once.isPlaying());
+  engine.setTimeScale(1);
+  engine.runFrames(31);
+  EXPECT_EQ(once.state(), vel::AudioSource::State::Stopped);
+  EXPECT_TRUE(looping.isPlaying());
+
+  once.play();
+  once.pause();
+  EXPECT_EQ(once.state(), vel::AudioSource::State::Paused);
+  EXPECT_EQ(once.playCount(), 2);
+}
+
+TEST_F(ComponentsTest, MeshRendererSetsTheMainTextureOffsetAndWarnsOnOtherProperties) {
+  auto& renderer = scene->create("Water", nullptr).add<vel::MeshRenderer>();
+  start();
+  renderer.setTextureOffset("_MainTex", {-0.25f, 0.5f});
+  EXPECT_EQ(renderer.textureOffset, (vel::Vec3{-0.25f, 0.5f, 0}));
+  renderer.setTextureOffset("_BumpMap", {9, 9});
+  EXPECT_EQ(renderer.textureOffset, (vel::Vec3{-0.25f, 0.5f, 0}));
+  EXPECT_EQ(linesWith({"/Water", "_BumpMap"}), 1u);
+}
+
+TEST_F(ComponentsTest, OrbitCameraSitsBehindItsTargetAndLooksAtIt) {
+  auto& target = scene->create("Tiger", nullptr);
+  target.setPosition({10, 0, 5});
+  auto& camObject = scene->create("Cam", nullptr);
+  auto& orbit = camObject.add<vel::OrbitCamera>();
+  orbit.target = &target;
+  orbit.distance = 6;
+  start();
+
+  struct Case {
+    float yaw, pitch;
+    vel::Vec3 at;
+  };
+  const float s30 = 6 * 0.5f, c30 = 6 * std::sqrt(3.0f) / 2;
+  for (const Case& c :
+       {Case{0, 0, {10, 0, -1}}, Case{90, 0, {4, 0, 5}}, Case{0, 30, {10, s30, 5 - c30}}}) {
+    orbit.horizontalAxis = c.yaw;
+    orbit.verticalAxis = c.pitch;
+    engine.frame();
+    vel::Vec3 p = camObject.position();
+    EXPECT_NEAR(p.x, c.at.x, 1e-4) << c.yaw << "/" << c.pitch;
+    EXPECT_NEAR(p.y, c.at.y, 1e-4) << c.yaw << "/" << c.pitch;
+    EXPECT_NEAR(p.z, c.at.z, 1e-4) << c.yaw << "/" << c.pitch;
+    vel::Vec3 toTarget = (target.position() - p).normalized();
+    EXPECT_NEAR(camObject.forward().dot(toTarget), 1, 1e-4);
+  }
+}
+
+}  // namespace

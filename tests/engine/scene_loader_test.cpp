@@ -1,0 +1,429 @@
+#include "engine/scene_files/scene_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/engine.h"
+#include "platform/components/audio_source.h"
+#include "platform/components/button.h"
+#include "platform/components/text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Mood : std::int32_t { Calm = 0, Angry = 2 };
+enum class DoorState : std::int32_t { Closed = 0, Open = 1 };
+
+}  // namespace
+
+template <>
+const vel::EnumNames& vel::enumNames<Mood>() {
+  static const EnumNames names{{"Calm", 0}, {"Angry", 2}};
+  return names;
+}
+template <>
+const vel::EnumNames& vel::enumNames<DoorState>() {
+  static const EnumNames names{{"Closed", 0}, {"Open", 1}};
+  return names;
+}
+
+namespace {
+
+// What references point at, and a target for click bindings.
+class Mark : public vel::Component {
+  VEL_COMPONENT(Mark)
+ public:
+  std::int32_t id = 0;
+  std::vector<std::int32_t> hits;
+  void Hit(std::int32_t n) { hits.push_back(n); }
+};
+
+const vel::ClassBinding& Mark::bindings() {
+  static const vel::ClassBinding table =
+      vel::BindingBuilder<Mark>("Mark").field("id", &Mark::id).op("Hit", &Mark::Hit).build();
+  return table;
+}
+
+// A field of every kind the loader writes.
+class Probe : public vel::Component {
+  VEL_COMPONENT(Probe)
+ public:
+  bool flag = false;
+  std::int32_t count = 0;
+  float speed = 0;
+  std::string label;
+  Mood mood = Mood::Calm;
+  vel::Vec3 offset;
+  vel::GameObject* other = nullptr;
+  Mark* mark = nullptr;
+  std::vector<float> weights;
+  std::vector<vel::GameObject*> objects;
+  std::vector<Mark*> marks;
+  int pings = 0;
+  int activations = 0;
+
+  void onActivate() override { ++activations; }
+  void Ping() { ++pings; }
+};
+
+const vel::ClassBinding& Probe::bindings() {
+  static const vel::ClassBinding table = vel::BindingBuilder<Probe>("Probe")
+                                             .field("flag", &Probe::flag)
+                                             .field("count", &Probe::count)
+                                             .field("speed", &Probe::speed)
+                                             .field("label", &Probe::label)
+                                             .field("mood", &Probe::mood)
+                                             .field("offset", &Probe::offset)
+                                             .field("other", &Probe::other)
+                                             .field("mark", &Probe::mark)
+                                             .field("weights", &Probe::weights)
+                                             .field("objects", &Probe::objects)
+                                             .field("marks", &Probe::marks)
+                                             .op("Ping", &Probe::Ping)
+                                             .build();
+  return table;
+}
+
+// The example class of docs/scene-format.md.
+class Door : public vel::Component {
+  VEL_COMPONENT(Door)
+ public:
+  float speed = 0;
+  DoorState state = DoorState::Open;
+  vel::GameObject* frame = nullptr;
+  vel::Text* status = nullptr;
+  void Open() { state = DoorState::Open; }
+  void SetSpeed(float s) { speed = s; }
+};
+
+const vel::ClassBinding& Door::bindings() {
+  static const vel::ClassBinding table = vel::BindingBuilder<Door>("Door")
+                                             .field("speed", &Door::speed)
+                                             .field("state", &Door::state)
+                                             .field("frame", &Door::frame)
+                                             .field("status", &Door::status)
+                                             .op("Open", &Door::Open)
+                                             .op("SetSpeed", &Door::SetSpeed)
+                                             .build();
+  return table;
+}
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+class SceneLoaderTest : public ::testing::Test {
+ protected:
+  SceneLoaderTest() {
+    vel::registerEngineComponents(engine.registry());
+    engine.registry().add<Probe>();
+    engine.registry().add<Mark>();
+    engine.registry().add<Door>();
+    dir = fs::temp_directory_path() /
+          ("vel_loader_" +
+           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(dir);
+  }
+  ~SceneLoaderTest() override { fs::remove_all(dir); }
+
+  // Writes the files (the first is the scene) and loads the first.
+  std::unique_ptr<vel::Scene> load(const Files& files) {
+    for (const auto& [name, text] : files) {
+      fs::create_directories((dir / name).parent_path());
+      std::ofstream(dir / name) << text;
+    }
+    errors.clear();
+    return vel::loadSceneFile(engine, dir / files.front().first, "Test", 3, errors);
+  }
+
+  std::string allErrors() const {
+    std::string s;
+    for (const auto& e : errors) s += e + "\n";
+    return s;
+  }
+
+  vel::Engine engine{vel::EngineConfig{}};
+  fs::path dir;
+  std::vector<std::string> errors;
+};
+
+// An object "A" carrying a Probe with the given fields, beside "B" (a Probe only) and a small
+// UI tree, for the reference cases.
+std::string probeScene(const std::string& fields) {
+  return R"({"objects": [
+    {"name": "A", "components": [{"type": "Probe", )" +
+         fields + R"(}]},
+    {"name": "B", "components": [{"type": "Probe"}]},
+    {"name": "Canvas", "children": [{"name": "HUD", "children": [{"name": "Health Bar"}]}]},
+    {"name": "Twin"}, {"name": "Twin"}
+  ]})";
+}
+
+TEST_F(SceneLoaderTest, BadFilesAreRejectedWithTheirPlace) {
+  struct Case {
+    const char* what;
+    Files files;
+    std::string message;  // a substring of one of the error lines
+  };
+  const std::vector<Case> cases = {
+      {"unknown type",
+       {{"s.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})"}},
+       "s.json: /A: unknown component type \"Nope\""},
+      {"unknown field",
+       {{"s.json", probeScene(R"("speeed": 1)")}},
+       "/A: Probe.speeed: unknown field"},
+      {"unknown object key",
+       {{"s.json", R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})"}},
+       "/A: unknown key \"positon\""},
+      {"bool",
+       {{"s.json", probeScene(R"("flag": 1)")}},
+       "Probe.flag: expected true or false, got 1"},
+      {"int",
+       {{"s.json", probeScene(R"("count": 2.5)")}},
+       "Probe.count: expected an integer, got 2.5"},
+      {"float",
+       {{"s.json", probeScene(R"("speed": "fast")")}},
+       "Probe.speed: expected a number, got \"fast\""},
+      {"string",
+       {{"s.json", probeScene(R"("label": 3)")}},
+       "Probe.label: expected a string, got 3"},
+      {"enum name",
+       {{"s.json", probeScene(R"("mood": "Sleepy")")}},
+       "Probe.mood: \"Sleepy\" is not a value of the enum (one of: Calm Angry)"},
+      {"enum number", {{"s.json", probeScene(R"("mood": 1)")}}, "Probe.mood: 1 is not a value"},
+      {"vec3",
+       {{"s.json", probeScene(R"("offset": [1, 2])")}},
+       "Probe.offset: expected [x, y, z] (3 numbers), got [1,2]"},
+      {"array",
+       {{"s.json", probeScene(R"("weights": 3)")}},
+       "Probe.weights: expected an array, got 3"},
+      {"array element",
+       {{"s.json", probeScene(R"("weights": [1, "x"])")}},
+       "Probe.weights[1]: expected a number, got \"x\""},
+      {"layer",
+       {{"s.json", R"({"objects": [{"name": "A", "layer": 40}]})"}},
+       "/A: \"layer\": 40 is not a layer (0 to 31)"},
+      {"unresolved path",
+       {{"s.json", probeScene(R"("other": "/Canvas/HUD/Health Barr")")}},
+       "s.json: /A: Probe.other: no object at path \"/Canvas/HUD/Health Barr\""},
+      {"above the scene root",
+       {{"s.json", probeScene(R"("other": "../../B")")}},
+       "Probe.other: no object at path \"../../B\""},
+      {"wrong component behind a path",
+       {{"s.json", probeScene(R"("mark": "/B")")}},
+       "Probe.mark: object \"/B\" has no Mark component"},
+      {"ambiguous sibling",
+       {{"s.json", probeScene(R"("marks": ["/Twin"])")}},
+       "Probe.marks[0]: path \"/Twin\" is ambiguous: 2 objects named \"Twin\""},
+      {"missing include",
+       {{"s.json", R"({"objects": [{"include": "gone.json"}]})"}},
+       "include file \"gone.json\" not found"},
+      {"missing prefab",
+       {{"s.json", R"({"objects": [{"prefab": "gone.json"}]})"}},
+       "prefab file \"gone.json\" not found"},
+      {"include cycle",
+       {{"s.json", R"({"objects": [{"include": "a.json"}]})"},
+        {"a.json", R"({"objects": [{"name": "A", "children": [{"include": "b.json"}]}]})"},
+        {"b.json", R"({"objects": [{"include": "a.json"}]})"}},
+       "include cycle: "},
+      {"error inside an include names that file",
+       {{"s.json", R"({"objects": [{"include": "part.json"}]})"},
+        {"part.json", probeScene(R"("flag": "yes")")}},
+       "part.json: /A: Probe.flag: expected true or false"},
+      {"override of a missing component",
+       {{"s.json",
+         R"({"objects": [{"prefab": "p.json", "overrides": {"Eyes:Probe": {"count": 1}}}]})"},
+        {"p.json", R"({"object": {"name": "P", "children": [{"name": "Eyes"}]}})"}},
+       "s.json: /P: overrides \"Eyes:Probe\": the prefab's object \"Eyes\" has no Probe component"},
+      {"click operation",
+       {{"s.json", R"({"objects": [{"name": "M", "components": [{"type": "Mark"}]},
+           {"name": "UI", "components": [{"type": "Button",
+             "onClick": [{"target": "/M", "component": "Mark", "operation": "Hti"}]}]}]})"}},
+       "/UI: Button.onClick[0]: Mark has no operation \"Hti\""},
+      {"click target without the component",
+       {{"s.json", R"({"objects": [{"name": "M"}, {"name": "UI", "components": [{"type": "Button",
+             "onClick": [{"target": "/M", "component": "Mark", "operation": "Hit", "argument": 1}]}]}]})"}},
+       "Button.onClick[0].target: object \"/M\" has no Mark component"},
+      {"syntax error",
+       {{"s.json", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}"}},
+       "s.json: JSON syntax error at line 3, column 18"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    EXPECT_EQ(load(c.files), nullptr);
+    EXPECT_NE(allErrors().find(c.message), std::string::npos) << allErrors();
+  }
+}
+
+TEST_F(SceneLoaderTest, ReportsEveryErrorOfAFile) {
+  EXPECT_EQ(load({{"s.json", probeScene(R"("flag": 1, "count": "x", "other": "/Nowhere")")}}),
+            nullptr);
+  ASSERT_EQ(errors.size(), 3u) << allErrors();
+  EXPECT_NE(allErrors().find("Probe.flag"), std::string::npos);
+  EXPECT_NE(allErrors().find("Probe.count"), std::string::npos);
+  EXPECT_NE(allErrors().find("Probe.other"), std::string::npos);
+}
+
+const vel::GameObject* childNamed(const vel::GameObject* o, const std::string& name) {
+  for (const auto* c : o->children())
+    if (c->name() == name) return c;
+  return nullptr;
+}
+
+TEST_F(SceneLoaderTest, BuildsIncludesPrefabsAndReferences) {
+  auto scene = load({
+      {"scene.json", R"({"objects": [
+        {"name": "World", "children": [{"include": "parts/props.json"}]},
+        {"prefab": "prefabs/guard.json", "name": "Guard A", "position": [1, 2, 3], "tag": "Enemy",
+         "overrides": {"Probe": {"count": 7}, "Eyes:Mark": {"id": 42}},
+         "children": [{"name": "Extra"}]},
+        {"prefab": "prefabs/guard.json", "name": "Guard B", "active": false},
+        {"name": "Holder", "rotation": [0, 90, 0], "scale": [2, 2, 2], "layer": 5,
+         "components": [{"type": "Probe", "flag": true, "count": -3, "speed": 1.5, "label": "hi",
+           "mood": "Angry", "offset": [1, 2, 3], "other": "/World/Rock", "mark": "./Child",
+           "weights": [0.5, 1], "objects": ["/Guard A/Eyes", "../World", null],
+           "marks": ["/Guard B/Eyes", "../World/Rock"]}],
+         "children": [{"name": "Child", "components": [{"type": "Mark", "id": 5}]}]},
+        {"name": "UI", "components": [{"type": "Button", "onClick": [
+          {"target": "/Holder/Child", "component": "Mark", "operation": "Hit", "argument": 3},
+          {"target": "/Holder", "component": "Probe", "operation": "Ping"}]}]}
+      ]})"},
+      // Files are found relative to the file that names them.
+      {"parts/props.json", R"({"objects": [
+        {"name": "Rock", "components": [{"type": "Mark", "id": 1}]},
+        {"include": "leaf.json"}]})"},
+      {"parts/leaf.json",
+       R"({"objects": [{"name": "Leaf", "components": [{"type": "Mark", "enabled": false}]}]})"},
+      {"prefabs/guard.json", R"({"object": {"name": "Guard",
+        "components": [{"type": "Probe", "count": 1, "mood": 2, "other": "./Eyes", "mark": "./Eyes"}],
+        "children": [{"name": "Eyes", "components": [{"type": "Mark", "id": 9}]}]}})"},
+  });
+  ASSERT_NE(scene, nullptr) << allErrors();
+  EXPECT_EQ(scene->buildIndex, 3);
+  ASSERT_EQ(scene->roots.size(), 5u);
+  const vel::GameObject* world = scene->roots[0];
+  ASSERT_EQ(world->childCount(), 2u);
+  EXPECT_EQ(world->child(0)->name(), "Rock");
+  EXPECT_EQ(world->child(1)->name(), "Leaf");
+  EXPECT_FALSE(world->child(1)->get<Mark>()->enabled());
+
+  // Each prefab instance gets its own copy, with its overrides and relative references.
+  const vel::GameObject* guardA = scene->roots[1];
+  const vel::GameObject* guardB = scene->roots[2];
+  EXPECT_EQ(guardA->name(), "Guard A");
+  EXPECT_EQ(guardA->tag(), "Enemy");
+  EXPECT_EQ(guardA->localPosition(), (vel::Vec3{1, 2, 3}));
+  ASSERT_EQ(guardA->childCount(), 2u);
+  EXPECT_EQ(guardA->child(1)->name(), "Extra");
+  const vel::GameObject* eyesA = childNamed(guardA, "Eyes");
+  const vel::GameObject* eyesB = childNamed(guardB, "Eyes");
+  auto* probeA = guardA->get<Probe>();
+  auto* probeB = guardB->get<Probe>();
+  EXPECT_EQ(probeA->count, 7);
+  EXPECT_EQ(probeB->count, 1);
+  EXPECT_EQ(probeA->mood, Mood::Angry);  // by number
+  EXPECT_EQ(eyesA->get<Mark>()->id, 42);
+  EXPECT_EQ(eyesB->get<Mark>()->id, 9);
+  EXPECT_EQ(probeA->other, eyesA);
+  EXPECT_EQ(probeB->other, eyesB);
+  EXPECT_EQ(probeB->mark, eyesB->get<Mark>());
+  EXPECT_FALSE(guardB->activeSelf());
+
+  const vel::GameObject* holder = scene->roots[3];
+  const auto* p = holder->get<Probe>();
+  EXPECT_EQ(holder->layer(), 5);
+  EXPECT_EQ(holder->localScale(), (vel::Vec3{2, 2, 2}));
+  EXPECT_NEAR(holder->localRotation().forward().x, 1.0f, 1e-5f);
+  EXPECT_TRUE(p->flag);
+  EXPECT_EQ(p->count, -3);
+  EXPECT_FLOAT_EQ(p->speed, 1.5f);
+  EXPECT_EQ(p->label, "hi");
+  EXPECT_EQ(p->mood, Mood::Angry);  // by name
+  EXPECT_EQ(p->offset, (vel::Vec3{1, 2, 3}));
+  EXPECT_EQ(p->other, world->child(0));
+  EXPECT_EQ(p->mark, holder->child(0)->get<Mark>());
+  EXPECT_EQ(p->weights, (std::vector<float>{0.5f, 1.0f}));
+  EXPECT_EQ(p->objects,
+            (std::vector<vel::GameObject*>{const_cast<vel::GameObject*>(eyesA),
+                                           const_cast<vel::GameObject*>(world), nullptr}));
+  ASSERT_EQ(p->marks.size(), 2u);
+  EXPECT_EQ(p->marks[0], eyesB->get<Mark>());
+  EXPECT_EQ(p->marks[1], world->child(0)->get<Mark>());
+
+  auto* button = scene->roots[4]->get<vel::Button>();
+  EXPECT_EQ(button->targets, (std::vector<vel::GameObject*>{holder->child(0), scene->roots[3]}));
+  EXPECT_EQ(button->components, (std::vector<std::string>{"Mark", "Probe"}));
+  EXPECT_EQ(button->operations, (std::vector<std::string>{"Hit", "Ping"}));
+  EXPECT_EQ(button->arguments, (std::vector<std::string>{"3", ""}));
+
+  // Nothing ran while loading; once started, the bindings work.
+  EXPECT_EQ(p->activations, 0);
+  engine.startScene(std::move(scene));
+  EXPECT_EQ(p->activations, 1);
+  ASSERT_TRUE(button->click());
+  EXPECT_EQ(holder->child(0)->get<Mark>()->hits, (std::vector<std::int32_t>{3}));
+  EXPECT_EQ(p->pings, 1);
+}
+
+// The JSON block that follows the line naming `file` in the format's documentation.
+std::string documentedFile(const std::string& doc, const std::string& file) {
+  const std::size_t mark = doc.find("`" + file + "`:");
+  const std::size_t begin = doc.find("```json\n", mark);
+  const std::size_t end = doc.find("```\n", begin + 8);
+  if (mark == std::string::npos || begin == std::string::npos || end == std::string::npos)
+    return "";
+  return doc.substr(begin + 8, end - begin - 8);
+}
+
+TEST_F(SceneLoaderTest, DocumentedExampleLoadsAsDescribed) {
+  std::ifstream in(fs::path(VELLICOR_SCENES_DIR).parent_path() / "docs" / "scene-format.md");
+  const std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Files files;
+  for (const char* name : {"example/example.json", "example/ui.json", "prefabs/door.json"}) {
+    files.emplace_back(name, documentedFile(doc, std::string("scenes/") + name));
+    ASSERT_FALSE(files.back().second.empty()) << name;
+  }
+  auto scene = load(files);
+  ASSERT_NE(scene, nullptr) << allErrors();
+  ASSERT_EQ(scene->roots.size(), 3u);
+  const vel::GameObject* gate = scene->roots[2];
+  ASSERT_EQ(gate->childCount(), 2u);
+  EXPECT_EQ(gate->child(1)->name(), "Sign");
+  auto* door = gate->get<Door>();
+  EXPECT_FLOAT_EQ(door->speed, 2.5f);
+  EXPECT_EQ(door->state, DoorState::Closed);
+  EXPECT_EQ(door->frame, gate->child(0));
+  EXPECT_EQ(door->status, scene->roots[1]->child(1)->get<vel::Text>());
+  EXPECT_FLOAT_EQ(gate->child(0)->child(0)->get<vel::AudioSource>()->volume, 0.5f);
+
+  engine.startScene(std::move(scene));
+  ASSERT_TRUE(engine.scene()->roots[1]->child(0)->get<vel::Button>()->click());
+  EXPECT_EQ(door->state, DoorState::Open);
+  EXPECT_FLOAT_EQ(door->speed, 4.0f);
+}
+
+TEST_F(SceneLoaderTest, ShippedPlaceholderScenesLoad) {
+  vel::SceneCatalog catalog;
+  std::string error;
+  ASSERT_TRUE(catalog.read(VELLICOR_SCENES_DIR, error)) << error;
+  for (const char* name : {"Loading", "MainMenu"}) {
+    SCOPED_TRACE(name);
+    const int index = catalog.indexOf(name);
+    ASSERT_GE(index, 0);
+    auto scene =
+        vel::loadSceneFile(engine, catalog.directory / catalog.files[index], name, index, errors);
+    EXPECT_NE(scene, nullptr) << allErrors();
+  }
+}
+
+}  // namespace
