@@ -1,0 +1,256 @@
+// The end of a level (completion and failure), the in-level dialogs, the rewarded video and
+// the skill effects.
+#include "game/play/gameplay_handler_helpers.h"
+#include "game/play/gameplay_handler_script.h"
+#include "game/profile/profile_keys.h"
+#include "platform/components/text.h"
+#include "platform/format.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+#include "platform/time.h"
+
+namespace {
+
+constexpr int kLastLevel = 15;
+
+void setText(vel::Text* t, std::int32_t v) {
+  if (t) t->setText(vel::decimal(v));
+}
+
+}  // namespace
+
+void GameplayHandlerScript::Comp() {
+  if (outcome_ == Outcome::Failed) {
+    vel::logWarning("Comp ignored: the level has already failed");
+    return;
+  }
+  if (outcome_ == Outcome::Open) outcome_ = Outcome::Completing;
+
+  float finalDelay = 1;
+  switch (curentLevel) {
+    case 1:
+    case 2:
+      gameplay::enableController(Player, false);
+      break;
+    case 5:
+      vel::hide(GameplayButtons);
+      vel::hide(Player);
+      vel::show(levelChild({3}));
+      vel::hide(levelChild({1}));
+      finalDelay = 5;
+      break;
+    case 7:
+      vel::hide(GameplayButtons);
+      break;
+    case 8:
+      vel::hide(GameplayButtons);
+      finalDelay = 5;
+      break;
+    case 9:
+      vel::hide(GameplayButtons);
+      vel::show(levelChild({4}));
+      vel::hide(levelChild({1}));
+      vel::hide(levelChild({3}));
+      vel::hide(Player);
+      finalDelay = 5;
+      break;
+    case 10:
+      vel::hide(GameplayButtons);
+      vel::show(levelChild({2}));
+      vel::hide(Player);
+      finalDelay = 4;
+      break;
+    case 11:
+    case 12:
+    case 14:
+      finalDelay = 5;
+      break;
+    case 13:
+    case 15:
+      vel::hide(GameplayButtons);
+      finalDelay = 5;
+      break;
+    default:
+      break;  // levels 3, 4 and 6 have no closing touches
+  }
+  invokeAfter("Final", finalDelay);
+  gameplay::play(CompleteSound);
+}
+
+void GameplayHandlerScript::Final() {
+  if (outcome_ == Outcome::Failed) {
+    vel::logWarning("Final ignored: the level has already failed");
+    return;
+  }
+  if (outcome_ == Outcome::Open) outcome_ = Outcome::Completing;
+  invokeAfter("GameComplete", 1);
+}
+
+void GameplayHandlerScript::GameComplete() {
+  if (outcome_ == Outcome::Failed) {
+    vel::logWarning("GameComplete ignored: the level has already failed");
+    return;
+  }
+  if (outcome_ == Outcome::Completed) {
+    // A second completion path (kills and the goal, say) must not unlock or pay twice.
+    vel::logWarning("GameComplete ignored: the level is already complete");
+    return;
+  }
+  outcome_ = Outcome::Completed;
+
+  vel::show(CompleteDialog);
+  isGameStart = false;
+
+  curentLevel = keys::read(keys::CurrentLevel);
+  totalLevels = keys::read(keys::totalLevels);
+  if (curentLevel <= kLastLevel) {
+    ++curentLevel;
+    if (totalLevels < kLastLevel) ++totalLevels;
+    keys::write(keys::CurrentLevel, curentLevel);
+    keys::write(keys::totalLevels, totalLevels);
+  }
+
+  staminareward = vel::randomRange(100, 200);
+  setText(StaminaRewardText, staminareward);
+  coinsreward = vel::randomRange(100, 200);
+  setText(CoinsRewardText, coinsreward);
+  Killsreward = vel::randomRange(30, 60) * currentKillCount;
+  setText(KilsRewardText, Killsreward);
+  totalreward = staminareward + coinsreward + Killsreward;
+  setText(TotalRewardText, totalreward);
+
+  AddCash(totalreward);
+  Adcall();
+  invokeAfter("nextbtnTrue", 4);
+
+  const std::string name = "Level Complete " + vel::decimal(currentLevelGA);
+  vel::progressionAnalytics().record(vel::Progression::Complete, name);
+  vel::eventAnalytics().record(name);
+}
+
+void GameplayHandlerScript::GameFail() {
+  if (outcome_ == Outcome::Completing || outcome_ == Outcome::Completed) {
+    vel::logWarning("GameFail ignored: the level's completion has begun");
+    return;
+  }
+  if (outcome_ == Outcome::Failed) {
+    // Several bites at low health each request a failure; the level fails once.
+    vel::log("GameFail ignored: the level has already failed");
+    return;
+  }
+  outcome_ = Outcome::Failed;
+
+  vel::show(FailDialog);
+  isGameStart = false;
+  gameplay::play(FailSound);
+  Adcall();
+  const std::string name = "Level Fail " + vel::decimal(currentLevelGA);
+  vel::progressionAnalytics().record(vel::Progression::Fail, name);
+  vel::eventAnalytics().record(name);
+}
+
+void GameplayHandlerScript::FinalFail() {
+  GameFail();
+}
+
+void GameplayHandlerScript::nextbtnTrue() {
+  vel::show(NextBtn);
+}
+
+void GameplayHandlerScript::Adcall() {
+  if (keys::read(keys::NoAds) == 0 && vel::ads().interstitialReady()) vel::ads().showInterstitial();
+}
+
+void GameplayHandlerScript::PauseBtnClicked() {
+  vel::time::setTimeScale(0);
+  vel::show(PauseDialog);
+  Adcall();
+}
+
+void GameplayHandlerScript::ResumeBtnClicked() {
+  vel::time::setTimeScale(1);
+  vel::hide(PauseDialog);
+}
+
+void GameplayHandlerScript::RestartBtnClicked() {
+  vel::time::setTimeScale(1);
+  if (totalLevels >= kLastLevel)
+    vel::scene::load("MainMenu");
+  else
+    vel::scene::reload();
+}
+
+void GameplayHandlerScript::NextBtnClicked() {
+  curentLevel = keys::read(keys::CurrentLevel);
+  if (curentLevel > kLastLevel)
+    vel::scene::load("MainMenu");
+  else
+    vel::scene::reload();
+}
+
+void GameplayHandlerScript::HomeBtnClicked() {
+  vel::time::setTimeScale(1);
+  vel::scene::load("MainMenu");
+}
+
+void GameplayHandlerScript::VideoButtonClicked() {
+  if (!vel::ads().rewardedReady()) return;
+  // The video may close after this scene is gone; the token tells the handler so.
+  std::weak_ptr<int> alive = lifeToken_;
+  vel::ads().showRewarded([this, alive](bool watched) {
+    if (alive.expired()) {
+      vel::log("rewarded video closed after the level was left; no reward");
+      return;
+    }
+    CompleteMethod(watched);
+  });
+}
+
+void GameplayHandlerScript::CompleteMethod(bool completed) {
+  if (!completed) return;
+  setText(TotalRewardText, 2 * totalreward);
+  AddCash(totalreward);
+}
+
+void GameplayHandlerScript::EverythingBought() {
+  keys::write(keys::NoAds, 1);
+  vel::ads().hideBanner();
+  keys::write(keys::EverythingBought, 1);
+}
+
+void GameplayHandlerScript::SkillBtnClicked(std::int32_t Skillno) {
+  skNo = Skillno;
+  invokeAfter("EnabledParticals", 0);
+}
+
+void GameplayHandlerScript::EnabledParticals() {
+  if (Player == nullptr) return;
+  vel::show(vel::childAt(Player, {7}));
+  gameplay::enableController(Player, false);
+  vel::show(vel::childAt(Player, {skNo + 1}));
+  invokeAfter("DisabledParticals", 2);
+}
+
+void GameplayHandlerScript::DisabledParticals() {
+  if (Player == nullptr) return;
+  vel::hide(vel::childAt(Player, {7}));
+  gameplay::enableController(Player, true);
+}
+
+void GameplayHandlerScript::skillbuyfirst() {
+  if (NotEnoughText) {
+    vel::GameObject& notice =
+        vel::scene::copy(*NotEnoughText, NotEnoughText->position(), NotEnoughText->rotation(), Can);
+    notice.setActive(true);
+  } else {
+    vel::logWarning("GameplayHandlerScript.NotEnoughText is not set");
+  }
+  invokeAfter("skilldialogactive", 1);
+}
+
+void GameplayHandlerScript::skilldialogactive() {
+  vel::show(skilldialoge);
+}

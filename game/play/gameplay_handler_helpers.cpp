@@ -1,0 +1,32 @@
+#include "game/play/gameplay_handler_helpers.h"
+
+#include "platform/components/animal_controller.h"
+#include "platform/components/audio_source.h"
+#include "platform/components/minimap_marker.h"
+#include "platform/object.h"
+
+namespace gameplay {
+
+void enableMarker(vel::GameObject* o) {
+  if (o == nullptr) return;
+  if (auto* m = o->get<vel::MinimapMarker>()) {
+    m->setEnabled(true);
+  } else {
+    vel::logWarning("no minimap marker on " + o->path());
+  }
+}
+
+void enableController(vel::GameObject* o, bool on) {
+  if (o == nullptr) return;
+  if (auto* c = o->get<vel::AnimalController>()) {
+    c->setEnabled(on);
+  } else {
+    vel::logWarning("no animal controller on " + o->path());
+  }
+}
+
+void play(vel::AudioSource* s) {
+  if (s) s->play();
+}
+
+}  // namespace gameplay

@@ -1,0 +1,219 @@
+#include "game/play/gameplay_handler_script.h"
+
+#include "game/profile/profile_keys.h"
+#include "game/wildlife/enemy_script.h"
+#include "platform/binding.h"
+#include "platform/components/audio_source.h"
+#include "platform/components/camera.h"
+#include "platform/components/controller_event.h"
+#include "platform/components/image.h"
+#include "platform/components/text.h"
+#include "platform/format.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+#include "platform/time.h"
+
+using G = GameplayHandlerScript;
+
+const vel::ClassBinding& GameplayHandlerScript::bindings() {
+  static const vel::ClassBinding table =
+      vel::BindingBuilder<G>("GameplayHandlerScript")
+          // Start-up
+          .field("Player", &G::Player)
+          .field("Testing", &G::Testing)
+          .field("testLevel", &G::testLevel)
+          .field("testMode", &G::testMode)
+          .field("GameplayUI", &G::GameplayUI)
+          .field("TutorialUI", &G::TutorialUI)
+          .field("GameplayButtons", &G::GameplayButtons)
+          .field("skillunlocked", &G::skillunlocked)
+          .field("Objectives", &G::Objectives)
+          .field("CubObjectives", &G::CubObjectives)
+          .field("screenText", &G::screenText)
+          .field("ObjectiveText", &G::ObjectiveText)
+          .field("blackscreenText", &G::blackscreenText)
+          .field("ObjectiveDialog", &G::ObjectiveDialog)
+          .field("CashText", &G::CashText)
+          .field("DiamondText", &G::DiamondText)
+          .field("LevelsObject", &G::LevelsObject)
+          .field("Levels", &G::Levels)
+          .field("PlayerPos", &G::PlayerPos)
+          .field("ManinCamera", &G::ManinCamera)
+          .field("GPSound", &G::GPSound)
+          .field("Cave", &G::Cave)
+          .field("light", &G::light)
+          .field("SprintBTN", &G::SprintBTN)
+          .field("Tigers9", &G::Tigers9)
+          .field("ibex", &G::ibex)
+          // Level state
+          .field("CL", &G::CL)
+          .field("curentLevel", &G::curentLevel)
+          .field("currentBus", &G::currentBus)
+          .field("currentLevelGA", &G::currentLevelGA)
+          .field("isGameStart", &G::isGameStart)
+          .field("timerIsRunning", &G::timerIsRunning)
+          .field("tuto", &G::tuto)
+          .field("timeRemaining", &G::timeRemaining)
+          // Meters, balances, kill count
+          .field("health", &G::health)
+          .field("currenthealth", &G::currenthealth)
+          .field("stamina", &G::stamina)
+          .field("Experience", &G::Experience)
+          .field("Cash", &G::Cash)
+          .field("Diamond", &G::Diamond)
+          .field("LevelWiseTotalKillCount", &G::LevelWiseTotalKillCount)
+          .field("currentKillCount", &G::currentKillCount)
+          .field("AttackingAnimal", &G::AttackingAnimal)
+          .field("HealthBar", &G::HealthBar)
+          .field("StaminaBar", &G::StaminaBar)
+          .field("ExpereinceBar", &G::ExpereinceBar)
+          .field("HealthText", &G::HealthText)
+          .field("StaminaText", &G::StaminaText)
+          .field("ExpereienceText", &G::ExpereienceText)
+          .field("TargetCount", &G::TargetCount)
+          .field("timeText", &G::timeText)
+          .field("DamageEffect", &G::DamageEffect)
+          .field("BearAttackSound", &G::BearAttackSound)
+          .field("DeerAttackSound", &G::DeerAttackSound)
+          .field("FoxAttackSound", &G::FoxAttackSound)
+          .field("PigAttackSound", &G::PigAttackSound)
+          // End flow and dialogs
+          .field("PauseDialog", &G::PauseDialog)
+          .field("CompleteDialog", &G::CompleteDialog)
+          .field("FailDialog", &G::FailDialog)
+          .field("NextBtn", &G::NextBtn)
+          .field("CoinsRewardText", &G::CoinsRewardText)
+          .field("StaminaRewardText", &G::StaminaRewardText)
+          .field("KilsRewardText", &G::KilsRewardText)
+          .field("TotalRewardText", &G::TotalRewardText)
+          .field("coinsreward", &G::coinsreward)
+          .field("staminareward", &G::staminareward)
+          .field("Killsreward", &G::Killsreward)
+          .field("totalreward", &G::totalreward)
+          .field("CompleteSound", &G::CompleteSound)
+          .field("FailSound", &G::FailSound)
+          .field("totalLevels", &G::totalLevels)
+          .field("skNo", &G::skNo)
+          .field("NotEnoughText", &G::NotEnoughText)
+          .field("Can", &G::Can)
+          .field("skilldialoge", &G::skilldialoge)
+          // Briefing
+          .field("cam1", &G::cam1)
+          .field("cam2", &G::cam2)
+          .field("tigers", &G::tigers)
+          .field("level3tiger", &G::level3tiger)
+          .field("Tiger4", &G::Tiger4)
+          // Scripted level events
+          .field("blackscreen", &G::blackscreen)
+          .field("race", &G::race)
+          .field("magicbuttons", &G::magicbuttons)
+          .field("cutscenetuto", &G::cutscenetuto)
+          .field("tigertuto", &G::tigertuto)
+          // Player contacts, wild animals, race
+          .field("InsGhost", &G::InsGhost)
+          .field("obj3", &G::obj3)
+          .field("FailSplash", &G::FailSplash)
+          .field("CoinSound", &G::CoinSound)
+          .field("AngrySound", &G::AngrySound)
+          .field("PigDieSound", &G::PigDieSound)
+          .field("FoxDieSound", &G::FoxDieSound)
+          .field("DeerDieSound", &G::DeerDieSound)
+          .field("BearDieSound", &G::BearDieSound)
+          // Operations reached by name (delayed calls, controls, animation events)
+          .op("GameStart", &G::GameStart)
+          .op("CheckForPowers", &G::CheckForPowers)
+          .op("activation", &G::activation)
+          .op("DamageCall", &G::DamageCall)
+          .op("DamageEffectCall", &G::DamageEffectCall)
+          .op("AddHealth", &G::AddHealth)
+          .op("AddStamina", &G::AddStamina)
+          .op("AddExperience", &G::AddExperience)
+          .op("AddCash", &G::AddCash)
+          .op("AddDiamond", &G::AddDiamond)
+          .op("UpdateKillCount", &G::UpdateKillCount)
+          .op("DisplayTime", &G::DisplayTime)
+          .op("verticalspeed", &G::verticalspeed)
+          .op("Comp", &G::Comp)
+          .op("Final", &G::Final)
+          .op("GameComplete", &G::GameComplete)
+          .op("GameFail", &G::GameFail)
+          .op("FinalFail", &G::FinalFail)
+          .op("nextbtnTrue", &G::nextbtnTrue)
+          .op("Adcall", &G::Adcall)
+          .op("PauseBtnClicked", &G::PauseBtnClicked)
+          .op("ResumeBtnClicked", &G::ResumeBtnClicked)
+          .op("RestartBtnClicked", &G::RestartBtnClicked)
+          .op("NextBtnClicked", &G::NextBtnClicked)
+          .op("HomeBtnClicked", &G::HomeBtnClicked)
+          .op("VideoButtonClicked", &G::VideoButtonClicked)
+          .op("CompleteMethod", &G::CompleteMethod)
+          .op("EverythingBought", &G::EverythingBought)
+          .op("SkillBtnClicked", &G::SkillBtnClicked)
+          .op("EnabledParticals", &G::EnabledParticals)
+          .op("DisabledParticals", &G::DisabledParticals)
+          .op("skillbuyfirst", &G::skillbuyfirst)
+          .op("skilldialogactive", &G::skilldialogactive)
+          .op("ObjectiveOkBtnClicked", &G::ObjectiveOkBtnClicked)
+          .op("skip", &G::skip)
+          .sequence("blacktext", &G::blacktext)
+          .build();
+  return table;
+}
+
+vel::GameObject* GameplayHandlerScript::levelChild(std::initializer_list<int> path) const {
+  if (CL == nullptr) return nullptr;
+  // Walked by hand first: the per-frame watchers use this, and the happy path must not
+  // allocate. childAt walks again only to write its warning about the missing step.
+  vel::GameObject* o = CL;
+  for (int i : path) {
+    o = i >= 0 ? o->child(static_cast<std::size_t>(i)) : nullptr;
+    if (o == nullptr) return vel::childAt(CL, path);
+  }
+  return o;
+}
+
+void GameplayHandlerScript::onStart() {
+  tuto = false;
+  vel::time::setTimeScale(1);
+
+  if (keys::read(keys::NoAds) == 0) vel::ads().showTopBanner();
+
+  if (keys::read(keys::Tutorial) != 0) {
+    vel::show(GameplayUI);
+    vel::hide(TutorialUI);
+    GameStart();
+  } else {
+    // The first-run cut-scene and tutorial take over; no level is set up.
+    startSequence("cuttutu");
+  }
+  levelStartSetup();
+}
+
+void GameplayHandlerScript::levelStartSetup() {
+  if (curentLevel == 9) {
+    // Each ibex of level 9 reacts to its own tiger instead of the player.
+    for (long i = 0; i < 3; ++i) {
+      vel::GameObject* prey = vel::elementAt(ibex, i, "GameplayHandlerScript.ibex");
+      vel::GameObject* hunter = vel::elementAt(Tigers9, i, "GameplayHandlerScript.Tigers9");
+      if (prey == nullptr) continue;
+      if (auto* enemy = prey->get<EnemyScript>()) {
+        enemy->Player = hunter;
+      } else {
+        vel::logWarning("no EnemyScript on " + prey->path());
+      }
+    }
+  }
+
+  coinsreward = staminareward = Killsreward = totalreward = 0;
+
+  if (curentLevel == 6) vel::hide(Cave);
+  if (curentLevel == 10) timeRemaining = 180;
+
+  if (SprintBTN) SprintBTN->raise(true);
+
+  currentLevelGA = keys::read(keys::CurrentLevel);
+  vel::progressionAnalytics().record(vel::Progression::Start,
+                                     "Level Start " + vel::decimal(currentLevelGA));
+  vel::eventAnalytics().record("Level Start" + vel::decimal(currentLevelGA));
+}

@@ -1,0 +1,55 @@
+#include "game/profile/profile_keys.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/profile.h"
+
+namespace keys {
+
+std::int32_t read(const IntKey& k) {
+  return vel::profile().getInt(k.name, k.fallback);
+}
+std::int32_t read(const BuiltIntKey& k) {
+  return vel::profile().getInt(k.name, k.fallback);
+}
+float read(const FloatKey& k) {
+  return vel::profile().getFloat(k.name, k.fallback);
+}
+std::string read(const StringKey& k) {
+  return vel::profile().getString(k.name, k.fallback);
+}
+
+void write(const IntKey& k, std::int32_t value) {
+  vel::profile().setInt(k.name, value);
+}
+void write(const BuiltIntKey& k, std::int32_t value) {
+  vel::profile().setInt(k.name, value);
+}
+void write(const FloatKey& k, float value) {
+  vel::profile().setFloat(k.name, value);
+}
+void write(const StringKey& k, std::string_view value) {
+  vel::profile().setString(k.name, value);
+}
+
+std::int32_t add(const IntKey& k, std::int32_t delta) {
+  // Saturates at the 32-bit limits: a balance never overflows into its opposite sign.
+  const std::int64_t sum = static_cast<std::int64_t>(read(k)) + delta;
+  const auto value = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+  write(k, value);
+  return value;
+}
+
+BuiltIntKey busStatusKey(int n) {
+  return {"Bus" + std::to_string(n) + "Status", 0};
+}
+BuiltIntKey skillLockedKey(int s) {
+  return {"SkillLocked" + std::to_string(s + 1), 0};
+}
+BuiltIntKey skillPriceKey(int s, std::int32_t shopPrice) {
+  return {"SkillPrice" + std::to_string(s), shopPrice};
+}
+
+}  // namespace keys
