@@ -1,0 +1,69 @@
+// The profile store's costs on the game's hot paths: a read served from the cache, and the
+// end-of-frame commit of one written key.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/profile/profile_stores.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A profile in a folder of its own with a hundred keys, like a played-through game; the folder
+// goes when the benchmark ends.
+class BenchProfile {
+ public:
+  BenchProfile() {
+    dir_ = fs::temp_directory_path() / ("vellicor-profile-bench-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    store_ = vel::SqliteProfileStore::open(dir_ / "profile.db", error_);
+    if (!store_) return;
+    for (int i = 0; i < 100; ++i) store_->setInt("Key" + std::to_string(i), i);
+    store_->setInt("CurrentLevel", 7);
+    store_->commit();
+  }
+  ~BenchProfile() {
+    store_.reset();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  vel::SqliteProfileStore* store() { return store_.get(); }
+  const std::string& error() const { return error_; }
+
+ private:
+  fs::path dir_;
+  std::unique_ptr<vel::SqliteProfileStore> store_;
+  std::string error_;
+};
+
+void BM_ProfileCachedRead(benchmark::State& state) {
+  BenchProfile profile;
+  auto* store = profile.store();
+  if (!store) {
+    state.SkipWithError(profile.error().c_str());
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(store->getInt("CurrentLevel", 1));
+}
+BENCHMARK(BM_ProfileCachedRead);
+
+void BM_ProfileWriteAndCommitOneKey(benchmark::State& state) {
+  BenchProfile profile;
+  auto* store = profile.store();
+  if (!store) {
+    state.SkipWithError(profile.error().c_str());
+    return;
+  }
+  std::int32_t cash = 0;
+  for (auto _ : state) {
+    store->setInt("Cash", ++cash);
+    store->commit();
+  }
+}
+BENCHMARK(BM_ProfileWriteAndCommitOneKey);
+
+}  // namespace
