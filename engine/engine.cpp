@@ -429,7 +429,33 @@ void Engine::sweepDestroyed() {
     GameObject* parent = o->parent();
     std::erase(parent ? EngineAccess::children(*parent) : scene_->roots, o);
   }
+  clearReferencesToDestroyed();
   std::erase_if(scene_->objects_, [](const std::unique_ptr<GameObject>& x) { return x->destroyed(); });
+}
+
+// Bound fields that still point at a removed object or component become null, so no script
+// ever follows a reference into freed memory.
+void Engine::clearReferencesToDestroyed() {
+  auto gone = [](const Value& v) {
+    if (auto* o = std::get_if<GameObject*>(&v)) return *o != nullptr && (*o)->destroyed();
+    if (auto* c = std::get_if<Component*>(&v)) return *c != nullptr && (*c)->object().destroyed();
+    return false;
+  };
+  for (const auto& obj : scene_->objects_) {
+    if (obj->destroyed()) continue;
+    for (auto& c : EngineAccess::components(*obj)) {
+      for (const FieldInfo& f : c->classBinding().fields) {
+        if (f.kind != ValueKind::Object && f.kind != ValueKind::ComponentRef) continue;
+        const std::size_t n = fieldSize(*c, f);
+        for (std::size_t i = 0; i < n; ++i) {
+          Value v;
+          if (!readField(*c, f, i, v) || !gone(v)) continue;
+          if (f.kind == ValueKind::Object) writeField(*c, f, i, Value{static_cast<GameObject*>(nullptr)});
+          else writeField(*c, f, i, Value{static_cast<Component*>(nullptr)});
+        }
+      }
+    }
+  }
 }
 
 GameObject& Engine::copyObject(const GameObject& original, Vec3 pos, Quat rot, GameObject* parent) {

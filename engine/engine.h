@@ -142,6 +142,7 @@ class Engine {
   void runPendingStarts();
   void compactLive();
   void sweepDestroyed();
+  void clearReferencesToDestroyed();
   void unloadScene();
   void applyRequestedLoad();
   void commitProfile();

@@ -215,6 +215,23 @@ TEST(Destroy, MarkedObjectsLeaveAtTheEndOfTheFrameAndLookupsForget) {
   EXPECT_EQ(scene::find<Probe>(), nullptr);
 }
 
+TEST(Destroy, ReferencesToARemovedObjectBecomeNull) {
+  EngineFixture f;
+  Probe& gone = f.probe("Gone");
+  GameObject& holder = f.building->create("Holder", nullptr);
+  auto& l = holder.add<Linker>();
+  l.outside = &gone.object();
+  l.probe = &gone;
+  l.list = {&gone.object(), &holder};
+  f.start();
+  scene::destroy(gone.object());
+  EXPECT_EQ(l.outside, &gone.object());  // still there until the end of the frame
+  f.engine->frame();
+  EXPECT_EQ(l.outside, nullptr);
+  EXPECT_EQ(l.probe, nullptr);
+  EXPECT_EQ(l.list, (std::vector<GameObject*>{nullptr, &holder}));
+}
+
 TEST(Copy, CopiesFieldsAndRemapsReferencesInsideTheCopy) {
   EngineFixture f;
   Probe& out = f.probe("Out");

@@ -1,0 +1,391 @@
+#include "game/wildlife/enemy_script.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "game/play/gameplay_handler_script.h"
+#include "game/profile/profile_keys.h"
+#include "platform/components/animator.h"
+#include "platform/components/audio_source.h"
+#include "platform/components/box_collider.h"
+#include "platform/components/image.h"
+#include "platform/components/mesh_renderer.h"
+#include "platform/components/minimap_marker.h"
+#include "platform/components/nav_agent.h"
+#include "platform/format.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/profile.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+
+namespace {
+
+constexpr float kAwarenessRange = 15;
+constexpr float kChargeRange = 6;
+constexpr float kFightRange = 3;
+constexpr float kFightRangeLevel7 = 1.5f;
+constexpr float kArrivalDistance = 3;
+constexpr float kFullHealth = 100;
+constexpr float kRemovalDelay = 2;
+constexpr std::int32_t kPreyLevel = 11;    // a kill leaves a prey item to carry
+constexpr std::int32_t kHuntersLevel = 9;  // the controller hands each ibex its own hunter
+
+// What sets one kind apart. Empty strings and null members mean "none".
+struct KindRow {
+  std::string_view tag;
+  float defense;
+  float attackPower;
+  const keys::IntKey* killKey;
+  vel::AudioSource* GameplayHandlerScript::*deathSound;
+  std::string_view attackerName;
+};
+
+constexpr std::array<KindRow, 9> kKinds = {{
+    {"Rabbits", 100, 5, &keys::RabbitsKilled, &GameplayHandlerScript::PigDieSound, ""},
+    {"Fox", 50, 5, &keys::FoxKilled, &GameplayHandlerScript::FoxDieSound, ""},
+    {"Deer", 50, 5, &keys::DeerKilled, &GameplayHandlerScript::DeerDieSound, "Deer"},
+    {"Ibex", 50, 5, &keys::IbexKilled, nullptr, ""},
+    {"Sheep", 50, 5, nullptr, nullptr, ""},
+    {"Bear", 50, 5, &keys::BearKilled, &GameplayHandlerScript::BearDieSound, "Bear"},
+    {"Moose", 50, 5, nullptr, nullptr, ""},
+    {"Pig", 50, 5, &keys::PigKilled, &GameplayHandlerScript::PigDieSound, ""},
+    {"Crocodile", 50, 10, nullptr, nullptr, ""},
+}};
+
+// A kind number outside the table (bad scene data) behaves as a plain fighter that keeps
+// its tag and counts no statistic of its own.
+constexpr KindRow kUnknownKind = {"", 50, 5, nullptr, nullptr, ""};
+
+const KindRow& rowOf(AnimalType kind) {
+  auto i = static_cast<std::int32_t>(kind);
+  return i >= 0 && i < static_cast<std::int32_t>(kKinds.size())
+             ? kKinds[static_cast<std::size_t>(i)]
+             : kUnknownKind;
+}
+
+}  // namespace
+
+const vel::ClassBinding& EnemyScript::bindings() {
+  static const vel::ClassBinding table = vel::BindingBuilder<EnemyScript>("EnemyScript")
+                                             .field("AnimalTyp", &EnemyScript::AnimalTyp)
+                                             .field("Handler", &EnemyScript::Handler)
+                                             .field("Player", &EnemyScript::Player)
+                                             .field("HealthBar", &EnemyScript::HealthBar)
+                                             .field("health", &EnemyScript::health)
+                                             .field("Defense", &EnemyScript::Defense)
+                                             .field("AttackPower", &EnemyScript::AttackPower)
+                                             .field("islook", &EnemyScript::islook)
+                                             .field("currentLevel", &EnemyScript::currentLevel)
+                                             .field("PointsObject", &EnemyScript::PointsObject)
+                                             .field("Points", &EnemyScript::Points)
+                                             .field("currentPoint", &EnemyScript::currentPoint)
+                                             .field("DisPoint", &EnemyScript::DisPoint)
+                                             .field("damagetext", &EnemyScript::damagetext)
+                                             .op("UpdateMovement", &EnemyScript::UpdateMovement)
+                                             .op("damagecall", &EnemyScript::damagecall)
+                                             .op("Damage", &EnemyScript::Damage)
+                                             .op("damageof", &EnemyScript::damageof)
+                                             .op("HidePoints", &EnemyScript::HidePoints)
+                                             .op("EnemyFalse", &EnemyScript::EnemyFalse)
+                                             .build();
+  return table;
+}
+
+void EnemyScript::onActivate() {
+  const std::string where = object().path();
+  currentLevel = keys::read(keys::CurrentLevel);
+  islook = false;
+  dead_ = false;
+  warnedNoPlayer_ = false;
+
+  Handler = vel::scene::find<GameplayHandlerScript>();
+  if (Handler == nullptr) vel::logWarning("EnemyScript on " + where + ": no level controller");
+  if (currentLevel != kHuntersLevel && Handler != nullptr) Player = Handler->Player;
+
+  const bool ibex = AnimalTyp == AnimalType::Ibex;
+  HealthBar = nullptr;
+  if (vel::GameObject* bar = vel::childAt(&object(), {ibex ? 1 : 3, 0, 0})) {
+    HealthBar = bar->get<vel::Image>();
+    if (HealthBar == nullptr)
+      vel::logWarning("EnemyScript on " + where + ": no Image on " + bar->path());
+  }
+
+  Points.clear();
+  vel::GameObject* parent = object().parent();
+  PointsObject = parent != nullptr ? parent->child(1) : nullptr;
+  if (PointsObject != nullptr) {
+    Points.assign(PointsObject->children().begin(), PointsObject->children().end());
+  } else {
+    vel::logWarning("EnemyScript on " + where + ": no route points container at child 1 of " +
+                    (parent != nullptr ? parent->path() : std::string("its parent (none)")));
+  }
+  if (Points.empty() && PointsObject != nullptr && AnimalTyp != AnimalType::Bear)
+    vel::logWarning("EnemyScript on " + where + ": no route points; it stands still");
+  currentPoint = vel::randomRange(0, static_cast<std::int32_t>(Points.size()));
+
+  const KindRow& row = rowOf(AnimalTyp);
+  if (row.tag.empty()) {
+    vel::logWarning("EnemyScript on " + where + ": unknown AnimalTyp " +
+                    std::to_string(static_cast<std::int32_t>(AnimalTyp)));
+  } else {
+    object().setTag(row.tag);
+  }
+  health = kFullHealth;
+  Defense = row.defense;
+  AttackPower = row.attackPower;
+
+  findParts();
+  setFlag("Moving", false);
+  setFlag("Dead", false);
+  setFlag("Fighting", false);
+  if (HealthBar != nullptr) HealthBar->setFill(1);
+  if (collider_ != nullptr) collider_->setEnabled(true);
+
+  HidePoints();
+  GameplayHandlerScript::Move.subscribe(vel::Delegate::bind<&EnemyScript::UpdateMovement>(this));
+}
+
+void EnemyScript::onDeactivate() {
+  GameplayHandlerScript::Move.unsubscribe(vel::Delegate::bind<&EnemyScript::UpdateMovement>(this));
+}
+
+void EnemyScript::findParts() {
+  agent_ = object().get<vel::NavAgent>();
+  animator_ = object().get<vel::Animator>();
+  collider_ = object().get<vel::BoxCollider>();
+  marker_ = object().get<vel::MinimapMarker>();
+  const char* missing[4];
+  int n = 0;
+  if (agent_ == nullptr) missing[n++] = "NavAgent";
+  if (animator_ == nullptr) missing[n++] = "Animator";
+  if (collider_ == nullptr) missing[n++] = "BoxCollider";
+  if (marker_ == nullptr) missing[n++] = "MinimapMarker";
+  if (n == 0) return;
+  std::string line = "EnemyScript on " + object().path() + ": missing";
+  for (int i = 0; i < n; ++i) line += std::string(" ") + missing[i];
+  vel::logWarning(line);
+}
+
+void EnemyScript::setFlag(const char* name, bool value) {
+  if (animator_ != nullptr) animator_->setBool(name, value);
+}
+
+void EnemyScript::stop() {
+  if (agent_ != nullptr) agent_->setDestination(object().position());
+}
+
+vel::GameObject* EnemyScript::routePoint() const {
+  if (currentPoint < 0 || static_cast<std::size_t>(currentPoint) >= Points.size()) return nullptr;
+  return Points[static_cast<std::size_t>(currentPoint)];
+}
+
+void EnemyScript::UpdateMovement() {
+  if (Handler == nullptr || !Handler->isGameStart) return;
+  if (Player == nullptr) {
+    if (!warnedNoPlayer_) vel::logWarning("EnemyScript on " + object().path() + ": no Player");
+    warnedNoPlayer_ = true;
+    return;
+  }
+
+  const vel::Vec3 here = object().position();
+  const vel::Vec3 playerAt = Player->position();
+  const float d = vel::distance(here, playerAt);
+  vel::FixedText<64> text;
+  text << "Distance :" << d;
+  vel::log(text.view(), vel::LogLevel::Debug);
+
+  // A step may set the destination and turn the animal several times; only the last of each
+  // counts, so both are applied once at the end (turning is the costly part of a step).
+  vel::Vec3 destination = here;
+  bool hasDestination = false;
+  vel::Vec3 faceTarget;
+  bool turn = false;
+  auto goTo = [&](vel::Vec3 p) {
+    destination = p;
+    hasDestination = true;
+  };
+  auto face = [&](vel::Vec3 p) {
+    // Facing one's own position leaves the rotation as it was.
+    if ((p - here).length() < 1e-6f) return;
+    faceTarget = p;
+    turn = true;
+  };
+  // The route point headed for, looked up again after any new choice.
+  vel::GameObject* point = nullptr;
+  vel::Vec3 pointAt;
+  auto refreshPoint = [&] {
+    point = routePoint();
+    if (point != nullptr) pointAt = point->position();
+  };
+
+  const bool bear = AnimalTyp == AnimalType::Bear;
+  if (d >= kAwarenessRange) {
+    setFlag("Moving", false);
+    setFlag("Fighting", false);
+    goTo(here);
+    islook = false;
+  } else {
+    if (health > 0) {
+      if (bear && d < kChargeRange) {
+        goTo(playerAt);
+        setFlag("Moving", true);
+        setFlag("Fighting", false);
+        DisPoint = d;
+        face(playerAt);
+      } else if (bear) {
+        goTo(here + vel::Vec3{0, 1, 0});
+        setFlag("Moving", false);
+      } else {
+        refreshPoint();
+        if (point != nullptr) {
+          goTo(pointAt);
+          setFlag("Moving", true);
+          DisPoint = vel::distance(here, pointAt);
+          face(pointAt);
+        } else {
+          goTo(here);  // no route to walk
+          setFlag("Moving", false);
+        }
+      }
+      if (DisPoint < kArrivalDistance) {
+        const std::int32_t before = currentPoint;
+        currentPoint = vel::randomRange(0, static_cast<std::int32_t>(Points.size()));
+        if (currentPoint != before) point = nullptr;
+      }
+    }
+
+    const float reach = currentLevel == 7 ? kFightRangeLevel7 : kFightRange;
+    if (d < reach) {
+      vel::log("tota Pyar", vel::LogLevel::Debug);
+      if (AnimalTyp != AnimalType::Rabbit) {
+        setFlag("Moving", false);
+        setFlag("Fighting", true);
+        islook = true;
+        goTo(here);
+        const std::string_view attacker = rowOf(AnimalTyp).attackerName;
+        if (!attacker.empty() && Handler->AttackingAnimal != attacker)
+          Handler->AttackingAnimal = attacker;
+      }
+    } else if (!bear) {
+      vel::log("fight Fight ", vel::LogLevel::Debug);
+      setFlag("Fighting", false);
+      islook = false;
+      if (point == nullptr) refreshPoint();
+      if (point != nullptr) {
+        setFlag("Moving", true);
+        goTo(pointAt);
+        face(pointAt);
+      } else {
+        setFlag("Moving", false);
+        goTo(here);
+      }
+    }
+  }
+  if (islook) face(playerAt);
+
+  if (hasDestination && agent_ != nullptr) agent_->setDestination(destination);
+  if (turn && !alreadyFacing(faceTarget - here)) object().lookAt(faceTarget);
+}
+
+bool EnemyScript::alreadyFacing(vel::Vec3 direction) const {
+  // Within about 0.1 degree, upright: turning again would change nothing one could see.
+  const vel::Quat q = object().rotation();
+  const vel::Vec3 forward = q.forward();
+  const vel::Vec3 right = q.rotate({1, 0, 0});
+  const float along = forward.dot(direction);
+  return along > 0 && along * along > 0.999998f * direction.dot(direction) &&
+         std::fabs(right.y) < 1e-3f;
+}
+
+void EnemyScript::onTriggerEnter(vel::Collider& other) {
+  if (other.object().hasTag("SkillCollider")) {
+    health = 0;
+    if (HealthBar != nullptr) HealthBar->setFill(0);
+    damagecall();
+  }
+  if (other.object().hasTag("Player")) damagecall();
+}
+
+void EnemyScript::damagecall() {
+  // A kill counts once: a late hit on a dead animal would pay and count it again, and a
+  // kill count pushed past the level's target never completes the level.
+  if (dead_) return;
+  health -= Defense;
+  if (HealthBar != nullptr) HealthBar->setFill(health / kFullHealth);
+  if (health > 0) return;
+
+  dead_ = true;
+  setFlag("Fighting", false);
+  setFlag("Dead", true);
+  vel::log("Dead");
+  setFlag("Moving", false);
+  stop();
+  if (collider_ != nullptr) collider_->setEnabled(false);
+
+  if (Handler != nullptr) {
+    Handler->AddHealth(0);  // refreshes the health display only
+    Handler->AddStamina(5);
+    Handler->AddExperience(50);
+    Handler->AddCash(50);
+    Handler->AddDiamond(2);
+  }
+  keys::add(keys::HuntedAnimals, 1);
+  keys::add(keys::AnimalsKilled, 1);
+  const KindRow& row = rowOf(AnimalTyp);
+  if (row.killKey != nullptr) keys::add(*row.killKey, 1);
+  if (Handler != nullptr) {
+    if (row.deathSound != nullptr) {
+      if (vel::AudioSource* sound = Handler->*row.deathSound) sound->play();
+    }
+    Handler->UpdateKillCount(1);
+  }
+  if (marker_ != nullptr) marker_->setMarkerActive(false);
+  invokeAfter("EnemyFalse", kRemovalDelay);
+}
+
+void EnemyScript::Damage() {
+  if (Handler != nullptr && Handler->isGameStart) {
+    Handler->DamageCall(AttackPower);
+  } else {
+    setFlag("Attack", false);
+  }
+}
+
+void EnemyScript::damageof() {
+  vel::hide(damagetext);
+}
+
+void EnemyScript::HidePoints() {
+  for (vel::GameObject* point : Points) {
+    if (point == nullptr) continue;
+    if (auto* renderer = point->get<vel::MeshRenderer>()) {
+      renderer->setEnabled(false);
+    } else {
+      vel::logWarning("EnemyScript on " + object().path() + ": route point " + point->path() +
+                      " has no MeshRenderer");
+    }
+  }
+}
+
+void EnemyScript::EnemyFalse() {
+  currentLevel = keys::read(keys::CurrentLevel);
+  vel::FixedText<16> level;
+  level << currentLevel;
+  vel::log(level.view());
+
+  if (currentLevel == kPreyLevel) {
+    if (Handler == nullptr || Handler->InsGhost == nullptr) {
+      vel::logWarning("EnemyScript on " + object().path() + ": no InsGhost prey to leave");
+    } else {
+      vel::GameObject& prey =
+          vel::scene::copy(*Handler->InsGhost, object().position(), object().rotation());
+      prey.setActive(true);
+      vel::log("Ghoshat Moota");
+    }
+  }
+  object().setActive(false);
+  if (Handler != nullptr && Handler->AngrySound != nullptr) Handler->AngrySound->stop();
+}

@@ -1,0 +1,83 @@
+// A wild animal the player hunts: it wanders its route while the player is near, fights
+// within reach (bears stand guard and charge instead), bites through its fight animation,
+// takes the player's hits and, on death, pays the kill rewards and is removed 2 s later.
+//
+// It has no per-frame hook of its own: while active it subscribes UpdateMovement to the
+// level controller's Move event, which the controller raises once per frame during play.
+//
+// Scene layout it relies on: the animal's parent has the route points container at child 1
+// (each point carries a MeshRenderer); the health bar Image sits at child 3/0/0 of the animal
+// (1/0/0 for an ibex); the animal carries a NavAgent, an Animator, a BoxCollider and a
+// MinimapMarker. Anything missing is reported as one warning and skipped.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/wildlife/animal_type.h"
+#include "platform/component.h"
+#include "platform/math.h"
+
+class GameplayHandlerScript;
+
+namespace vel {
+class Animator;
+class BoxCollider;
+class GameObject;
+class Image;
+class MinimapMarker;
+class NavAgent;
+}  // namespace vel
+
+class EnemyScript : public vel::Component {
+  VEL_COMPONENT(EnemyScript)
+
+ public:
+  AnimalType AnimalTyp = AnimalType::Rabbit;  // set in the scene data
+  GameplayHandlerScript* Handler = nullptr;   // looked up on every activation
+  vel::GameObject* Player = nullptr;          // whom this animal watches, charges and bites
+  vel::Image* HealthBar = nullptr;            // fill = health / 100
+  float health = 100;                         // 100 on every activation
+  float Defense = 50;                         // health one player hit takes off
+  float AttackPower = 5;                      // health one bite takes off the player
+  bool islook = false;                        // face the player at the end of each step
+  std::int32_t currentLevel = 1;              // the level, read on activation and removal
+  vel::GameObject* PointsObject = nullptr;    // the route points container
+  std::vector<vel::GameObject*> Points;       // route points in the container's order
+  std::int32_t currentPoint = 0;              // index into Points of the point headed for
+  float DisPoint = 0;                         // distance to the current movement target
+  vel::GameObject* damagetext = nullptr;      // floating damage text; only hidden here
+
+  // One movement-and-fight step; called only through GameplayHandlerScript::Move.
+  void UpdateMovement();
+  // The animal takes one hit; at zero health or below the death sequence runs once.
+  void damagecall();
+  // One bite on the player (called by the fight animation); clears "Attack" outside play.
+  void Damage();
+  // Hides the floating damage text (called from animation data).
+  void damageof();
+  // Switches off the mesh renderer of every route point.
+  void HidePoints();
+  // Removal 2 s after death; runs through the delayed call "EnemyFalse".
+  void EnemyFalse();
+
+  void onActivate() override;
+  void onDeactivate() override;
+  void onTriggerEnter(vel::Collider& other) override;
+
+ private:
+  void setFlag(const char* name, bool value);
+  void stop();
+  // The route point at currentPoint, or nullptr when the route has none.
+  vel::GameObject* routePoint() const;
+  // Whether the animal already looks along `direction` (world), upright.
+  bool alreadyFacing(vel::Vec3 direction) const;
+  void findParts();
+
+  vel::NavAgent* agent_ = nullptr;
+  vel::Animator* animator_ = nullptr;
+  vel::BoxCollider* collider_ = nullptr;
+  vel::MinimapMarker* marker_ = nullptr;
+  bool dead_ = false;            // the death sequence has run since the last activation
+  bool warnedNoPlayer_ = false;  // one warning per activation, not one per frame
+};
