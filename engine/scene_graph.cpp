@@ -50,6 +50,7 @@ void GameObject::setParent(GameObject* parent) {
   std::erase(from, this);
   parent_ = parent;
   (parent ? parent->children_ : scene_->roots).push_back(this);
+  markPoseDirty();
   setPosition(worldPos);
   setRotation(worldRot);
   if (scene_->building || destroyed_ || !Engine::hasCurrent()) return;
@@ -64,35 +65,41 @@ std::string GameObject::path() const {
   return p;
 }
 
-Vec3 GameObject::lossyScale() const {
-  Vec3 s = localScale_;
-  for (const GameObject* o = parent_; o; o = o->parent_) s = s.mul(o->localScale_);
-  return s;
+void GameObject::markPoseDirty() {
+  poseDirty_ = true;
+  for (GameObject* c : children_)
+    if (!c->poseDirty_) c->markPoseDirty();
 }
 
-Vec3 GameObject::position() const {
-  if (!parent_) return localPosition_;
-  return parent_->position() + parent_->rotation().rotate(parent_->lossyScale().mul(localPosition_));
+void GameObject::updatePose() const {
+  if (!parent_) {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  } else {
+    const Vec3 pp = parent_->position();  // brings the parent up to date first
+    const Quat& pr = parent_->worldRotation_;
+    const Vec3& ps = parent_->worldScale_;
+    worldPosition_ = pp + pr.rotate(ps.mul(localPosition_));
+    worldRotation_ = (pr * localRotation_).normalized();
+    worldScale_ = ps.mul(localScale_);
+  }
+  poseDirty_ = false;
 }
 
 void GameObject::setPosition(Vec3 world) {
   if (!parent_) {
-    localPosition_ = world;
+    setLocalPosition(world);
     return;
   }
   Vec3 rel = parent_->rotation().inverse().rotate(world - parent_->position());
-  Vec3 s = parent_->lossyScale();
+  const Vec3 s = parent_->lossyScale();
   auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-  localPosition_ = {safeDiv(rel.x, s.x), safeDiv(rel.y, s.y), safeDiv(rel.z, s.z)};
-}
-
-Quat GameObject::rotation() const {
-  if (!parent_) return localRotation_;
-  return (parent_->rotation() * localRotation_).normalized();
+  setLocalPosition({safeDiv(rel.x, s.x), safeDiv(rel.y, s.y), safeDiv(rel.z, s.z)});
 }
 
 void GameObject::setRotation(Quat world) {
-  localRotation_ = parent_ ? (parent_->rotation().inverse() * world).normalized() : world.normalized();
+  setLocalRotation(parent_ ? parent_->rotation().inverse() * world : world);
 }
 
 void GameObject::lookAt(Vec3 target) {

@@ -53,16 +53,34 @@ class GameObject {
 
   // Transform. Local values are relative to the parent; world values derive through it.
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    transformChanged();
+  }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+  void setLocalRotation(Quat q) {
+    localRotation_ = q.normalized();
+    transformChanged();
+  }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
-  Vec3 position() const;
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    transformChanged();
+  }
+  Vec3 position() const {
+    if (poseDirty_) updatePose();
+    return worldPosition_;
+  }
   void setPosition(Vec3 world);
-  Quat rotation() const;
+  Quat rotation() const {
+    if (poseDirty_) updatePose();
+    return worldRotation_;
+  }
   void setRotation(Quat world);
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const {
+    if (poseDirty_) updatePose();
+    return worldScale_;
+  }
   Vec3 forward() const { return rotation().forward(); }
   // Turns the object so that its forward axis points at `target`, with the world's up as up.
   void lookAt(Vec3 target);
@@ -100,6 +118,19 @@ class GameObject {
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_{1, 1, 1};
+
+  // The world pose is cached and recomputed on demand. A changed local transform marks the
+  // object and its descendants stale; a stale object's descendants are always stale too, so
+  // marking stops at the first one already stale.
+  void transformChanged() {
+    if (!poseDirty_) markPoseDirty();
+  }
+  void markPoseDirty();
+  void updatePose() const;
+  mutable Vec3 worldPosition_;
+  mutable Quat worldRotation_;
+  mutable Vec3 worldScale_{1, 1, 1};
+  mutable bool poseDirty_ = true;
 };
 
 }  // namespace vel

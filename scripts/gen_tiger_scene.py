@@ -1,0 +1,774 @@
+#!/usr/bin/env python3
+"""Writes the gameplay scene "Tiger Scene" and its prefabs from the tables below.
+
+This script is the source of truth for
+  scenes/tiger_scene/tiger_scene.json
+  scenes/tiger_scene/levels/level01.json .. level15.json
+  scenes/prefabs/*.json
+Change the tables here and run `python3 scripts/gen_tiger_scene.py` from the repository root;
+do not edit the generated JSON by hand. docs/tiger-scene.md describes the layout.
+"""
+
+import json
+import math
+import pathlib
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+SCENES = ROOT / "scenes"
+
+# Culling layers of the main camera (the level controller sets their distances).
+LAYER_ROUTE = 6  # route points: 50
+LAYER_PROPS = 7  # level props: 300
+LAYER_TREES = 8  # trees and rocks: 300
+LAYER_ANIMALS = 9  # wild animals: 100
+LAYER_ITEMS = 10  # goals and items: 100
+LAYER_COINS = 11  # coins: 50
+
+
+def obj(name, *, tag=None, layer=None, active=None, pos=None, rot=None, scale=None,
+        comps=None, children=None):
+    o = {"name": name}
+    if tag is not None:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    if active is not None:
+        o["active"] = active
+    if pos is not None:
+        o["position"] = [round(v, 3) for v in pos]
+    if rot is not None:
+        o["rotation"] = [round(v, 3) for v in rot]
+    if scale is not None:
+        o["scale"] = scale
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def comp(type_name, **fields):
+    c = {"type": type_name}
+    c.update(fields)
+    return c
+
+
+def mesh(shape="box", colour=None, **kw):
+    fields = {"shape": shape}
+    if colour is not None:
+        fields["colour"] = colour
+    fields.update(kw)
+    return comp("MeshRenderer", **fields)
+
+
+def prop(name, pos, shape="box", colour=(0.5, 0.5, 0.5), scale=None, layer=LAYER_PROPS,
+         active=None, comps=None, children=None, tag=None):
+    return obj(name, tag=tag, layer=layer, active=active, pos=pos, scale=scale,
+               comps=[mesh(shape, list(colour))] + (comps or []), children=children)
+
+
+# ---------------------------------------------------------------------------------------------
+# UI widgets. Rectangles are in reference pixels of a 1920 x 1080 screen: `anchor` is the point
+# of the parent rectangle (0..1, origin bottom-left) that the widget hangs from and `offset`
+# moves the widget's centre from it.
+
+
+def rect(anchor, offset, size):
+    return {"anchor": [anchor[0], anchor[1], 0], "offset": [offset[0], offset[1], 0],
+            "size": [size[0], size[1], 0]}
+
+
+def text(name, value, anchor, offset, size, font=28, active=None, colour=None):
+    fields = dict(rect(anchor, offset, size), text=value, fontSize=font)
+    if colour is not None:
+        fields["colour"] = colour
+    return obj(name, active=active, comps=[comp("Text", **fields)])
+
+
+def image(name, anchor, offset, size, colour=(1, 1, 1), fill=1, active=None, children=None,
+          sprite=None):
+    fields = dict(rect(anchor, offset, size), colour=list(colour), fillAmount=fill)
+    if sprite:
+        fields["sprite"] = sprite
+    return obj(name, active=active, comps=[comp("Image", **fields)], children=children)
+
+
+def button(name, label, anchor, offset, size, clicks, active=None, children=None, extra=None):
+    fields = dict(rect(anchor, offset, size), label=label, onClick=clicks)
+    return obj(name, active=active, comps=[comp("Button", **fields)] + (extra or []),
+               children=children)
+
+
+LC = "/Level Controller"
+
+
+def on_lc(operation, argument=None):
+    c = {"target": LC, "component": "GameplayHandlerScript", "operation": operation}
+    if argument is not None:
+        c["argument"] = argument
+    return c
+
+
+# ---------------------------------------------------------------------------------------------
+# Wild animals: one prefab per kind. The prefab's root is a target of a level's target group:
+#   child 0  the animal (EnemyScript, NavAgent, Animator, BoxCollider trigger, MinimapMarker,
+#            AnimationEvents biting once a second while "Fighting"), with five children:
+#              0 Model, 1 Shadow, 2 DamageText (hidden), 3 HealthBar/Frame/Fill, 4 Highlight
+#            (hidden; shown with the marker). An ibex keeps its health bar at child 1:
+#              0 Model, 1 HealthBar/Frame/Fill, 2 DamageText, 3 Horns, 4 Highlight.
+#   child 1  Route: the route points, each with a MeshRenderer (hidden by the animal).
+# The target root also carries a MinimapMarker (off) for levels that mark the hunting ground.
+
+KINDS = {
+    # kind: (file, colour, body size, agent speed, route radius)
+    "Rabbit": ("rabbit", (0.85, 0.8, 0.7), (0.4, 0.4, 0.6), 4.5, 5),
+    "Fox": ("fox", (0.9, 0.45, 0.1), (0.5, 0.6, 1.0), 4.0, 6),
+    "Deer": ("deer", (0.6, 0.4, 0.2), (0.7, 1.4, 1.6), 3.5, 7),
+    "Ibex": ("ibex", (0.55, 0.5, 0.45), (0.7, 1.2, 1.4), 3.0, 6),
+    "Sheep": ("sheep", (0.95, 0.95, 0.9), (0.7, 0.9, 1.2), 2.0, 5),
+    "Bear": ("bear", (0.3, 0.2, 0.1), (1.2, 1.5, 2.2), 5.0, 4),
+    "Moose": ("moose", (0.35, 0.25, 0.15), (1.1, 2.0, 2.4), 3.0, 8),
+    "Pig": ("pig", (0.75, 0.55, 0.5), (0.7, 0.8, 1.3), 3.0, 6),
+    "Crocodile": ("crocodile", (0.25, 0.35, 0.2), (0.8, 0.5, 3.0), 2.5, 5),
+}
+
+
+def health_bar_chain():
+    fill = obj("Fill", comps=[comp("Image", **rect((0.5, 0.5), (0, 0), (100, 12)),
+                                   colour=[0.9, 0.1, 0.1], fillAmount=1)])
+    frame = obj("Frame", comps=[comp("Image", **rect((0.5, 0.5), (0, 0), (104, 16)),
+                                     colour=[0.1, 0.1, 0.1], fillAmount=1)], children=[fill])
+    return obj("HealthBar", pos=(0, 2.2, 0), children=[frame])
+
+
+def animal_prefab(kind):
+    file, colour, size, speed, radius = KINDS[kind]
+    ibex = kind == "Ibex"
+    animal_comps = [
+        comp("EnemyScript", AnimalTyp=kind, damagetext="./DamageText"),
+        comp("NavAgent", speed=speed, angularSpeed=240, stoppingDistance=0.5),
+        comp("Animator", controller=file),
+        comp("BoxCollider", isTrigger=True, size=list(size), center=[0, size[1] / 2, 0]),
+        comp("MinimapMarker", enabled=False, colour=[1, 0.2, 0.2]),
+        comp("AnimationEvents", whileFlag="Fighting", repeatOperation="Damage", repeatPeriod=1.0),
+    ]
+    model = obj("Model", pos=(0, size[1] / 2, 0), scale=list(size),
+                comps=[comp("SkinnedMeshRenderer", material=file, colour=list(colour))])
+    shadow = obj("Shadow", pos=(0, 0.01, 0),
+                 comps=[mesh("plane", [0.1, 0.1, 0.1], material="shadow")],
+                 scale=[size[0] * 1.5, 1, size[2] * 1.2])
+    damage = obj("DamageText", active=False, pos=(0, 2.6, 0),
+                 comps=[comp("Text", **rect((0.5, 0.5), (0, 0), (80, 30)), text="-50",
+                             fontSize=20, colour=[1, 0.3, 0.2])])
+    highlight = obj("Highlight", active=False, pos=(0, 0.05, 0), scale=[3, 1, 3],
+                    comps=[mesh("plane", [1, 0.85, 0.1], material="target_ring")])
+    if ibex:
+        horns = obj("Horns", pos=(0, size[1], size[2] / 2),
+                    comps=[mesh("capsule", [0.4, 0.35, 0.3])], scale=[0.2, 0.6, 0.2])
+        animal_children = [model, health_bar_chain(), damage, horns, highlight]
+    else:
+        animal_children = [model, shadow, damage, health_bar_chain(), highlight]
+    # An ibex waits hidden, its behaviour off, until the level-9 hand-over releases it.
+    animal = obj(kind, layer=LAYER_ANIMALS, active=False if ibex else None,
+                 comps=[dict(c, enabled=False) if ibex and c["type"] == "EnemyScript" else c
+                        for c in animal_comps],
+                 children=animal_children)
+    points = []
+    if kind != "Bear":  # a bear never walks a route, but keeps the (empty) container
+        for i in range(3):
+            a = 2 * math.pi * i / 3 + 0.5
+            points.append(obj(f"Point{i}", layer=LAYER_ROUTE,
+                              pos=(radius * math.cos(a), 0, radius * math.sin(a)),
+                              comps=[mesh("sphere", [1, 1, 0], material="route_point")],
+                              scale=[0.3, 0.3, 0.3]))
+    route = obj("Route", children=points or None)
+    root = obj(f"{kind}Target", comps=[comp("MinimapMarker", enabled=False,
+                                            colour=[1, 0.6, 0.1])],
+               children=[animal, route])
+    return file, {"object": root}
+
+
+# ---------------------------------------------------------------------------------------------
+# Allied and scripted tigers.
+
+
+def tiger_model(colour=(0.95, 0.55, 0.15)):
+    return obj("Model", pos=(0, 0.6, 0), scale=[0.8, 1.1, 2.0],
+               comps=[comp("SkinnedMeshRenderer", material="tiger", colour=list(colour))])
+
+
+def allied_tiger(name, pos, yaw=0):
+    """An ally of levels 2 and 4: controller and marker off until the briefing; child 9 is the
+    ally's follow ring, shown with its marker."""
+    children = [tiger_model()]
+    children += [obj(n) for n in ("Head", "Tail", "Paws", "Eyes", "Roar", "Dust", "Breath",
+                                  "Shadow")]
+    children.append(obj("FollowRing", active=False, scale=[2.5, 1, 2.5],
+                        comps=[mesh("plane", [0.2, 0.8, 1], material="ally_ring")]))
+    return obj(name, pos=pos, rot=(0, yaw, 0), layer=LAYER_ANIMALS, comps=[
+        comp("AnimalController", enabled=False, playerDriven=False),
+        comp("AnimalStats"),
+        comp("Animator", controller="tiger"),
+        comp("MinimapMarker", enabled=False, colour=[0.2, 0.6, 1]),
+        comp("BoxCollider", isTrigger=True, size=[0.8, 1.2, 2.0], center=[0, 0.6, 0]),
+    ], children=children)
+
+
+def level3_tiger(pos):
+    """The old tiger of level 3: marked at the briefing; child 3 is its guide light."""
+    return obj("OldTiger", pos=pos, layer=LAYER_ANIMALS, comps=[
+        comp("AnimalController", enabled=False, playerDriven=False),
+        comp("Animator", controller="tiger"),
+        comp("MinimapMarker", enabled=False, colour=[0.2, 0.6, 1]),
+    ], children=[tiger_model((0.9, 0.9, 0.85)), obj("Head"), obj("Tail"),
+                 obj("GuideLight", active=False,
+                     comps=[mesh("sphere", [1, 1, 0.6], material="glow")])])
+
+
+def level9_tiger(index, pos):
+    """A young tiger of level 9: takes the play (input) when its turn comes. Child 0 holds its
+    waiting pose (0), turn marker (4) and turn aura (5); child 1 is its bite."""
+    rig = obj("Rig", children=[
+        obj("WaitPose", active=False),
+        obj("Ears"), obj("Whiskers"), obj("Claws"),
+        obj("TurnMarker", active=False, comps=[mesh("plane", [0.2, 1, 0.3])]),
+        obj("TurnAura", active=False, comps=[mesh("sphere", [1, 0.8, 0.2])]),
+    ])
+    bite = obj("Bite", tag="Player", pos=(0, 0.6, 1.2),
+               comps=[comp("BoxCollider", enabled=False, isTrigger=True, size=[1, 1, 1])])
+    return obj(f"YoungTiger{index}", pos=pos, layer=LAYER_ANIMALS, comps=[
+        comp("AnimalController", enabled=False, playerDriven=True, hitCollider="./Bite"),
+        comp("AnimalStats"),
+        comp("Animator", controller="tiger"),
+        comp("ControllerEventListener", enabled=False, eventName="Sprint"),
+        comp("BoxCollider", isTrigger=True, size=[0.8, 1.2, 2.0], center=[0, 0.6, 0]),
+    ], children=[rig, bite, tiger_model()])
+
+
+# ---------------------------------------------------------------------------------------------
+# The 15 levels. A level root is hidden until the level controller picks it; its children:
+#   0 Intro, 1 Targets (the kill target is its child count), 2..6 where the level uses them.
+
+LEVEL_CENTRES = [((i % 5) * 180.0 - 360.0, ((i // 5) * 180.0) - 180.0) for i in range(15)]
+
+# Per level: kinds of its targets, which targets start hidden (revealed later by the level
+# controller) and whether the target group starts shown (hidden unless `group_active`).
+LEVELS = {
+    1: dict(targets=["Rabbit"], group_active=True),
+    2: dict(targets=["Rabbit", "Rabbit"]),
+    3: dict(targets=["Fox", "Fox"]),
+    4: dict(targets=["Deer", "Deer"]),
+    5: dict(targets=["Pig", "Pig"]),
+    6: dict(targets=["Sheep", "Sheep"]),
+    7: dict(targets=["Fox", "Fox", "Fox"], group_active=True),
+    8: dict(targets=["Rabbit", "Rabbit"], group_active=True),
+    9: dict(targets=["Deer", "Ibex", "Ibex", "Ibex"], group_active=True),
+    10: dict(targets=["Bear", "Deer", "Moose", "Deer", "Bear"], hidden=[1, 2, 3, 4]),
+    11: dict(targets=["Pig", "Pig"]),
+    12: dict(targets=["Crocodile", "Crocodile"], hidden=[1]),
+    13: dict(targets=["Bear", "Bear"], group_active=True),
+    14: dict(targets=["Moose", "Moose"], group_active=True),
+    15: dict(targets=["Bear", "Crocodile", "Moose", "Pig", "Bear"], group_active=True,
+             hidden=[1, 2, 3]),
+}
+
+OBJECTIVES = [
+    "Your first hunt! Creep up on the rabbit marked on the map and catch it.",
+    "Two grown tigers of your family walk with you. Hunt the two rabbits by the stream.",
+    "Follow the old white tiger to the meadow and catch the two foxes hiding there.",
+    "Hunt beside your brothers: bring down the two deer, starting with the one on the map.",
+    "You are grown now. Hunt the two wild pigs of the valley, starting with the marked one.",
+    "Follow the markers along the ridge to the prey, or hunt the two sheep grazing there.",
+    "Foxes raid the den. Hunt all three: each catch shows you where the next one hides.",
+    "Winter is near. Gather 10 coins along the trail and find the power stone on the map.",
+    "Catch the deer to feed the pack, then let the three young tigers take the ibex one by one.",
+    "The forest is dark tonight. Hunt the five beasts before time runs out; each catch shows "
+    "you the next.",
+    "Hunt the two wild pigs and carry the prey back to the den.",
+    "Gather 20 coins around the swamp and drive out the two crocodiles.",
+    "Two bears roam your land. Track down the marked bear first, then its mate.",
+    "Hunt a moose of the highlands, then follow the trail it opens to the hidden valley.",
+    "The last hunt: bring down four of the five beasts of the pass and rule the forest.",
+]
+
+CUB_OBJECTIVES = [
+    "You are a tiger cub, born under the pines. Today your mother lets you hunt alone "
+    "for the first time.",
+    "The cub grows fast. Two tigers of the family walk with you to the stream.",
+    "The old white tiger knows every path of the forest. Race him to the foxes' meadow.",
+    "Your brothers are ready to hunt beside you. The deer will never see you coming.",
+    "You are grown now, and the family looks to you to feed it.",
+]
+
+
+def target_instance(level, k, kind, hidden):
+    count = len(LEVELS[level]["targets"])
+    x = -18.0 + 36.0 * k / (count - 1) if count > 1 else 0.0
+    z = 12.0 + 9.0 * (k % 2)
+    inst = {"prefab": f"../../prefabs/{KINDS[kind][0]}.json", "name": f"Target{k}",
+            "position": [round(x, 3), 0, z]}
+    if hidden:
+        inst["active"] = False
+    if level == 9 and kind != "Ibex":
+        # In level 9 the animals keep the hunter the scene gives them: the player's prey is
+        # bound to the player here (the ibex get their tigers from the level controller).
+        inst["overrides"] = {f"{kind}:EnemyScript": {"Player": "/Player"}}
+    return inst
+
+
+def coin(name, pos):
+    return obj(name, tag="Coin", layer=LAYER_COINS, pos=pos, rot=(90, 0, 0),
+               scale=[0.6, 0.1, 0.6],
+               comps=[mesh("sphere", [1, 0.85, 0.1], material="coin"),
+                      comp("BoxCollider", isTrigger=True, size=[1, 1, 1])])
+
+
+def goal(name, pos, active=None, tag="Complete"):
+    return obj(name, tag=tag, layer=LAYER_ITEMS, pos=pos, active=active,
+               comps=[mesh("box", [0.2, 0.9, 0.3], material="goal_glow"),
+                      comp("MinimapMarker", colour=[0.2, 1, 0.3]),
+                      comp("BoxCollider", isTrigger=True, size=[3, 2, 3])],
+               scale=[3, 0.2, 3])
+
+
+def group(name, active=None, children=None, comps=None, pos=None):
+    return obj(name, active=active, children=children, comps=comps, pos=pos)
+
+
+def closing_scene(name, what, extra=None):
+    """A closing cut-scene: its camera and a prop; hidden until the level's closing step."""
+    return group(name, active=False, children=[
+        obj("CutCamera", pos=(0, 6, -10), rot=(20, 0, 0), comps=[comp("Camera", farClip=500)]),
+        prop(what, (0, 0.5, 5), colour=(0.9, 0.6, 0.2)),
+    ] + (extra or []))
+
+
+def spare(name):
+    return group(name, active=False)
+
+
+def level_children(n):
+    spec = LEVELS[n]
+    hidden = set(spec.get("hidden", []))
+    intro = group("Intro", active=n > 4, children=[
+        obj("IntroCamera", pos=(0, 8, -40), rot=(15, 0, 0), comps=[comp("Camera", farClip=400)]),
+        prop("Signpost", (3, 1, -26), colour=(0.45, 0.3, 0.15), scale=[0.3, 2, 0.3]),
+    ])
+    targets = [target_instance(n, k, kind, k in hidden) for k, kind in enumerate(spec["targets"])]
+    target_comps = [comp("MinimapMarker", enabled=False, colour=[1, 0.6, 0.1])] if n == 12 else None
+    tgroup = obj("Targets", active=bool(spec.get("group_active", False)), comps=target_comps,
+                 children=targets)
+    kids = [intro, tgroup]
+    if n == 1:
+        kids += [spare("Extras2"), spare("Extras3"), closing_scene("CubReturns", "MotherTiger")]
+    elif n == 2:
+        kids += [group("Allies", children=[allied_tiger("AllyTiger0", (-4, 0, -28)),
+                                           allied_tiger("AllyTiger1", (4, 0, -28))])]
+    elif n == 3:
+        kids += [group("Guide", children=[level3_tiger((-3, 0, -26))]),
+                 spare("Extras3"), spare("Extras4"),
+                 group("Meadow", children=[group("MeadowPath", children=[
+                     prop("Stones", (0, 0.1, 10), colour=(0.6, 0.6, 0.6)),
+                     prop("PathLights", (0, 0.3, 14), shape="sphere", colour=(1, 1, 0.5),
+                          active=False)])])]
+    elif n == 4:
+        kids += [group("Allies", active=False, children=[
+                     allied_tiger("BrotherTiger0", (-4, 0, -28)),
+                     allied_tiger("BrotherTiger1", (4, 0, -28))]),
+                 closing_scene("FeastScene", "DeerFeast")]
+    elif n == 5:
+        kids += [spare("Extras2"), closing_scene("ValleyView", "FamilyRock"), spare("Extras4"),
+                 spare("Extras5"), group("Den", active=False, children=[goal("DenGoal", (0, 0, 30))])]
+    elif n == 6:
+        kids += [spare("Extras2"), spare("Extras3"), spare("Extras4"),
+                 closing_scene("RidgeEnd", "RidgeTop")]
+    elif n == 8:
+        coins = [coin(f"Coin{i}", (-20 + 4.5 * i, 0.8, 30 + 3 * (i % 3))) for i in range(10)]
+        power = prop("PowerStone", (0, 0.6, 40), shape="sphere", colour=(0.3, 0.6, 1),
+                     tag="power", layer=LAYER_ITEMS,
+                     comps=[comp("MinimapMarker", enabled=False, colour=[0.3, 0.6, 1]),
+                            comp("BoxCollider", isTrigger=True, size=[2, 2, 2])],
+                     children=[prop("Shard", (0, 1, 0), shape="sphere", colour=(0.5, 0.8, 1)),
+                               prop("Glow", (0, 0, 0), shape="sphere", colour=(0.7, 0.9, 1),
+                                    active=False)])
+        kids += [group("PowerTrail", active=False, children=[power] + coins)]
+    elif n == 9:
+        kids += [group("Herd", active=False,
+                       comps=[comp("MinimapMarker", enabled=False, colour=[0.2, 1, 0.3])],
+                       children=[prop("Tracks", (0, 0.05, 20), shape="plane"),
+                                 prop("HerdTrail", (0, 0.05, 26), shape="plane",
+                                      colour=(1, 0.9, 0.2), active=False)]),
+                 group("YoungTigers", children=[level9_tiger(i, (-6 + 6 * i, 0, -22))
+                                                for i in range(3)]),
+                 closing_scene("PackFeast", "IbexFeast")]
+    elif n == 10:
+        kids += [closing_scene("Dawn", "Sunrise")]
+    elif n == 11:
+        kids += [spare("Extras2"),
+                 group("Carry", children=[prop("PreyMarker", (0, 1, 25), shape="sphere",
+                                               colour=(1, 0.3, 0.3), active=False)]),
+                 closing_scene("DenFeast", "Cubs", extra=[
+                     # child 2 falls when the closing sequence starts; MotherCall is obj3
+                     prop("Branch", (2, 6, 4), colour=(0.4, 0.3, 0.2), scale=[0.3, 0.3, 3]),
+                     prop("MotherCall", (0, 1, 8), shape="sphere", colour=(1, 0.9, 0.6),
+                          active=False)]),
+                 spare("Extras5"),
+                 group("Den", active=False, children=[goal("DenGoal", (0, 0, 35))])]
+    elif n == 12:
+        coins = [coin(f"Coin{i}", (-30 + 3 * i, 0.8, 35 + 4 * (i % 2))) for i in range(20)]
+        kids += [group("Swamp", children=coins + [goal("SwampGoal", (0, 0, 50))]),
+                 closing_scene("SwampClear", "Reeds")]
+    elif n == 14:
+        kids += [group("ValleyTrail", active=False,
+                       comps=[comp("MinimapMarker", enabled=False, colour=[0.2, 1, 0.3])],
+                       children=[prop("Footprints", (0, 0.05, 30), shape="plane"),
+                                 goal("ValleyGoal", (0, 0, 45), active=False)]),
+                 closing_scene("HiddenValley", "Waterfall")]
+    elif n == 15:
+        kids += [group("Pass", children=[prop("Boulders", (0, 1, 35), colour=(0.5, 0.5, 0.55),
+                                              layer=LAYER_TREES, scale=[6, 2, 2])]),
+                 closing_scene("Crowning", "KingRock")]
+    return kids
+
+
+def level_file(n):
+    cx, cz = LEVEL_CENTRES[n - 1]
+    root = obj(f"Level{n:02d}", active=False, pos=(cx, 0, cz), children=level_children(n))
+    return {"objects": [root]}
+
+
+def player_start(n):
+    cx, cz = LEVEL_CENTRES[n - 1]
+    return obj(f"Pos{n:02d}", pos=(cx, 0, cz - 30), rot=(0, 0, 0))
+
+
+# ---------------------------------------------------------------------------------------------
+# The player's animal.
+
+
+def player():
+    rig = obj("Rig", children=[obj(n) for n in ("Spine", "Head", "Tail", "Paws", "Ears")] +
+              [obj("CubGlow", comps=[mesh("sphere", [1, 0.9, 0.6], material="glow")])])
+    skills = [obj(f"Skill{s}Effect", active=False,
+                  comps=[mesh("sphere", [0.4 + 0.15 * s, 0.3, 1 - 0.15 * s], material="skill")])
+              for s in range(5)]
+    # The attack hit collider stays shown; its collider is on only while an attack lasts.
+    bite = obj("Bite", tag="Player", pos=(0, 0.6, 1.3),
+               comps=[comp("BoxCollider", enabled=False, isTrigger=True, size=[1.2, 1.2, 1.2])])
+    aura = obj("SkillAura", active=False,
+               comps=[mesh("sphere", [1, 1, 1], material="skill_aura")], scale=[2.5, 2.5, 2.5])
+    model = obj("Model", children=[
+        obj("Shadow", comps=[mesh("plane", [0.1, 0.1, 0.1], material="shadow")]),
+        obj("Body", pos=(0, 0.6, 0), scale=[0.8, 1.1, 2.0],
+            comps=[mesh("capsule", [0.95, 0.55, 0.15], material="tiger")]),
+    ])
+    # Placed, turned and scaled by the level start; it waits at the origin facing back.
+    return obj("Player", tag="Animal", pos=(0, 0, 0), rot=(0, 180, 0), comps=[
+        comp("AnimalController", playerDriven=True, hitCollider="./Bite"),
+        comp("AnimalStats"),
+        comp("Animator", controller="tiger"),
+        comp("BoxCollider", isTrigger=True, size=[0.8, 1.2, 2.0], center=[0, 0.6, 0]),
+    ], children=[rig] + skills + [bite, aura, model])
+
+
+# ---------------------------------------------------------------------------------------------
+# The canvas.
+
+BAR_W, BAR_H = 360, 26
+
+
+def canvas():
+    hud = obj("GameplayUI", children=[
+        image("HealthBarFrame", (0, 1), (230, -50), (BAR_W + 8, BAR_H + 8), colour=(0.1, 0.1, 0.1)),
+        image("HealthBar", (0, 1), (230, -50), (BAR_W, BAR_H), colour=(0.85, 0.1, 0.1)),
+        text("HealthText", "100 / 100", (0, 1), (230, -50), (BAR_W, BAR_H), font=20),
+        image("StaminaBarFrame", (0, 1), (230, -90), (BAR_W + 8, BAR_H + 8), colour=(0.1, 0.1, 0.1)),
+        image("StaminaBar", (0, 1), (230, -90), (BAR_W, BAR_H), colour=(0.1, 0.7, 0.2)),
+        text("StaminaText", "100 / 100", (0, 1), (230, -90), (BAR_W, BAR_H), font=20),
+        image("ExperienceBarFrame", (0, 1), (230, -130), (BAR_W + 8, 18), colour=(0.1, 0.1, 0.1)),
+        image("ExperienceBar", (0, 1), (230, -130), (BAR_W, 12), colour=(0.2, 0.5, 1), fill=0),
+        text("ExperienceText", "0 / 1000", (0, 1), (230, -155), (BAR_W, 24), font=18),
+        image("CashIcon", (1, 1), (-330, -50), (40, 40), colour=(1, 0.85, 0.1), sprite="coin"),
+        text("CashText", "0", (1, 1), (-220, -50), (160, 40)),
+        image("DiamondIcon", (1, 1), (-330, -100), (40, 40), colour=(0.4, 0.9, 1),
+              sprite="diamond"),
+        text("DiamondText", "0", (1, 1), (-220, -100), (160, 40)),
+        image("KillIcon", (0.5, 1), (-90, -50), (40, 40), colour=(1, 1, 1), sprite="paw"),
+        text("TargetCount", "0 / 0", (0.5, 1), (10, -50), (140, 40)),
+        image("TimerIcon", (0.5, 1), (-90, -100), (40, 40), colour=(1, 1, 1), sprite="clock"),
+        text("TimeText", "02:30", (0.5, 1), (10, -100), (140, 40)),
+        image("Minimap", (1, 0), (-170, 170), (300, 300), colour=(0.2, 0.3, 0.2), sprite="minimap"),
+    ])
+    skill_buttons = []
+    for s in range(5):
+        lock = image(f"Lock{s}", (0.5, 0.5), (0, 0), (90, 90), colour=(0.2, 0.2, 0.2),
+                     sprite="lock")
+        skill_buttons.append(button(f"Skill{s}", f"Skill {s + 1}", (1, 0),
+                                    (-560 + 110 * s - 0, 80), (90, 90),
+                                    [on_lc("SkillBtnClicked", s)],
+                                    children=[lock] if s > 0 else None))
+    # Skill 0 is always available; its overlay exists so every skill has one.
+    skill_buttons[0]["children"] = [image("Lock0", (0.5, 0.5), (0, 0), (90, 90),
+                                          colour=(0.2, 0.2, 0.2), sprite="lock", active=False)]
+    buttons = obj("GameplayButtons", children=[
+        obj("Joystick", comps=[comp("Joystick", animal="/Player"),
+                               comp("Image", **rect((0, 0), (220, 220), (300, 300)),
+                                    colour=[1, 1, 1], sprite="joystick")]),
+        obj("SprintButton", comps=[comp("Image", **rect((1, 0), (-140, 330), (120, 120)),
+                                        colour=[1, 1, 1], sprite="sprint"),
+                                   comp("ControllerEvent", eventName="Sprint")]),
+        button("AttackButton", "Attack", (1, 0), (-140, 190), (150, 150),
+               [{"target": "/Player", "component": "AnimalController", "operation": "attack"}]),
+        button("PauseButton", "||", (1, 1), (-70, -170), (80, 80), [on_lc("PauseBtnClicked")]),
+        obj("SkillButtons", children=skill_buttons),
+    ])
+    black_text = obj("BlackScreenText", active=False, children=[
+        image("Cover", (0.5, 0.5), (0, 0), (1920, 1080), colour=(0, 0, 0)),
+        text("ScreenText", "", (0.5, 0.5), (0, 40), (1400, 300), font=40),
+        button("SkipButton", "Skip", (1, 0), (-150, 90), (200, 80), [on_lc("skip")]),
+    ])
+    briefing = obj("ObjectiveDialog", active=False, children=[
+        image("Panel", (0.5, 0.5), (0, 0), (1000, 560), colour=(0.1, 0.15, 0.1)),
+        text("Title", "Objective", (0.5, 0.5), (0, 200), (800, 80), font=48),
+        text("ObjectiveText", "", (0.5, 0.5), (0, 20), (880, 260), font=32),
+        button("OkButton", "OK", (0.5, 0.5), (0, -200), (260, 90),
+               [on_lc("ObjectiveOkBtnClicked")]),
+    ])
+    pause = obj("PauseDialog", active=False, children=[
+        image("Panel", (0.5, 0.5), (0, 0), (800, 600), colour=(0.1, 0.1, 0.15)),
+        text("Title", "Paused", (0.5, 0.5), (0, 220), (600, 80), font=52),
+        button("ResumeButton", "Resume", (0.5, 0.5), (0, 60), (360, 90),
+               [on_lc("ResumeBtnClicked")]),
+        button("RestartButton", "Restart", (0.5, 0.5), (0, -60), (360, 90),
+               [on_lc("RestartBtnClicked")]),
+        button("HomeButton", "Home", (0.5, 0.5), (0, -180), (360, 90), [on_lc("HomeBtnClicked")]),
+    ])
+    complete = obj("CompleteDialog", active=False, children=[
+        image("Panel", (0.5, 0.5), (0, 0), (1000, 760), colour=(0.1, 0.2, 0.1)),
+        text("Title", "Level Complete", (0.5, 0.5), (0, 300), (800, 90), font=56),
+        text("CoinsLabel", "Coins", (0.5, 0.5), (-180, 170), (300, 60)),
+        text("CoinsRewardText", "0", (0.5, 0.5), (180, 170), (300, 60)),
+        text("StaminaLabel", "Stamina", (0.5, 0.5), (-180, 100), (300, 60)),
+        text("StaminaRewardText", "0", (0.5, 0.5), (180, 100), (300, 60)),
+        text("KillsLabel", "Kills", (0.5, 0.5), (-180, 30), (300, 60)),
+        text("KilsRewardText", "0", (0.5, 0.5), (180, 30), (300, 60)),
+        text("TotalLabel", "Total", (0.5, 0.5), (-180, -50), (300, 60), font=34),
+        text("TotalRewardText", "0", (0.5, 0.5), (180, -50), (300, 60), font=34),
+        button("VideoButton", "Double it (video)", (0.5, 0.5), (0, -160), (460, 90),
+               [on_lc("VideoButtonClicked")]),
+        button("HomeButton", "Home", (0.5, 0.5), (-300, -290), (260, 90),
+               [on_lc("HomeBtnClicked")]),
+        button("RestartButton", "Restart", (0.5, 0.5), (0, -290), (260, 90),
+               [on_lc("RestartBtnClicked")]),
+        button("NextButton", "Next", (0.5, 0.5), (300, -290), (260, 90),
+               [on_lc("NextBtnClicked")], active=False),
+    ])
+    fail = obj("FailDialog", active=False, children=[
+        image("Panel", (0.5, 0.5), (0, 0), (900, 560), colour=(0.25, 0.08, 0.08)),
+        text("Title", "Level Failed", (0.5, 0.5), (0, 180), (800, 90), font=56),
+        button("RestartButton", "Restart", (0.5, 0.5), (-180, -120), (300, 90),
+               [on_lc("RestartBtnClicked")]),
+        button("HomeButton", "Home", (0.5, 0.5), (180, -120), (300, 90),
+               [on_lc("HomeBtnClicked")]),
+    ])
+    tutorial = obj("TutorialUI", active=False, children=[
+        text("Prompt", "Drag the joystick to walk", (0.5, 0.5), (0, 300), (1000, 80), font=36),
+    ])
+    skill_dialog = obj("SkillDialog", active=False, children=[
+        image("Panel", (0.5, 0.5), (0, 0), (900, 500), colour=(0.1, 0.1, 0.2)),
+        text("Message", "Unlock this skill with diamonds in the skill shop.", (0.5, 0.5),
+             (0, 80), (800, 160), font=32),
+    ])
+    return obj("Canvas", children=[
+        hud, buttons, tutorial,
+        image("DamageEffect", (0.5, 0.5), (0, 0), (1920, 1080), colour=(0.8, 0, 0),
+              active=False, sprite="damage_vignette"),
+        black_text,
+        image("BlackScreen", (0.5, 0.5), (0, 0), (1920, 1080), colour=(0, 0, 0), active=False),
+        briefing, pause, complete, fail, skill_dialog,
+        image("FailSplash", (0.5, 0.5), (0, 0), (1920, 1080), colour=(0.5, 0, 0), active=False,
+              sprite="race_lost"),
+        text("NotEnoughText", "Not enough diamonds", (0.5, 0.5), (0, 250), (700, 70),
+             font=36, active=False, colour=[1, 0.3, 0.3]),
+    ])
+
+
+def sounds():
+    def src(name, clip, loop=False, length=1.5, play=False):
+        return obj(name, comps=[comp("AudioSource", clip=clip, loop=loop, clipLength=length,
+                                     playOnActivate=play)])
+    return obj("Audio", children=[
+        src("GameplayMusic", "forest_ambience", loop=True, length=120, play=True),
+        src("BearAttack", "bear_attack"), src("DeerAttack", "deer_attack"),
+        src("FoxAttack", "fox_attack"), src("PigAttack", "pig_attack"),
+        src("Complete", "level_complete", length=3), src("Fail", "level_fail", length=3),
+        src("Angry", "angry_growl", length=2),
+        src("PigDie", "pig_die"), src("FoxDie", "fox_die"), src("DeerDie", "deer_die"),
+        src("BearDie", "bear_die"), src("Coin", "coin", length=0.5),
+    ])
+
+
+def level_controller():
+    a = "/Audio/"
+    ui = "/Canvas/GameplayUI/"
+    cd = "/Canvas/CompleteDialog/"
+    fields = {
+        "Player": "/Player",
+        "Testing": False,
+        "testLevel": 1,
+        "testMode": 1,
+        "GameplayUI": "/Canvas/GameplayUI",
+        "TutorialUI": "/Canvas/TutorialUI",
+        "GameplayButtons": "/Canvas/GameplayButtons",
+        "skillunlocked": [f"/Canvas/GameplayButtons/SkillButtons/Skill{s}/Lock{s}"
+                          for s in range(5)],
+        "Objectives": OBJECTIVES,
+        "CubObjectives": CUB_OBJECTIVES,
+        "screenText": "/Canvas/BlackScreenText/ScreenText",
+        "ObjectiveText": "/Canvas/ObjectiveDialog/ObjectiveText",
+        "blackscreenText": "/Canvas/BlackScreenText",
+        "blackscreen": "/Canvas/BlackScreen",
+        "race": "/Race",
+        "ObjectiveDialog": "/Canvas/ObjectiveDialog",
+        "CashText": ui + "CashText",
+        "DiamondText": ui + "DiamondText",
+        "ExpereinceBar": ui + "ExperienceBar",
+        "ExpereienceText": ui + "ExperienceText",
+        "HealthBar": ui + "HealthBar",
+        "StaminaBar": ui + "StaminaBar",
+        "HealthText": ui + "HealthText",
+        "StaminaText": ui + "StaminaText",
+        "TargetCount": ui + "TargetCount",
+        "timeText": ui + "TimeText",
+        "DamageEffect": "/Canvas/DamageEffect",
+        "BearAttackSound": a + "BearAttack",
+        "DeerAttackSound": a + "DeerAttack",
+        "FoxAttackSound": a + "FoxAttack",
+        "PigAttackSound": a + "PigAttack",
+        "LevelsObject": "/Levels",
+        "PlayerPos": [f"/PlayerPositions/Pos{n:02d}" for n in range(1, 16)],
+        "ManinCamera": "/Main Camera",
+        "GPSound": a + "GameplayMusic",
+        "Cave": "/World/Cave",
+        "light": "/World/Sun",
+        "SprintBTN": "/Canvas/GameplayButtons/SprintButton",
+        "Tigers9": [f"/Levels/Level09/YoungTigers/YoungTiger{i}" for i in range(3)],
+        "ibex": [f"/Levels/Level09/Targets/Target{i}/Ibex" for i in range(1, 4)],
+        "cam1": "/Cam1",
+        "cam2": "/Cam2",
+        "tigers": [f"/Levels/Level02/Allies/AllyTiger{i}" for i in range(2)],
+        "level3tiger": "/Levels/Level03/Guide/OldTiger",
+        "Tiger4": [f"/Levels/Level04/Allies/BrotherTiger{i}" for i in range(2)],
+        "PauseDialog": "/Canvas/PauseDialog",
+        "CompleteDialog": "/Canvas/CompleteDialog",
+        "FailDialog": "/Canvas/FailDialog",
+        "NextBtn": cd + "NextButton",
+        "CoinsRewardText": cd + "CoinsRewardText",
+        "StaminaRewardText": cd + "StaminaRewardText",
+        "KilsRewardText": cd + "KilsRewardText",
+        "TotalRewardText": cd + "TotalRewardText",
+        "CompleteSound": a + "Complete",
+        "FailSound": a + "Fail",
+        "NotEnoughText": "/Canvas/NotEnoughText",
+        "Can": "/Canvas",
+        "skilldialoge": "/Canvas/SkillDialog",
+        "InsGhost": "/InsGhost",
+        "AngrySound": a + "Angry",
+        "PigDieSound": a + "PigDie",
+        "FoxDieSound": a + "FoxDie",
+        "DeerDieSound": a + "DeerDie",
+        "BearDieSound": a + "BearDie",
+        "magicbuttons": "/Canvas/GameplayButtons/SkillButtons",
+        "cutscenetuto": "/TutorialCutscene",
+        "tigertuto": "/TutorialCutscene/TutorialTiger",
+        "obj3": "/Levels/Level11/DenFeast/MotherCall",
+        "FailSplash": "/Canvas/FailSplash",
+        "CoinSound": a + "Coin",
+        "timeRemaining": 150.0,
+    }
+    return obj("Level Controller", comps=[comp("GameplayHandlerScript", **fields)])
+
+
+def world():
+    trees = []
+    for i in range(40):
+        x = (i * 97) % 900 - 450
+        z = (i * 61) % 500 - 250
+        trees.append(obj(f"Tree{i}", layer=LAYER_TREES, pos=(x, 4, z), scale=[1.2, 8, 1.2],
+                         comps=[mesh("capsule", [0.15, 0.4, 0.15], material="pine")]))
+    return obj("World", children=[
+        obj("Terrain", pos=(0, 0, 0), scale=[1000, 1, 600],
+            comps=[mesh("plane", [0.3, 0.45, 0.25], material="forest_floor")]),
+        obj("Sun", rot=(50, -30, 0)),
+        prop("Cave", (LEVEL_CENTRES[5][0] + 10, 3, LEVEL_CENTRES[5][1] + 20),
+             colour=(0.35, 0.33, 0.3), scale=[12, 6, 8], layer=LAYER_TREES),
+        obj("Forest", children=trees),
+    ])
+
+
+def scene():
+    objects = [
+        level_controller(),
+        world(),
+        obj("Main Camera", pos=(0, 4, -6), comps=[
+            comp("Camera", farClip=1000, fieldOfView=60),
+            comp("OrbitCamera", target="/Player", distance=6, verticalAxis=20)]),
+        obj("Cam1", active=False, pos=(0, 12, -12), rot=(40, 0, 0),
+            comps=[comp("Camera", farClip=600, fieldOfView=55)]),
+        obj("Cam2", active=False, pos=(0, 6, -8), rot=(25, 0, 0),
+            comps=[comp("Camera", farClip=300, fieldOfView=65)]),
+        player(),
+        obj("PlayerPositions", children=[player_start(n) for n in range(1, 16)]),
+        obj("Levels", children=[{"include": f"levels/level{n:02d}.json"} for n in range(1, 16)]),
+        obj("Race", active=False, pos=(LEVEL_CENTRES[2][0], 0, LEVEL_CENTRES[2][1]), children=[
+            prop("StartLine", (0, 0.05, -24), shape="plane", colour=(1, 1, 1), scale=[8, 1, 1]),
+            prop("FinishLine", (0, 0.05, 30), shape="plane", colour=(1, 0.2, 0.2),
+                 scale=[8, 1, 1])]),
+        obj("TutorialCutscene", active=False, children=[
+            obj("CutCamera", pos=(0, 3, -6), rot=(10, 0, 0), comps=[comp("Camera", farClip=200)]),
+            obj("TutorialTiger", pos=(0, 0, 0), comps=[comp("Animator", controller="tiger")],
+                children=[tiger_model()]),
+        ]),
+        obj("InsGhost", tag="Ghost", active=False, layer=LAYER_ITEMS, comps=[
+            mesh("capsule", [0.7, 0.5, 0.45], material="prey"),
+            comp("BoxCollider", isTrigger=True, size=[1.2, 1, 1.6])]),
+        sounds(),
+        canvas(),
+    ]
+    return {"objects": objects}
+
+
+def dumps(value, indent=0):
+    """JSON with two-space indents; arrays of plain values stay on one line."""
+    pad = "  " * (indent + 1)
+    if isinstance(value, dict):
+        if not value:
+            return "{}"
+        items = [f"{pad}{json.dumps(k)}: {dumps(v, indent + 1)}" for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + "  " * indent + "}"
+    if isinstance(value, list):
+        if all(not isinstance(v, (dict, list)) for v in value):
+            one_line = "[" + ", ".join(json.dumps(v) for v in value) + "]"
+            if len(one_line) + len(pad) <= 100:
+                return one_line
+        items = [pad + dumps(v, indent + 1) for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + "  " * indent + "]"
+    return json.dumps(value)
+
+
+def write(path, data):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_text(dumps(data) + "\n")
+
+
+def main():
+    for kind in KINDS:
+        file, data = animal_prefab(kind)
+        write(SCENES / "prefabs" / f"{file}.json", data)
+    for n in range(1, 16):
+        write(SCENES / "tiger_scene" / "levels" / f"level{n:02d}.json", level_file(n))
+    write(SCENES / "tiger_scene" / "tiger_scene.json", scene())
+
+
+if __name__ == "__main__":
+    main()
