@@ -187,8 +187,9 @@ void Engine::unloadScene() {
   scheduler_.clear();
   physics_->clear();
   pendingStarts_.clear();
-  live_.clear();
-  liveHoles_ = 0;
+  updaters_.clear();
+  lateUpdaters_.clear();
+  updateHoles_ = lateHoles_ = 0;
   destroyed_.clear();
   scene_.reset();
   commitProfile();
@@ -243,19 +244,20 @@ void Engine::frame() {
   // (4) physics.
   physics_->step(*scene_, deltaTime_);
   // (5) every-frame hooks.
-  compactLive();
-  const std::size_t n = live_.size();
+  compact(updaters_, updateHoles_, EngineAccess::updateSlot);
+  compact(lateUpdaters_, lateHoles_, EngineAccess::lateSlot);
+  const std::size_t n = updaters_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
+    Component* c = updaters_[i];
     if (c && EngineAccess::started(*c)) guardedHook("update", *c, [c] { c->onUpdate(); });
   }
   // (6) delayed calls; (7) sequences.
   scheduler_.runDueCalls(scaledTime_);
   scheduler_.runDueSequences(scaledTime_);
   // (8) after-every-frame hooks.
-  const std::size_t m = live_.size();
+  const std::size_t m = lateUpdaters_.size();
   for (std::size_t i = 0; i < m; ++i) {
-    Component* c = live_[i];
+    Component* c = lateUpdaters_[i];
     if (c && EngineAccess::started(*c)) guardedHook("late update", *c, [c] { c->onLateUpdate(); });
   }
   // (9) animation events.
@@ -293,24 +295,40 @@ void Engine::runPendingStarts() {
   }
 }
 
-void Engine::compactLive() {
-  if (liveHoles_ == 0 || liveHoles_ * 2 < live_.size()) return;
+void Engine::compact(std::vector<Component*>& list, std::size_t& holes,
+                     std::int32_t& (*slot)(Component&)) {
+  if (holes == 0 || holes * 2 < list.size()) return;
   std::size_t w = 0;
-  for (std::size_t r = 0; r < live_.size(); ++r) {
-    if (!live_[r]) continue;
-    EngineAccess::liveSlot(*live_[r]) = static_cast<std::int32_t>(w);
-    live_[w++] = live_[r];
+  for (std::size_t r = 0; r < list.size(); ++r) {
+    if (!list[r]) continue;
+    slot(*list[r]) = static_cast<std::int32_t>(w);
+    list[w++] = list[r];
   }
-  live_.resize(w);
-  liveHoles_ = 0;
+  list.resize(w);
+  holes = 0;
 }
+
+namespace {
+void enlist(std::vector<Component*>& list, Component& c, std::int32_t& slot) {
+  slot = static_cast<std::int32_t>(list.size());
+  list.push_back(&c);
+}
+void unlist(std::vector<Component*>& list, std::size_t& holes, Component& c, std::int32_t& slot) {
+  if (slot >= 0 && static_cast<std::size_t>(slot) < list.size() &&
+      list[static_cast<std::size_t>(slot)] == &c) {
+    list[static_cast<std::size_t>(slot)] = nullptr;
+    ++holes;
+  }
+  slot = -1;
+}
+}  // namespace
 
 // ---- activation ----------------------------------------------------------------------------
 
 void Engine::goLive(Component& c) {
   EngineAccess::live(c) = true;
-  EngineAccess::liveSlot(c) = static_cast<std::int32_t>(live_.size());
-  live_.push_back(&c);
+  if (c.classBinding().updates) enlist(updaters_, c, EngineAccess::updateSlot(c));
+  if (c.classBinding().lateUpdates) enlist(lateUpdaters_, c, EngineAccess::lateSlot(c));
   guardedHook("activation", c, [&] { c.onActivate(); });
   if (!loading_ && !EngineAccess::started(c) && !EngineAccess::startQueued(c) &&
       EngineAccess::live(c)) {
@@ -321,12 +339,8 @@ void Engine::goLive(Component& c) {
 
 void Engine::goDead(Component& c) {
   EngineAccess::live(c) = false;
-  const std::int32_t slot = EngineAccess::liveSlot(c);
-  if (slot >= 0 && static_cast<std::size_t>(slot) < live_.size() && live_[static_cast<std::size_t>(slot)] == &c) {
-    live_[static_cast<std::size_t>(slot)] = nullptr;
-    ++liveHoles_;
-  }
-  EngineAccess::liveSlot(c) = -1;
+  unlist(updaters_, updateHoles_, c, EngineAccess::updateSlot(c));
+  unlist(lateUpdaters_, lateHoles_, c, EngineAccess::lateSlot(c));
   guardedHook("deactivation", c, [&] { c.onDeactivate(); });
 }
 
@@ -355,7 +369,7 @@ void Engine::objectDeactivated(GameObject& o) {
   collectAll(o, order);
   for (GameObject* x : order) {
     for (auto& c : EngineAccess::components(*x))
-      if (EngineAccess::live(*c) && !c->isActiveAndEnabled()) goDead(*c);
+      if (EngineAccess::live(*c) && !EngineAccess::shouldBeLive(*c)) goDead(*c);
     scheduler_.stopSequencesOf(*x);
     physics_->forgetObject(*x);
   }
@@ -370,7 +384,7 @@ void Engine::componentAdded(Component& c) {
 
 void Engine::componentEnabledChanged(Component& c) {
   if (!isRunning(c.object())) return;
-  const bool should = c.isActiveAndEnabled();
+  const bool should = EngineAccess::shouldBeLive(c);
   if (should && !EngineAccess::live(c)) {
     goLive(c);
   } else if (!should && EngineAccess::live(c)) {
@@ -419,11 +433,8 @@ void Engine::sweepDestroyed() {
         auto it = scene_->byType_.find(&p->classBinding());
         if (it != scene_->byType_.end()) std::erase(it->second, p);
         std::erase(pendingStarts_, p);
-        const std::int32_t slot = EngineAccess::liveSlot(*p);
-        if (slot >= 0 && static_cast<std::size_t>(slot) < live_.size() && live_[static_cast<std::size_t>(slot)] == p) {
-          live_[static_cast<std::size_t>(slot)] = nullptr;
-          ++liveHoles_;
-        }
+        unlist(updaters_, updateHoles_, *p, EngineAccess::updateSlot(*p));
+        unlist(lateUpdaters_, lateHoles_, *p, EngineAccess::lateSlot(*p));
       }
     }
     GameObject* parent = o->parent();

@@ -140,7 +140,8 @@ class Engine {
   void goDead(Component& c);
   bool isRunning(const GameObject& o) const;  // in the started current scene
   void runPendingStarts();
-  void compactLive();
+  static void compact(std::vector<Component*>& list, std::size_t& holes,
+                      std::int32_t& (*slot)(Component&));
   void sweepDestroyed();
   void clearReferencesToDestroyed();
   void unloadScene();
@@ -156,8 +157,12 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::vector<Component*> pendingStarts_;
   std::vector<GameObject*> destroyed_;
-  std::vector<Component*> live_;  // live components in the order they went live; holes are null
-  std::size_t liveHoles_ = 0;
+  // Live components whose class has an every-frame (after-every-frame) hook, in the order they
+  // went live; entries of components that stopped are null until the list is compacted.
+  std::vector<Component*> updaters_;
+  std::vector<Component*> lateUpdaters_;
+  std::size_t updateHoles_ = 0;
+  std::size_t lateHoles_ = 0;
   bool loading_ = false;
 
   std::unique_ptr<ProfileStore> profile_;

@@ -24,7 +24,12 @@ struct EngineAccess {
   static bool& started(Component& c) { return c.started_; }
   static bool& startQueued(Component& c) { return c.startQueued_; }
   static bool& enabledFlag(Component& c) { return c.enabled_; }
-  static std::int32_t& liveSlot(Component& c) { return c.liveSlot_; }
+  static std::int32_t& updateSlot(Component& c) { return c.updateSlot_; }
+  static std::int32_t& lateSlot(Component& c) { return c.lateSlot_; }
+  // Whether the component's hooks should run: enabled, on a shown object, not destroyed.
+  static bool shouldBeLive(const Component& c) {
+    return c.enabled_ && !c.object_->destroyed() && c.object_->activeInHierarchy();
+  }
 };
 
 }  // namespace vel

@@ -67,8 +67,10 @@ std::string GameObject::path() const {
 
 void GameObject::markPoseDirty() {
   poseDirty_ = true;
+  if (childrenDirty_) return;  // saves touching every child of an object that moves each frame
   for (GameObject* c : children_)
     if (!c->poseDirty_) c->markPoseDirty();
+  childrenDirty_ = true;
 }
 
 void GameObject::updatePose() const {
@@ -83,6 +85,7 @@ void GameObject::updatePose() const {
     worldPosition_ = pp + pr.rotate(ps.mul(localPosition_));
     worldRotation_ = (pr * localRotation_).normalized();
     worldScale_ = ps.mul(localScale_);
+    parent_->childrenDirty_ = false;
   }
   poseDirty_ = false;
 }
@@ -132,7 +135,9 @@ void Component::setEnabled(bool on) {
 }
 
 bool Component::isActiveAndEnabled() const {
-  return enabled_ && !object_->destroyed() && object_->activeInHierarchy();
+  // In a running scene the engine keeps `live_` exactly in step with the structure.
+  if (live_ || !object_->scene().building) return live_;
+  return EngineAccess::shouldBeLive(*this);
 }
 
 void Component::invokeAfter(std::string_view operation, float seconds) {

@@ -84,6 +84,9 @@ class ClassBinding {
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
   std::vector<SequenceInfo> sequences;
+  // Whether the class overrides the every-frame hooks; the engine calls only those that do.
+  bool updates = true;
+  bool lateUpdates = true;
 
   // Look-ups by exact name; nullptr when absent (callers log the miss).
   const FieldInfo* field(std::string_view name) const;
@@ -187,6 +190,9 @@ class BindingBuilder {
     table_.typeName = std::string(typeName);
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
       table_.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    // `&T::onUpdate` names Component's own hook exactly when no class on the way overrides it.
+    table_.updates = !std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>;
+    table_.lateUpdates = !std::is_same_v<decltype(&T::onLateUpdate), void (Component::*)()>;
   }
 
   // Starts from a base class's table, so a subclass inherits its fields and operations.

@@ -36,6 +36,7 @@ class Component {
   bool enabled() const { return enabled_; }
   // Enabling an active component runs onActivate at once; disabling runs onDeactivate.
   void setEnabled(bool on);
+  // Enabled and on an object active in the hierarchy: its hooks run (O(1) once started).
   bool isActiveAndEnabled() const;
 
   // Requests the delayed call `operation` (an operation of this component's binding table)
@@ -70,7 +71,8 @@ class Component {
   bool live_ = false;     // onActivate ran and onDeactivate has not yet
   bool started_ = false;  // onStart ran
   bool startQueued_ = false;
-  std::int32_t liveSlot_ = -1;  // place in the engine's list of live components
+  std::int32_t updateSlot_ = -1;  // place in the engine's every-frame list
+  std::int32_t lateSlot_ = -1;    // place in the engine's after-every-frame list
 };
 
 }  // namespace vel

@@ -131,6 +131,7 @@ class GameObject {
   mutable Quat worldRotation_;
   mutable Vec3 worldScale_{1, 1, 1};
   mutable bool poseDirty_ = true;
+  mutable bool childrenDirty_ = false;  // every child is known to be stale
 };
 
 }  // namespace vel
