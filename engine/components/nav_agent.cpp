@@ -32,11 +32,10 @@ void NavAgent::move(float deltaTime) {
   if (!std::isfinite(dist) || dist <= stop || dist < 1e-6f) return;
 
   const float maxTurn = std::max(angularSpeed, 0.0f) * deltaTime;
-  const float turn = physics_detail::wrapDegrees(physics_detail::yawOf(to) -
-                                                 physics_detail::yawOf(o.forward()));
+  const float turn =
+      physics_detail::wrapDegrees(physics_detail::yawOf(to) - physics_detail::yawOf(o.forward()));
   if (std::isfinite(maxTurn) && turn != 0)
-    o.setRotation(physics_detail::yawRotation(std::clamp(turn, -maxTurn, maxTurn)) *
-                  o.rotation());
+    o.setRotation(physics_detail::yawRotation(std::clamp(turn, -maxTurn, maxTurn)) * o.rotation());
 
   const float stride = std::max(speed, 0.0f) * deltaTime;
   if (!std::isfinite(stride)) return;

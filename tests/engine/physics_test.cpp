@@ -1,0 +1,497 @@
+// The physics phase: trigger contacts, falling bodies, agents and the player's animal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/physics/physics_world.h"
+#include "engine/registry.h"
+#include "platform/components/animal_controller.h"
+#include "platform/components/animal_stats.h"
+#include "platform/components/box_collider.h"
+#include "platform/components/controller_event.h"
+#include "platform/components/controller_event_listener.h"
+#include "platform/components/nav_agent.h"
+#include "platform/components/rigid_body.h"
+#include "platform/components/sphere_collider.h"
+#include "platform/object.h"
+
+namespace {
+
+using vel::Collider;
+using vel::GameObject;
+using vel::Vec3;
+
+// Records the trigger contacts its object sees, with the other collider.
+class ContactRecorder : public vel::Component {
+  VEL_COMPONENT(ContactRecorder)
+ public:
+  struct Event {
+    bool enter;
+    const Collider* other;
+  };
+  std::vector<Event> events;
+  void onTriggerEnter(Collider& other) override { events.push_back({true, &other}); }
+  void onTriggerExit(Collider& other) override { events.push_back({false, &other}); }
+  int count(bool enter) const {
+    return static_cast<int>(std::count_if(events.begin(), events.end(),
+                                          [enter](const Event& e) { return e.enter == enter; }));
+  }
+};
+
+const vel::ClassBinding& ContactRecorder::bindings() {
+  static const vel::ClassBinding table =
+      vel::BindingBuilder<ContactRecorder>("ContactRecorder").build();
+  return table;
+}
+
+class PhysicsTest : public ::testing::Test {
+ protected:
+  PhysicsTest() : engine(vel::EngineConfig{}) {
+    vel::registerEngineComponents(engine.registry());
+    scene = engine.newScene("T");
+  }
+
+  GameObject& object(const std::string& name, Vec3 position, GameObject* parent = nullptr) {
+    GameObject& o = scene->create(name, parent);
+    o.setLocalPosition(position);
+    return o;
+  }
+  vel::BoxCollider& box(GameObject& o, Vec3 size, bool trigger) {
+    auto& b = o.add<vel::BoxCollider>();
+    b.size = size;
+    b.isTrigger = trigger;
+    return b;
+  }
+  void start() { engine.startScene(std::move(scene)); }
+  void frames(int n) { engine.runFrames(static_cast<std::uint64_t>(n)); }
+  float step() const { return static_cast<float>(engine.config().step); }
+
+  vel::Engine engine;
+  std::unique_ptr<vel::Scene> scene;
+};
+
+TEST_F(PhysicsTest, TriggerEntryAndExitReachBothSidesWithTheOtherCollider) {
+  GameObject& zone = object("Zone", {0, 0, 0});
+  auto& zoneBox = box(zone, {2, 2, 2}, true);
+  auto& zoneLog = zone.add<ContactRecorder>();
+  GameObject& walker = object("Walker", {5, 0, 0});
+  auto& walkerBox = box(walker, {1, 1, 1}, false);
+  auto& walkerLog = walker.add<ContactRecorder>();
+  // Two solid volumes overlapping each other never report a contact.
+  GameObject& rock = object("Rock", {5, 0, 0});
+  box(rock, {1, 1, 1}, false);
+  auto& rockLog = rock.add<ContactRecorder>();
+  start();
+
+  frames(1);
+  EXPECT_TRUE(zoneLog.events.empty());
+  EXPECT_TRUE(rockLog.events.empty());
+
+  walker.setPosition({0.5f, 0, 0});
+  frames(3);  // one entry, however long the contact lasts
+  ASSERT_EQ(zoneLog.events.size(), 1u);
+  EXPECT_TRUE(zoneLog.events[0].enter);
+  EXPECT_EQ(zoneLog.events[0].other, &walkerBox);
+  ASSERT_EQ(walkerLog.events.size(), 1u);
+  EXPECT_TRUE(walkerLog.events[0].enter);
+  EXPECT_EQ(walkerLog.events[0].other, &zoneBox);
+  EXPECT_EQ(engine.physics().contactCount(), 1u);
+
+  // Faces that only touch are no longer a contact.
+  walker.setPosition({1.5f, 0, 0});
+  frames(1);
+  ASSERT_EQ(zoneLog.events.size(), 2u);
+  EXPECT_FALSE(zoneLog.events[1].enter);
+  EXPECT_EQ(zoneLog.events[1].other, &walkerBox);
+  ASSERT_EQ(walkerLog.events.size(), 2u);
+  EXPECT_FALSE(walkerLog.events[1].enter);
+  EXPECT_EQ(walkerLog.events[1].other, &zoneBox);
+  EXPECT_EQ(engine.physics().contactCount(), 0u);
+  EXPECT_TRUE(rockLog.events.empty());
+
+  // Moving from one zone straight into another: the exit comes before the entry.
+  GameObject& den = engine.scene()->create("Den", nullptr);
+  den.setPosition({20, 0, 0});
+  auto& denBox = box(den, {2, 2, 2}, true);
+  walker.setPosition({0, 0, 0});
+  frames(1);
+  walker.setPosition({20, 0, 0});
+  frames(1);
+  ASSERT_EQ(walkerLog.events.size(), 5u);
+  EXPECT_FALSE(walkerLog.events[3].enter);
+  EXPECT_EQ(walkerLog.events[3].other, &zoneBox);
+  EXPECT_TRUE(walkerLog.events[4].enter);
+  EXPECT_EQ(walkerLog.events[4].other, &denBox);
+}
+
+// Hiding either object (or an ancestor) or disabling either collider ends the contact without
+// an exit; undoing it while still overlapping gives a fresh entry.
+TEST_F(PhysicsTest, ContactsEndSilentlyAndComeBackAfterReShow) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& item, GameObject& holder, Collider& itemBox, bool on)> set;
+  };
+  const Case cases[] = {
+      {"hide the item",
+       [](GameObject& item, GameObject&, Collider&, bool on) { item.setActive(on); }},
+      {"hide the item's parent",
+       [](GameObject&, GameObject& holder, Collider&, bool on) { holder.setActive(on); }},
+      {"disable the item's collider",
+       [](GameObject&, GameObject&, Collider& c, bool on) { c.setEnabled(on); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vel::Engine e(vel::EngineConfig{});
+    vel::registerEngineComponents(e.registry());
+    auto s = e.newScene("T");
+    GameObject& player = s->create("Player", nullptr);
+    player.add<vel::BoxCollider>().isTrigger = true;
+    auto& playerLog = player.add<ContactRecorder>();
+    GameObject& holder = s->create("Holder", nullptr);
+    GameObject& item = s->create("Item", &holder);
+    auto& itemBox = item.add<vel::BoxCollider>();
+    auto& itemLog = item.add<ContactRecorder>();
+    e.startScene(std::move(s));
+
+    e.frame();
+    ASSERT_EQ(playerLog.count(true), 1);
+    c.set(item, holder, itemBox, false);
+    EXPECT_EQ(e.physics().contactCount(), 0u);
+    e.runFrames(2);
+    EXPECT_EQ(playerLog.count(false), 0);
+    EXPECT_EQ(itemLog.count(false), 0);
+
+    c.set(item, holder, itemBox, true);
+    e.frame();
+    EXPECT_EQ(playerLog.count(true), 2);
+    EXPECT_EQ(itemLog.count(true), 2);
+    EXPECT_EQ(playerLog.count(false), 0);
+  }
+}
+
+// A hook that hides the other object (a pick-up) ends that contact at once: the hidden side
+// gets nothing and no exit follows.
+// A hook that hides the other object (a pick-up) or disables its collider ends that contact at
+// once: the other side is not told of it and no exit follows.
+TEST_F(PhysicsTest, HookThatEndsTheContactStopsItsDelivery) {
+  struct Picker : ContactRecorder {
+    bool hide = true;
+    void onTriggerEnter(Collider& other) override {
+      ContactRecorder::onTriggerEnter(other);
+      if (hide)
+        other.object().setActive(false);
+      else
+        other.setEnabled(false);
+    }
+  };
+  for (bool hide : {true, false}) {
+    SCOPED_TRACE(hide ? "hide the other object" : "disable the other collider");
+    vel::Engine e(vel::EngineConfig{});
+    auto s = e.newScene("T");
+    GameObject& player = s->create("Player", nullptr);
+    player.add<vel::BoxCollider>().isTrigger = true;
+    auto& picker = static_cast<Picker&>(player.add(std::make_unique<Picker>()));
+    picker.hide = hide;
+    GameObject& coin = s->create("Coin", nullptr);
+    coin.add<vel::BoxCollider>();
+    auto& coinLog = coin.add<ContactRecorder>();
+    e.startScene(std::move(s));
+    e.runFrames(3);
+    EXPECT_EQ(picker.count(true), 1);
+    EXPECT_TRUE(coinLog.events.empty());
+    EXPECT_EQ(picker.count(false), 0);
+    EXPECT_EQ(e.physics().contactCount(), 0u);
+  }
+}
+
+TEST_F(PhysicsTest, SphereOverlapIsExactAgainstSpheresAndBoxes) {
+  struct Case {
+    const char* name;
+    Vec3 spherePos;
+    Vec3 boxEuler;
+    bool other_is_sphere;
+    bool overlap;
+  };
+  // A unit box at the origin (or a sphere of radius 0.5 there) and a sphere of radius 0.5.
+  const Case cases[] = {
+      {"face contact", {0.9f, 0, 0}, {0, 0, 0}, false, true},
+      {"beyond the corner, inside the bounds", {0.9f, 0.9f, 0}, {0, 0, 0}, false, false},
+      {"near the corner", {0.7f, 0.7f, 0}, {0, 0, 0}, false, true},
+      {"rotated box reaches it", {1.1f, 0, 0}, {0, 45, 0}, false, true},
+      {"spheres apart, bounds overlap", {0.75f, 0.75f, 0}, {0, 0, 0}, true, false},
+      {"spheres overlap", {0.6f, 0.6f, 0}, {0, 0, 0}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vel::Engine e(vel::EngineConfig{});
+    auto s = e.newScene("T");
+    GameObject& a = s->create("A", nullptr);
+    a.setLocalRotation(vel::Quat::fromEuler(c.boxEuler));
+    Collider* other = c.other_is_sphere ? static_cast<Collider*>(&a.add<vel::SphereCollider>())
+                                        : &a.add<vel::BoxCollider>();
+    GameObject& b = s->create("B", nullptr);
+    b.setLocalPosition(c.spherePos);
+    auto& sphere = b.add<vel::SphereCollider>();
+    sphere.isTrigger = true;
+    e.startScene(std::move(s));
+    EXPECT_EQ(sphere.overlaps(*other), c.overlap);
+    e.frame();
+    EXPECT_EQ(e.physics().contactCount(), c.overlap ? 1u : 0u);
+  }
+}
+
+TEST_F(PhysicsTest, BodiesFallOntoTheGroundOrASolidColliderBelow) {
+  struct Case {
+    const char* name;
+    bool platform;
+    float platformY;  // of the platform's centre; it is 2 high
+    bool platformIsTrigger;
+    float restY;  // of the body's centre; its box is 1 high
+  };
+  const Case cases[] = {
+      {"ground plane", false, 0, false, 0.5f},
+      {"solid platform, top at 2", true, 1, false, 2.5f},
+      {"trigger volume does not hold it", true, 1, true, 0.5f},
+      {"a shelf above it does not lift it", true, 12, false, 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vel::Engine e(vel::EngineConfig{});
+    auto s = e.newScene("T");
+    if (c.platform) {
+      GameObject& p = s->create("Platform", nullptr);
+      p.setLocalPosition({0, c.platformY, 0});
+      auto& pb = p.add<vel::BoxCollider>();
+      pb.size = {4, 2, 4};
+      pb.isTrigger = c.platformIsTrigger;
+    }
+    GameObject& crate = s->create("Crate", nullptr);
+    crate.setLocalPosition({0.5f, 10, 0});
+    crate.add<vel::BoxCollider>();
+    auto& body = crate.add<vel::RigidBody>();
+    GameObject& pinned = s->create("Pinned", nullptr);
+    pinned.setLocalPosition({9, 10, 9});
+    pinned.add<vel::RigidBody>().isKinematic = true;
+    e.startScene(std::move(s));
+
+    e.runFrames(30);  // half a second of free fall: about g t^2 / 2 = 1.23 down
+    EXPECT_NEAR(crate.position().y, 10 - 0.5f * 9.81f * 0.25f, 0.1f);
+    EXPECT_LT(body.velocity.y, -4.5f);
+    e.runFrames(150);
+    EXPECT_NEAR(crate.position().y, c.restY, 1e-3f);
+    EXPECT_FLOAT_EQ(body.velocity.y, 0);
+    EXPECT_FLOAT_EQ(crate.position().x, 0.5f);
+    e.runFrames(60);  // stays put
+    EXPECT_NEAR(crate.position().y, c.restY, 1e-3f);
+    EXPECT_FLOAT_EQ(pinned.position().y, 10);
+  }
+}
+
+TEST_F(PhysicsTest, NavAgentWalksToItsDestinationAtItsSpeed) {
+  GameObject& deer = object("Deer", {0, 1, 0});
+  auto& agent = deer.add<vel::NavAgent>();
+  agent.speed = 2;
+  agent.angularSpeed = 90;
+  GameObject& wolf = object("Wolf", {0, 0, 0});
+  auto& stopping = wolf.add<vel::NavAgent>();
+  stopping.speed = 4;
+  stopping.stoppingDistance = 1.5f;
+  stopping.setDestination({0, 0, -6});
+  start();
+
+  frames(10);
+  EXPECT_EQ(deer.position(), (Vec3{0, 1, 0}));  // no destination yet
+
+  agent.setDestination({10, 5, 0});  // the height of the destination does not matter
+  frames(150);                       // 2.5 s
+  EXPECT_NEAR(deer.position().x, 5, 2 * step() * agent.speed);
+  EXPECT_FLOAT_EQ(deer.position().y, 1);
+  EXPECT_NEAR(deer.position().z, 0, 1e-4f);
+  // It turned from +z toward +x at 90 degrees per second, so it faces the destination now.
+  EXPECT_NEAR(deer.forward().x, 1, 1e-3f);
+
+  frames(240);  // long past the arrival: exactly there, never beyond
+  EXPECT_NEAR(deer.position().x, 10, 1e-4f);
+  EXPECT_NEAR(wolf.position().z, -4.5f, 1e-4f);
+}
+
+class AnimalControllerTest : public PhysicsTest {
+ protected:
+  AnimalControllerTest() {
+    tiger = &object("Tiger", {0, 0, 0});
+    controller = &tiger->add<vel::AnimalController>();
+    controller->playerDriven = true;
+    controller->speeds = {2, 5, 9};
+    controller->speedStep = 1;
+    controller->turnSpeed = 90;
+    controller->attackTime = 0.25f;
+    GameObject& hit = object("Hit", {0, 0, 1}, tiger);
+    hit.setTag("Player");
+    hitBox = &box(hit, {1, 1, 1}, false);
+    controller->hitCollider = &hit;
+  }
+  void input(const char* axis, float v) { engine.inputState().setAxis(axis, v); }
+
+  GameObject* tiger = nullptr;
+  vel::AnimalController* controller = nullptr;
+  vel::BoxCollider* hitBox = nullptr;
+};
+
+TEST_F(AnimalControllerTest, MovesForwardAndTurnsFromTheAxes) {
+  GameObject& other = object("Other", {0, 0, 0});
+  other.add<vel::AnimalController>();  // not player-driven: stays put
+  start();
+  input("Vertical", 1);
+  frames(60);
+  EXPECT_NEAR(tiger->position().z, 5, 1e-3f);
+  EXPECT_NEAR(tiger->position().x, 0, 1e-4f);
+  EXPECT_EQ(other.position(), (Vec3{}));
+
+  input("Vertical", 0);
+  input("Horizontal", 1);
+  frames(60);  // a quarter turn at 90 degrees per second, on the spot
+  EXPECT_NEAR(tiger->forward().x, 1, 1e-3f);
+  EXPECT_NEAR(tiger->position().z, 5, 1e-3f);
+
+  input("Horizontal", 0);
+  input("Vertical", -0.5f);
+  frames(60);  // backwards along the new facing at half speed
+  EXPECT_NEAR(tiger->position().x, -2.5f, 1e-3f);
+}
+
+TEST_F(AnimalControllerTest, SpeedStepsClampAndSprintUsesTheLastStep) {
+  GameObject& button = object("SprintBTN", {0, 0, 0});
+  auto& event = button.add<vel::ControllerEvent>();
+  event.eventName = "Sprint";
+  auto& listener = tiger->add<vel::ControllerEventListener>();
+  listener.eventName = "Sprint";
+  GameObject& other = object("Other", {0, 0, 0});
+  auto& otherController = other.add<vel::AnimalController>();
+  auto& otherListener = other.add<vel::ControllerEventListener>();
+  otherListener.eventName = "Roar";
+  start();
+
+  for (int i = 0; i < 4; ++i) controller->speedUp();
+  EXPECT_EQ(controller->speedStep, 2);
+  for (int i = 0; i < 4; ++i) controller->speedDown();
+  EXPECT_EQ(controller->speedStep, 0);
+  controller->speedStep = 7;  // out of range in scene data
+  controller->speedDown();
+  EXPECT_EQ(controller->speedStep, 1);
+
+  event.raise(true);
+  EXPECT_EQ(event.raiseCount, 1);
+  EXPECT_TRUE(event.lastValue);
+  EXPECT_TRUE(controller->sprint);
+  EXPECT_FALSE(otherController.sprint);  // listens to another event
+
+  input("Vertical", 1);
+  frames(60);
+  EXPECT_NEAR(tiger->position().z, 9, 1e-3f);
+
+  listener.setEnabled(false);  // a disabled listener passes nothing on
+  event.raise(false);
+  EXPECT_EQ(event.raiseCount, 2);
+  EXPECT_TRUE(controller->sprint);
+}
+
+TEST_F(AnimalControllerTest, AttackSwitchesTheHitColliderOnForEachPress) {
+  GameObject& prey = object("Prey", {0, 0, 1.5f});
+  box(prey, {1, 1, 1}, true);
+  auto& preyLog = prey.add<ContactRecorder>();
+  start();
+  frames(2);
+  EXPECT_FALSE(hitBox->enabled());  // off between attacks
+  EXPECT_TRUE(preyLog.events.empty());
+
+  engine.inputState().setKey("Attack", true);
+  frames(1);
+  EXPECT_TRUE(controller->attacking());
+  ASSERT_EQ(preyLog.count(true), 1);
+  EXPECT_EQ(preyLog.events[0].other, hitBox);
+
+  frames(30);  // holding the key is one attack; it ends after 0.25 s without an exit
+  EXPECT_FALSE(controller->attacking());
+  EXPECT_FALSE(hitBox->enabled());
+  EXPECT_EQ(preyLog.count(true), 1);
+  EXPECT_EQ(preyLog.count(false), 0);
+
+  engine.inputState().setKey("Attack", false);
+  frames(1);
+  engine.inputState().setKey("Attack", true);
+  frames(1);
+  EXPECT_EQ(preyLog.count(true), 2);
+
+  controller->attack();  // the operation bound for the on-screen button
+  EXPECT_TRUE(hitBox->enabled());
+  controller->setEnabled(false);  // switching the controller off ends the attack
+  EXPECT_FALSE(hitBox->enabled());
+}
+
+TEST_F(PhysicsTest, StatOutOfRangeWarnsAndChangesNothing) {
+  GameObject& tiger = object("Tiger", {0, 0, 0});
+  auto& stats = tiger.add<vel::AnimalStats>();
+  start();
+  stats.changeStat(1, -30);
+  EXPECT_FLOAT_EQ(stats.values[1], 70);
+  for (int bad : {3, -1}) {
+    stats.changeStat(bad, 5);
+    EXPECT_TRUE(engine.logRecord().contains("AnimalStats on /Tiger: stat " + std::to_string(bad) +
+                                            " out of range (3 stats)"));
+  }
+  EXPECT_EQ(stats.values, (std::vector<float>{0, 70, 100}));
+}
+
+// The grid must find exactly the pairs a test of every pair finds: mixed sizes (some far
+// larger than a cell), spheres, rotations and negative coordinates.
+TEST_F(PhysicsTest, BroadPhaseFindsTheSamePairsAsTestingEveryPair) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> pos(-30, 30), size(0.2f, 3), angle(0, 360), unit(0, 1);
+  std::vector<Collider*> all;
+  std::vector<ContactRecorder*> logs;
+  for (int i = 0; i < 600; ++i) {
+    GameObject& o = object("C" + std::to_string(i), {pos(rng), pos(rng) * 0.2f, pos(rng)});
+    o.setLocalRotation(vel::Quat::fromEuler({0, angle(rng), 0}));
+    Collider* c = nullptr;
+    if (i % 3 == 0) {
+      auto& s = o.add<vel::SphereCollider>();
+      s.radius = size(rng);
+      c = &s;
+    } else {
+      const float big = i % 50 == 1 ? 25.0f : 1.0f;  // a few spanning many cells
+      c = &box(o, {size(rng) * big, size(rng), size(rng)}, false);
+    }
+    c->isTrigger = unit(rng) < 0.3f;
+    all.push_back(c);
+    logs.push_back(&o.add<ContactRecorder>());
+  }
+  start();
+  frames(1);
+
+  std::set<std::pair<const Collider*, const Collider*>> grid, brute;
+  std::size_t entries = 0;
+  for (std::size_t i = 0; i < all.size(); ++i)
+    for (const auto& e : logs[i]->events) {
+      EXPECT_TRUE(e.enter);
+      grid.insert({all[i], e.other});
+      ++entries;
+    }
+  for (Collider* a : all)
+    for (Collider* b : all)
+      if (a != b && (a->isTrigger || b->isTrigger) && a->overlaps(*b) && b->overlaps(*a))
+        brute.insert({a, b});
+  EXPECT_GT(brute.size(), 50u);  // the layout is dense enough to mean something
+  EXPECT_EQ(grid, brute);
+  EXPECT_EQ(entries, brute.size());  // each pair once
+  EXPECT_EQ(engine.physics().contactCount(), brute.size() / 2);
+}
+
+}  // namespace
