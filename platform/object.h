@@ -106,32 +106,33 @@ class GameObject {
   friend struct EngineAccess;
   explicit GameObject(Scene& scene) : scene_(&scene) {}
 
+  // The cached world pose comes first: it is what most per-frame reads touch.
+  mutable bool poseDirty_ = true;
+  mutable bool childrenDirty_ = false;  // every child is known to be stale
+  bool active_ = true;
+  bool destroyed_ = false;
+  mutable Vec3 worldPosition_;
+  mutable Quat worldRotation_;
+  mutable Vec3 worldScale_{1, 1, 1};
+  GameObject* parent_ = nullptr;
   Scene* scene_;
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
-  bool active_ = true;
-  bool destroyed_ = false;
-  GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_{1, 1, 1};
 
-  // The world pose is cached and recomputed on demand. A changed local transform marks the
-  // object and its descendants stale; a stale object's descendants are always stale too, so
+  // The world pose (above) is cached and recomputed on demand. A changed local transform marks
+  // the object and its descendants stale; a stale object's descendants are always stale too, so
   // marking stops at the first one already stale.
   void transformChanged() {
     if (!poseDirty_) markPoseDirty();
   }
   void markPoseDirty();
   void updatePose() const;
-  mutable Vec3 worldPosition_;
-  mutable Quat worldRotation_;
-  mutable Vec3 worldScale_{1, 1, 1};
-  mutable bool poseDirty_ = true;
-  mutable bool childrenDirty_ = false;  // every child is known to be stale
 };
 
 }  // namespace vel

@@ -31,11 +31,20 @@ void NavAgent::move(float deltaTime) {
   const float stop = std::max(stoppingDistance, 0.0f);
   if (!std::isfinite(dist) || dist <= stop || dist < 1e-6f) return;
 
+  // Most agents already face their way (their animal turns them itself): then the costly angle
+  // arithmetic is skipped.
+  const Vec3 fwd = o.forward();
+  const Vec3 flat{fwd.x, 0, fwd.z};
+  const float flatLength = flat.length();
+  const bool facing = flatLength > 1e-6f && flat.dot(to) >= 0.99999f * flatLength * dist;
   const float maxTurn = std::max(angularSpeed, 0.0f) * deltaTime;
-  const float turn =
-      physics_detail::wrapDegrees(physics_detail::yawOf(to) - physics_detail::yawOf(o.forward()));
-  if (std::isfinite(maxTurn) && turn != 0)
-    o.setRotation(physics_detail::yawRotation(std::clamp(turn, -maxTurn, maxTurn)) * o.rotation());
+  if (!facing) {
+    const float turn =
+        physics_detail::wrapDegrees(physics_detail::yawOf(to) - physics_detail::yawOf(fwd));
+    if (std::isfinite(maxTurn) && turn != 0)
+      o.setRotation(physics_detail::yawRotation(std::clamp(turn, -maxTurn, maxTurn)) *
+                    o.rotation());
+  }
 
   const float stride = std::max(speed, 0.0f) * deltaTime;
   if (!std::isfinite(stride)) return;
