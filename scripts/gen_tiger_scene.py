@@ -254,7 +254,8 @@ LEVEL_CENTRES = [((i % 5) * 180.0 - 360.0, ((i // 5) * 180.0) - 180.0) for i in 
 # Per level: kinds of its targets, which targets start hidden (revealed later by the level
 # controller) and whether the target group starts shown (hidden unless `group_active`).
 LEVELS = {
-    1: dict(targets=["Rabbit"], group_active=True),
+    # Level 1's fox prowls a route past the cub's start (see `prowler_instance`).
+    1: dict(targets=["Rabbit", "Fox"], group_active=True, prowler=1),
     2: dict(targets=["Rabbit", "Rabbit"]),
     3: dict(targets=["Fox", "Fox"]),
     4: dict(targets=["Deer", "Deer"]),
@@ -273,7 +274,8 @@ LEVELS = {
 }
 
 OBJECTIVES = [
-    "Your first hunt! Creep up on the rabbit marked on the map and catch it.",
+    "Your first hunt! Catch the rabbit marked on the map, and chase off the fox that prowls "
+    "around your den.",
     "Two grown tigers of your family walk with you. Hunt the two rabbits by the stream.",
     "Follow the old white tiger to the meadow and catch the two foxes hiding there.",
     "Hunt beside your brothers: bring down the two deer, starting with the one on the map.",
@@ -301,7 +303,21 @@ CUB_OBJECTIVES = [
 ]
 
 
+def prowler_instance(kind, k):
+    """A target whose route passes the player's start: it finds a cub that stands still and
+    snaps at it every 8 s, slowly enough that an idle cub still sees the level timer run out."""
+    radius = KINDS[kind][4]
+    a = 0.5  # the angle of the prefab's first route point, which lies on the player's start
+    start = (0.0, -30.0)  # the player's start, relative to the level root
+    return {"prefab": f"../../prefabs/{KINDS[kind][0]}.json", "name": f"Target{k}",
+            "position": [round(start[0] - radius * math.cos(a), 3), 0,
+                         round(start[1] - radius * math.sin(a), 3)],
+            "overrides": {f"{kind}:AnimationEvents": {"repeatPeriod": 8.0}}}
+
+
 def target_instance(level, k, kind, hidden):
+    if LEVELS[level].get("prowler") == k:
+        return prowler_instance(kind, k)
     count = len(LEVELS[level]["targets"])
     x = -18.0 + 36.0 * k / (count - 1) if count > 1 else 0.0
     z = 12.0 + 9.0 * (k % 2)
