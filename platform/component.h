@@ -11,6 +11,7 @@
 //   onTriggerEnter / onTriggerExit  a trigger contact with `other` began / ended
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -28,6 +29,10 @@ class Component {
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
   virtual ~Component() = default;
+  // Components and objects come from the engine's scene memory, in creation order, so what a
+  // frame touches of one object lies close together.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p) noexcept;
 
   // The class's binding table (declare it with VEL_COMPONENT).
   virtual const ClassBinding& classBinding() const = 0;

@@ -22,6 +22,9 @@ class GameObject {
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
   ~GameObject();
+  // Objects and components come from the engine's scene memory, in creation order.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p) noexcept;
 
   const std::string& name() const { return name_; }
   void setName(std::string_view name) { name_ = name; }

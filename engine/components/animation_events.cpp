@@ -46,8 +46,9 @@ void AnimationEvents::onActivate() {
   sinceActivation_ = 0;
   onceDone_ = false;
   sinceRepeat_ = kFlagOff;
+  animator_ = object().get<Animator>();
   if (whileFlag.empty() || repeatOperation.empty()) return;
-  if (object().get<Animator>() == nullptr)
+  if (animator_ == nullptr)
     logWarning("AnimationEvents on " + object().path() + ": no Animator for the flag \"" +
                whileFlag + "\"");
   if (repeatPeriod <= 0)
@@ -67,8 +68,8 @@ void AnimationEvents::advance(float deltaTime) {
   }
 
   if (whileFlag.empty() || repeatOperation.empty() || repeatPeriod <= 0) return;
-  const Animator* animator = object().get<Animator>();
-  if (animator == nullptr || !animator->getBool(whileFlag)) {
+  if (animator_ == nullptr) animator_ = object().get<Animator>();  // added after activation
+  if (animator_ == nullptr || !animator_->getBool(whileFlag)) {
     sinceRepeat_ = kFlagOff;
     return;
   }

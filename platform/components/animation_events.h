@@ -11,6 +11,8 @@
 
 namespace vel {
 
+class Animator;
+
 class AnimationEvents : public Component {
   VEL_COMPONENT(AnimationEvents)
  public:
@@ -28,6 +30,7 @@ class AnimationEvents : public Component {
   float sinceActivation_ = 0;
   bool onceDone_ = false;
   float sinceRepeat_ = 0;
+  Animator* animator_ = nullptr;  // of its own object, found on activation
 };
 
 }  // namespace vel
