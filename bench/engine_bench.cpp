@@ -8,8 +8,19 @@
 
 namespace {
 
-// One "Distance :<d>" line, as each wild animal writes every frame.
+// One "Distance :<d>" line, as each wild animal writes every frame: kept for later reading,
+// and formatted at once (as when a listener or the console wants it).
 void BM_LogLine(benchmark::State& state) {
+  vel::Engine engine(vel::EngineConfig{});
+  float d = 12.345f;
+  for (auto _ : state) {
+    vel::logValue("Distance :", d, vel::LogLevel::Debug);
+    d += 0.001f;
+  }
+}
+BENCHMARK(BM_LogLine);
+
+void BM_LogLineFormatted(benchmark::State& state) {
   vel::Engine engine(vel::EngineConfig{});
   float d = 12.345f;
   for (auto _ : state) {
@@ -19,7 +30,7 @@ void BM_LogLine(benchmark::State& state) {
     d += 0.001f;
   }
 }
-BENCHMARK(BM_LogLine);
+BENCHMARK(BM_LogLineFormatted);
 
 struct Target {
   int hits = 0;

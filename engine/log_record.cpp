@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/format.h"
+
 namespace vel {
 
 namespace {
-constexpr std::size_t kReservedLine = 96;
 const char* levelName(LogLevel l) {
   switch (l) {
     case LogLevel::Trace: return "trace";
@@ -18,16 +19,22 @@ const char* levelName(LogLevel l) {
 }
 }  // namespace
 
-LogRecord::LogRecord(std::size_t capacity) : ring_(std::max<std::size_t>(capacity, 1)) {
-  for (auto& s : ring_) s.reserve(kReservedLine);
-}
+LogRecord::LogRecord(std::size_t capacity)
+    : text_(std::max<std::size_t>(capacity, 1) * kSlot),
+      lengths_(std::max<std::size_t>(capacity, 1), 0),
+      overflow_(std::max<std::size_t>(capacity, 1)),
+      deferred_(std::max<std::size_t>(capacity, 1), Deferred{{}, 0}),
+      capacity_(std::max<std::size_t>(capacity, 1)) {}
 
 LogRecord::~LogRecord() { disableSink(); }
 
 void LogRecord::write(std::string_view line, LogLevel level) {
-  std::string& slot = ring_[next_];
-  slot.assign(line.data(), line.size());
-  next_ = (next_ + 1) % ring_.size();
+  const std::size_t inline_ = std::min(line.size(), kSlot);
+  std::copy_n(line.data(), inline_, text_.data() + next_ * kSlot);
+  lengths_[next_] = static_cast<std::uint32_t>(line.size());
+  if (line.size() > kSlot) overflow_[next_].assign(line.substr(kSlot));
+  deferred_[next_].prefix = {};
+  next_ = (next_ + 1) % capacity_;
   ++total_;
   if (sinkOn_ && level >= threshold_) {
     std::FILE* f = sink_ ? sink_ : stderr;
@@ -38,22 +45,52 @@ void LogRecord::write(std::string_view line, LogLevel level) {
   if (listener) listener(line, level);
 }
 
+void LogRecord::writeValue(std::string_view prefix, double value, LogLevel level) {
+  if (listener || (sinkOn_ && level >= threshold_) || prefix.empty()) {
+    char buf[160];
+    std::size_t n = std::min(prefix.size(), sizeof buf - 32);
+    std::copy_n(prefix.data(), n, buf);
+    n += writeGeneral(buf + n, 32, value);
+    write(std::string_view(buf, n), level);
+    return;
+  }
+  deferred_[next_] = {prefix, value};
+  next_ = (next_ + 1) % capacity_;
+  ++total_;
+}
+
+std::string_view LogRecord::slot(std::size_t i, std::string& joined) const {
+  if (!deferred_[i].prefix.empty()) {
+    char buf[32];
+    joined.assign(deferred_[i].prefix);
+    joined.append(buf, writeGeneral(buf, sizeof buf, deferred_[i].value));
+    return joined;
+  }
+  const std::string_view head(text_.data() + i * kSlot, std::min<std::size_t>(lengths_[i], kSlot));
+  if (lengths_[i] <= kSlot) return head;
+  joined.assign(head);
+  joined += overflow_[i];
+  return joined;
+}
+
 std::vector<std::string> LogRecord::lines() const {
   std::vector<std::string> out;
-  std::size_t held = total_ < ring_.size() ? static_cast<std::size_t>(total_) : ring_.size();
-  std::size_t start = (next_ + ring_.size() - held) % ring_.size();
-  for (std::size_t i = 0; i < held; ++i) out.push_back(ring_[(start + i) % ring_.size()]);
+  std::size_t held = total_ < capacity_ ? static_cast<std::size_t>(total_) : capacity_;
+  std::size_t start = (next_ + capacity_ - held) % capacity_;
+  std::string joined;
+  for (std::size_t i = 0; i < held; ++i) out.emplace_back(slot((start + i) % capacity_, joined));
   return out;
 }
 
 bool LogRecord::contains(std::string_view line) const { return count(line) > 0; }
 
 std::size_t LogRecord::count(std::string_view line) const {
-  std::size_t held = total_ < ring_.size() ? static_cast<std::size_t>(total_) : ring_.size();
-  std::size_t start = (next_ + ring_.size() - held) % ring_.size();
+  std::size_t held = total_ < capacity_ ? static_cast<std::size_t>(total_) : capacity_;
+  std::size_t start = (next_ + capacity_ - held) % capacity_;
   std::size_t n = 0;
+  std::string joined;
   for (std::size_t i = 0; i < held; ++i)
-    if (ring_[(start + i) % ring_.size()] == line) ++n;
+    if (slot((start + i) % capacity_, joined) == line) ++n;
   return n;
 }
 

@@ -1,6 +1,8 @@
-// The diagnostic log's record: the last lines in a bounded ring (reused strings, so steady
-// state does not allocate), a sink (stderr or a file) with a level threshold, and an optional
-// listener that sees every line (the scenario runner counts lines through it).
+// The diagnostic log's record: the last lines in a bounded ring (one flat buffer of fixed
+// slots, written in order, so steady state neither allocates nor scatters writes; a line longer
+// than a slot keeps its tail in a reused side string), a sink (stderr or a file) with a level
+// threshold, and an optional listener that sees every line (the scenario runner counts lines
+// through it).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,9 @@ class LogRecord {
   ~LogRecord();
 
   void write(std::string_view line, LogLevel level);
+  // `prefix` followed by `value` in the general format; `prefix` must outlive the record. It is
+  // formatted at once only when the sink or the listener wants it.
+  void writeValue(std::string_view prefix, double value, LogLevel level);
 
   // Lines still held, oldest first.
   std::vector<std::string> lines() const;
@@ -35,7 +40,17 @@ class LogRecord {
   std::function<void(std::string_view, LogLevel)> listener;
 
  private:
-  std::vector<std::string> ring_;
+  static constexpr std::size_t kSlot = 120;  // bytes of a line kept inline
+  std::string_view slot(std::size_t i, std::string& joined) const;
+  std::vector<char> text_;              // capacity x kSlot
+  std::vector<std::uint32_t> lengths_;  // full length of each slot's line
+  std::vector<std::string> overflow_;   // the part of a long line beyond kSlot
+  struct Deferred {
+    std::string_view prefix;  // empty: the slot holds text
+    double value;
+  };
+  std::vector<Deferred> deferred_;
+  std::size_t capacity_;
   std::size_t next_ = 0;
   std::uint64_t total_ = 0;
   std::FILE* sink_ = nullptr;

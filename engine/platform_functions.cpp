@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/profile/profile_stores.h"
 #include "platform/clock.h"
+#include "platform/format.h"
 #include "platform/log.h"
 #include "platform/profile.h"
 #include "platform/random.h"
@@ -22,6 +23,16 @@ void log(std::string_view line, LogLevel level) {
     return;
   }
   if (level >= LogLevel::Info) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+void logValue(std::string_view prefix, double value, LogLevel level) {
+  if (Engine::hasCurrent()) {
+    Engine::current().logRecord().writeValue(prefix, value, level);
+    return;
+  }
+  FixedText<192> line;
+  line << prefix << value;
+  log(line.view(), level);
 }
 
 std::int32_t randomRange(std::int32_t lo, std::int32_t hi) {

@@ -11,8 +11,22 @@
 #include "platform/component.h"
 #include "platform/object.h"
 
+// Under the address sanitizer every object gets its own heap block, so that a use after free is
+// still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define VEL_SCENE_MEMORY 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VEL_SCENE_MEMORY 0
+#endif
+#endif
+#ifndef VEL_SCENE_MEMORY
+#define VEL_SCENE_MEMORY 1
+#endif
+
 namespace vel {
 
+#if VEL_SCENE_MEMORY
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 20;
@@ -87,5 +101,11 @@ void* GameObject::operator new(std::size_t size) { return memory().take(size); }
 void GameObject::operator delete(void* p) noexcept { memory().give(p); }
 void* Component::operator new(std::size_t size) { return memory().take(size); }
 void Component::operator delete(void* p) noexcept { memory().give(p); }
+#else
+void* GameObject::operator new(std::size_t size) { return ::operator new(size); }
+void GameObject::operator delete(void* p) noexcept { ::operator delete(p); }
+void* Component::operator new(std::size_t size) { return ::operator new(size); }
+void Component::operator delete(void* p) noexcept { ::operator delete(p); }
+#endif
 
 }  // namespace vel

@@ -12,6 +12,12 @@ enum class LogLevel { Trace, Debug, Info, Warning, Error };
 // state, so a line per animal per frame is affordable.
 void log(std::string_view line, LogLevel level = LogLevel::Info);
 
+// Writes one line made of `prefix` followed directly by `value` in the general number format
+// ("Distance :12.5"). `prefix` must outlive the record (pass a string literal): a line nobody
+// reads at once is only formatted when it is read, which keeps a line per animal per frame
+// cheap.
+void logValue(std::string_view prefix, double value, LogLevel level = LogLevel::Info);
+
 // A fault in scene data or stored values (a missing child, an index out of range).
 inline void logWarning(std::string_view line) { log(line, LogLevel::Warning); }
 

@@ -50,11 +50,13 @@ struct Entry {
   Cell lo{}, hi{};     // the cells it covers, when not large
 };
 
-// One cell covered by one trigger.
+// One cell covered by one trigger, with the trigger's bounds, so that most candidates are
+// rejected without touching their entry.
 struct CellRef {
   std::uint64_t key;
   std::uint32_t entry;
   std::uint32_t bucket;
+  Vec3 min, max;
 };
 
 // A contact between two colliders, keyed by the colliders' addresses (a before b), so it can
@@ -104,10 +106,13 @@ bool live(const Collider& c) {
   return c.isActiveAndEnabled() && !c.object().destroyed();
 }
 
-std::uint64_t hashKey(std::uint64_t k) {
-  k ^= k >> 31;
-  k *= 0x9E3779B97F4A7C15ull;
-  return k ^ (k >> 29);
+// The bucket of a cell: the grid tiled with a period of `1 << bits` cells along x and z and 4
+// along y, so that neighbouring cells land in neighbouring buckets and a sweep over space
+// walks memory in order. Cells of different tiles that share a bucket are told apart by key.
+std::uint32_t bucketOf(const Cell& c, unsigned bitsXZ) {
+  const std::uint32_t m = (1u << bitsXZ) - 1;
+  return (static_cast<std::uint32_t>(c.x) & m) | ((static_cast<std::uint32_t>(c.z) & m) << bitsXZ) |
+         ((static_cast<std::uint32_t>(c.y) & 3u) << (2 * bitsXZ));
 }
 
 }  // namespace
@@ -119,6 +124,9 @@ struct PhysicsWorld::Impl {
   std::vector<CellRef> cells;
   std::vector<CellRef> bucketed;
   std::vector<std::uint32_t> bucketStart;
+  std::vector<std::uint32_t> queryStart;
+  std::vector<std::uint32_t> queryOrder;  // entries to query, in the order of their buckets
+  unsigned bitsXZ = 2;
   std::vector<std::uint32_t> large;
   std::vector<IndexPair> found;
   std::vector<Contact> current;
@@ -137,7 +145,12 @@ struct PhysicsWorld::Impl {
     return cellKey(cellOf(p.x), cellOf(p.y), cellOf(p.z));
   }
   bool spansFewCells(const Entry& e, Cell& lo, Cell& hi) const;
-  void queryGrid(std::uint32_t i, std::uint64_t mask);
+  void queryGrid(std::uint32_t i);
+  static Cell cellOfKey(std::uint64_t key) {
+    constexpr std::uint64_t kMask = (1u << 21) - 1;
+    auto part = [](std::uint64_t v) { return static_cast<std::int32_t>(v) - kCellLimit - 1; };
+    return {part(key & kMask), part((key >> 21) & kMask), part((key >> 42) & kMask)};
+  }
   void testPair(std::uint32_t i, std::uint32_t j);
   bool indexOf(const Collider* c, std::uint32_t& index) const;
   void diffContacts();
@@ -273,15 +286,18 @@ void PhysicsWorld::Impl::findPairs() {
     if (!e.trigger) continue;
     for (std::int32_t x = e.lo.x; x <= e.hi.x; ++x)
       for (std::int32_t y = e.lo.y; y <= e.hi.y; ++y)
-        for (std::int32_t z = e.lo.z; z <= e.hi.z; ++z) cells.push_back({cellKey(x, y, z), i, 0});
+        for (std::int32_t z = e.lo.z; z <= e.hi.z; ++z)
+          cells.push_back({cellKey(x, y, z), i, 0, e.min, e.max});
   }
 
-  std::size_t buckets = 16;
-  while (buckets < cells.size() * 2) buckets *= 2;
-  const std::uint64_t mask = buckets - 1;
+  // About two buckets per covered cell, and never fewer than the entries.
+  bitsXZ = 2;
+  while ((std::size_t{4} << (2 * bitsXZ)) < 2 * std::max(cells.size(), static_cast<std::size_t>(n)))
+    ++bitsXZ;
+  const std::size_t buckets = std::size_t{4} << (2 * bitsXZ);
   bucketStart.assign(buckets + 1, 0);
   for (CellRef& r : cells) {
-    r.bucket = static_cast<std::uint32_t>(hashKey(r.key) & mask);
+    r.bucket = bucketOf(cellOfKey(r.key), bitsXZ);
     ++bucketStart[r.bucket + 1];
   }
   for (std::size_t b = 0; b < buckets; ++b) bucketStart[b + 1] += bucketStart[b];
@@ -292,8 +308,17 @@ void PhysicsWorld::Impl::findPairs() {
   for (std::size_t b = buckets; b > 0; --b) bucketStart[b] = bucketStart[b - 1];
   bucketStart[0] = 0;
 
+  // Query in the order of the buckets of the entries' first cells, so that consecutive queries
+  // read neighbouring buckets (a counting sort again: linear).
+  queryStart.assign(buckets + 1, 0);
   for (std::uint32_t i = 0; i < n; ++i)
-    if (!entries[i].large) queryGrid(i, mask);
+    if (!entries[i].large) ++queryStart[bucketOf(entries[i].lo, bitsXZ) + 1];
+  for (std::size_t b = 0; b < buckets; ++b) queryStart[b + 1] += queryStart[b];
+  queryOrder.resize(queryStart[buckets]);
+  for (std::uint32_t i = 0; i < n; ++i)
+    if (!entries[i].large) queryOrder[queryStart[bucketOf(entries[i].lo, bitsXZ)]++] = i;
+
+  for (const std::uint32_t i : queryOrder) queryGrid(i);
 
   // `large` is in ascending order; a pair of two large entries is tested from its first one.
   for (const std::uint32_t l : large) {
@@ -306,23 +331,24 @@ void PhysicsWorld::Impl::findPairs() {
 }
 
 // Tests entry i against the triggers in the cells it covers.
-void PhysicsWorld::Impl::queryGrid(std::uint32_t i, std::uint64_t mask) {
+void PhysicsWorld::Impl::queryGrid(std::uint32_t i) {
   const Entry& a = entries[i];
   for (std::int32_t x = a.lo.x; x <= a.hi.x; ++x)
     for (std::int32_t y = a.lo.y; y <= a.hi.y; ++y)
       for (std::int32_t z = a.lo.z; z <= a.hi.z; ++z) {
         const std::uint64_t key = cellKey(x, y, z);
-        const std::size_t b = hashKey(key) & mask;
+        const std::uint32_t b = bucketOf(Cell{x, y, z}, bitsXZ);
         for (std::uint32_t r = bucketStart[b]; r < bucketStart[b + 1]; ++r) {
           const CellRef& ref = bucketed[r];
           const std::uint32_t j = ref.entry;
           // Another cell in the same bucket, itself, or a trigger pair seen from its other side.
           if (ref.key != key || j == i || (a.trigger && j < i)) continue;
-          const Entry& t = entries[j];
-          if (!strictOverlap(a, t)) continue;
+          if (!(a.min.x < ref.max.x && ref.min.x < a.max.x && a.min.y < ref.max.y &&
+                ref.min.y < a.max.y && a.min.z < ref.max.z && ref.min.z < a.max.z))
+            continue;
           // Report the pair only in the one cell holding the corner where their overlap starts.
-          const Vec3 corner{std::max(a.min.x, t.min.x), std::max(a.min.y, t.min.y),
-                            std::max(a.min.z, t.min.z)};
+          const Vec3 corner{std::max(a.min.x, ref.min.x), std::max(a.min.y, ref.min.y),
+                            std::max(a.min.z, ref.min.z)};
           if (keyOf(corner) == key) testPair(i, j);
         }
       }

@@ -193,9 +193,7 @@ void EnemyScript::UpdateMovement() {
   const vel::Vec3 here = object().position();
   const vel::Vec3 playerAt = Player->position();
   const float d = vel::distance(here, playerAt);
-  vel::FixedText<64> text;
-  text << "Distance :" << d;
-  vel::log(text.view(), vel::LogLevel::Debug);
+  vel::logValue("Distance :", d, vel::LogLevel::Debug);
 
   // A step may set the destination and turn the animal several times; only the last of each
   // counts, so both are applied once at the end (turning is the costly part of a step).

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/engine.h"
+#include "engine/log_record.h"
 #include "platform/clock.h"
 #include "platform/event.h"
 #include "platform/format.h"
@@ -108,6 +109,31 @@ TEST(Format, GeneralFormatAndTwoDigits) {
   FixedText<32> t;
   t << "Distance :" << 12.5f;
   EXPECT_EQ(t.view(), "Distance :12.5");
+}
+
+}  // namespace
+}  // namespace vel
+
+namespace vel {
+namespace {
+
+TEST(LogRecord, KeepsLinesInOrderWhateverTheirLengthAndFormatsValuesWhenRead) {
+  LogRecord record(3);
+  const std::string longLine(300, 'x');
+  record.write("first", LogLevel::Info);
+  record.writeValue("Distance :", 12.5f, LogLevel::Debug);
+  record.write(longLine, LogLevel::Warning);
+  EXPECT_EQ(record.lines(), (std::vector<std::string>{"first", "Distance :12.5", longLine}));
+  record.writeValue("Distance :", 3.0, LogLevel::Debug);  // the oldest line goes
+  EXPECT_FALSE(record.contains("first"));
+  EXPECT_EQ(record.count("Distance :3"), 1u);
+  EXPECT_EQ(record.count(longLine), 1u);
+  EXPECT_EQ(record.total(), 4u);
+
+  std::vector<std::string> heard;
+  record.listener = [&](std::string_view line, LogLevel) { heard.emplace_back(line); };
+  record.writeValue("Distance :", 99.98333f, LogLevel::Debug);
+  EXPECT_EQ(heard, (std::vector<std::string>{"Distance :99.98333"}));
 }
 
 }  // namespace
