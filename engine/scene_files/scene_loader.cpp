@@ -20,6 +20,25 @@ using namespace scene_files;
 
 namespace {
 
+// Takes one of the keys that set an object's tag, layer, flag or transform; false for others.
+bool takeObjectKey(ObjectNode& node, const std::string& key, const SourcedValue& v) {
+  if (key == "tag")
+    node.tag = v;
+  else if (key == "layer")
+    node.layer = v;
+  else if (key == "active")
+    node.active = v;
+  else if (key == "position")
+    node.position = v;
+  else if (key == "rotation")
+    node.rotation = v;
+  else if (key == "scale")
+    node.scale = v;
+  else
+    return false;
+  return true;
+}
+
 std::string inQuotes(std::string_view s) {
   return "\"" + std::string(s) + "\"";
 }
@@ -227,20 +246,7 @@ std::unique_ptr<ObjectNode> Loader::parseObject(const Json& j, const std::string
   std::string unknown;
   for (const auto& [key, value] : j.items()) {
     if (key == "name" || key == "components" || key == "children") continue;
-    SourcedValue v{&value, file};
-    if (key == "tag")
-      node->tag = v;
-    else if (key == "layer")
-      node->layer = v;
-    else if (key == "active")
-      node->active = v;
-    else if (key == "position")
-      node->position = v;
-    else if (key == "rotation")
-      node->rotation = v;
-    else if (key == "scale")
-      node->scale = v;
-    else
+    if (!takeObjectKey(*node, key, SourcedValue{&value, file}))
       error(file, node->path, "", "unknown key " + inQuotes(key));
   }
 
@@ -293,19 +299,7 @@ void Loader::instantiate(const Json& entry, const std::string& file, ObjectNode&
   stack_.pop_back();
 
   for (const auto& [key, value] : entry.items()) {
-    SourcedValue v{&value, file};
-    if (key == "tag")
-      node->tag = v;
-    else if (key == "layer")
-      node->layer = v;
-    else if (key == "active")
-      node->active = v;
-    else if (key == "position")
-      node->position = v;
-    else if (key == "rotation")
-      node->rotation = v;
-    else if (key == "scale")
-      node->scale = v;
+    takeObjectKey(*node, key, SourcedValue{&value, file});
   }
   if (entry.contains("overrides")) applyOverrides(entry["overrides"], file, *node);
   if (entry.contains("children")) {
