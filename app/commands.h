@@ -19,6 +19,8 @@ struct PlayOptions {
   std::string profilePath;  // empty: the default profile location
   int level = 0;            // 0: the stored "CurrentLevel"
   double seconds = 0;       // 0: until the level ends
+  std::string logFile;      // empty: the diagnostic log goes to stderr
+  std::string logLevel = "info";  // trace, debug, info, warning or error
 };
 // Plays the gameplay scene headless and prints the heads-up display; returns the exit status.
 int runPlay(const PlayOptions& options);

@@ -15,6 +15,9 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   playCmd->add_option("--profile", play.profilePath, "Profile file (default: the player's profile)");
   playCmd->add_option("--scenes", play.scenesDir, "Scenes folder (default: the installed scenes)");
+  playCmd->add_option("--log", play.logFile, "Append the diagnostic log to this file (default: stderr)");
+  playCmd->add_option("--log-level", play.logLevel, "Lowest level of log lines written")
+      ->check(CLI::IsMember({"trace", "debug", "info", "warning", "error"}));
 
   vel::app::ScenarioOptions scenario;
   auto* scenarioCmd = cli.add_subcommand("scenario", "Run scenario files against the game, headless");

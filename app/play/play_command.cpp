@@ -230,7 +230,17 @@ int runPlay(const PlayOptions& options) {
   registerEngineComponents(engine.registry());
   registerGameComponents(engine.registry());
   // Info and above: the game's level-flow lines; the per-frame movement lines are Debug.
-  engine.logRecord().setSink(stderr, LogLevel::Info);
+  const LogLevel threshold = options.logLevel == "trace"     ? LogLevel::Trace
+                             : options.logLevel == "debug"   ? LogLevel::Debug
+                             : options.logLevel == "warning" ? LogLevel::Warning
+                             : options.logLevel == "error"   ? LogLevel::Error
+                                                             : LogLevel::Info;
+  if (options.logFile.empty()) {
+    engine.logRecord().setSink(stderr, threshold);
+  } else if (!engine.logRecord().openSinkFile(options.logFile, threshold)) {
+    std::cerr << "vellicor play: cannot write the log file " << options.logFile << "\n";
+    return 1;
+  }
   const std::filesystem::path profileDir =
       profilePath.has_parent_path() ? profilePath.parent_path() : std::filesystem::path(".");
   engine.setAnalytics(std::make_unique<RecordingAnalytics>(profileDir / "analytics.jsonl"));
