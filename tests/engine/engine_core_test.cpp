@@ -1,7 +1,13 @@
 // The engine's contract: hook order, delayed calls, sequences, destruction and copies.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "engine/engine_access.h"
+#include "platform/event.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "tests/engine/core_fixture.h"
@@ -266,6 +272,58 @@ TEST(Hooks, AnExceptionInAHookBecomesOneErrorLine) {
   f.building->create("T", nullptr).add<Thrower>();
   f.start();
   EXPECT_TRUE(f.engine->logRecord().contains("Thrower on /T: start failed: boom"));
+}
+
+}  // namespace
+}  // namespace vel::test
+
+namespace vel::test {
+namespace {
+
+struct Listener {
+  int heard = 0;
+  void hear() { ++heard; }
+};
+
+TEST(SceneLoad, TakesEffectAtTheEndOfTheFrameAndKeepsStaticEvents) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vellicor-load-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  auto write = [&](const char* name, const std::string& text) { std::ofstream(dir / name) << text; };
+  write("index.json",
+        R"({"scenes": [{"name": "First", "file": "first.json"}, {"name": "Second", "file": "second.json"}]})");
+  write("first.json", R"({"objects": [{"name": "One", "components": [{"type": "Probe", "label": "One"}]}]})");
+  write("second.json", R"({"objects": [{"name": "Two", "components": [{"type": "Probe", "label": "Two"}]}]})");
+
+  journal().clear();
+  EngineConfig config;
+  config.scenesDir = dir;
+  Engine engine(config);
+  engine.registry().add<Probe>();
+  static StaticEvent event;
+  Listener listener;
+  event.subscribe(Delegate::bind<&Listener::hear>(&listener));
+
+  std::string error;
+  ASSERT_TRUE(engine.loadSceneNow("First", error)) << error;
+  scene::load("Second");
+  EXPECT_EQ(scene::currentName(), "First");  // not before the end of the frame
+  engine.frame();
+  EXPECT_EQ(scene::currentName(), "Second");
+  EXPECT_EQ(scene::currentIndex(), 1);
+  EXPECT_EQ(journal(), (Lines{"One.activate", "One.start", "One.deactivate", "Two.activate",
+                              "Two.start"}));
+  scene::reload();  // by build index
+  engine.frame();
+  EXPECT_EQ(journal().back(), "Two.start");
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "Two.deactivate"), 1);
+  event.raise();
+  EXPECT_EQ(listener.heard, 1);
+  EXPECT_FALSE(engine.loadSceneNow("Missing", error));
+  EXPECT_NE(error.find("no scene named \"Missing\""), std::string::npos);
+  EXPECT_EQ(scene::currentName(), "Second");  // a failed load keeps the running scene
+  event.clear();
+  fs::remove_all(dir);
 }
 
 }  // namespace
