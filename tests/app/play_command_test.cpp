@@ -12,6 +12,7 @@
 
 #include "app/commands.h"
 #include "engine/profile/profile_stores.h"
+#include "tests/support/temp_dir.h"
 
 namespace vel::app {
 namespace {
@@ -20,17 +21,6 @@ namespace fs = std::filesystem;
 
 class PlayCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static int counter = 0;
-    dir_ = fs::temp_directory_path() /
-           ("vellicor-play-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
 
   // Runs the job with standard output captured.
   int play(PlayOptions options, std::string& out) {
@@ -53,7 +43,8 @@ class PlayCommand : public ::testing::Test {
   }
 
   fs::path profile() const { return dir_ / "profile.db"; }
-  fs::path dir_;
+  test::TempDir folder_{"vellicor-play"};
+  const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(PlayCommand, AFreshProfilePlaysTheChosenLevelThroughItsBriefing) {

@@ -1,8 +1,6 @@
 // The engine's contract: hook order, delayed calls, sequences, destruction and copies.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +9,7 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "tests/engine/core_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace vel::test {
 namespace {
@@ -287,8 +286,8 @@ struct Listener {
 
 TEST(SceneLoad, TakesEffectAtTheEndOfTheFrameAndKeepsStaticEvents) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("vellicor-load-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  TempDir folder("vellicor-load");
+  const fs::path& dir = folder.path();
   auto write = [&](const char* name, const std::string& text) { std::ofstream(dir / name) << text; };
   write("index.json",
         R"({"scenes": [{"name": "First", "file": "first.json"}, {"name": "Second", "file": "second.json"}]})");
@@ -323,7 +322,6 @@ TEST(SceneLoad, TakesEffectAtTheEndOfTheFrameAndKeepsStaticEvents) {
   EXPECT_NE(error.find("no scene named \"Missing\""), std::string::npos);
   EXPECT_EQ(scene::currentName(), "Second");  // a failed load keeps the running scene
   event.clear();
-  fs::remove_all(dir);
 }
 
 }  // namespace

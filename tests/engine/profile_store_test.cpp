@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/profile/profile_stores.h"
+#include "tests/support/temp_dir.h"
 
 namespace vel {
 namespace {
@@ -27,27 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-// A new folder under the system temp folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    static int counter = 0;
-    path_ = fs::temp_directory_path() /
-            ("vellicor-profile-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using vel::test::TempDir;
 
 std::unique_ptr<SqliteProfileStore> openStore(const fs::path& file) {
   std::string error;

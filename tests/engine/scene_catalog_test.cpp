@@ -1,4 +1,5 @@
 #include "engine/scene_catalog.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  TempDir() {
-    path = fs::temp_directory_path() /
-           ("vel_catalog_" +
-            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
+struct IndexFolder {
+  vel::test::TempDir dir{"vellicor-catalog"};
+  const fs::path& path = dir.path();
   void write(const std::string& text) const { std::ofstream(path / "index.json") << text; }
-  fs::path path;
 };
 
 TEST(SceneCatalog, BuildIndexIsThePositionInTheIndex) {
-  TempDir dir;
+  IndexFolder dir;
   dir.write(
       R"({"scenes": [{"name": "Loading", "file": "a.json"}, {"name": "Tiger Scene", "file": "t/t.json"}]})");
   vel::SceneCatalog catalog;
@@ -48,7 +43,7 @@ TEST(SceneCatalog, BadIndexIsRejectedAndLeavesTheCatalogAsItWas) {
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);
-    TempDir dir;
+    IndexFolder dir;
     dir.write(text);
     vel::SceneCatalog catalog;
     catalog.names = {"Kept"};

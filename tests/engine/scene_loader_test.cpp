@@ -16,6 +16,7 @@
 #include "platform/components/audio_source.h"
 #include "platform/components/button.h"
 #include "platform/components/text.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -127,12 +128,7 @@ class SceneLoaderTest : public ::testing::Test {
     engine.registry().add<Probe>();
     engine.registry().add<Mark>();
     engine.registry().add<Door>();
-    dir = fs::temp_directory_path() /
-          ("vel_loader_" +
-           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    fs::create_directories(dir);
   }
-  ~SceneLoaderTest() override { fs::remove_all(dir); }
 
   // Writes the files (the first is the scene) and loads the first.
   std::unique_ptr<vel::Scene> load(const Files& files) {
@@ -151,7 +147,8 @@ class SceneLoaderTest : public ::testing::Test {
   }
 
   vel::Engine engine{vel::EngineConfig{}};
-  fs::path dir;
+  vel::test::TempDir folder{"vellicor-loader"};
+  const fs::path& dir = folder.path();
   std::vector<std::string> errors;
 };
 
