@@ -105,6 +105,46 @@ TEST_F(GameplayEndTest, CompletionChainTimingAndEvents) {
   }
 }
 
+TEST_F(GameplayEndTest, EveryLevelsClosingTouchesAndFinalDelay) {
+  struct Row {
+    int level;
+    double finalDelay;
+    bool controllerOff, buttonsHidden, playerHidden;
+    int shownChild;   // child of the level shown by the closing touches (-1: none)
+    bool targetsHidden;
+  };
+  const Row rows[] = {
+      {1, 1, true, false, false, -1, false},   {2, 1, true, false, false, -1, false},
+      {3, 1, false, false, false, -1, false},  {4, 1, false, false, false, -1, false},
+      {5, 5, false, true, true, 3, true},      {6, 1, false, false, false, -1, false},
+      {7, 1, false, true, false, -1, false},   {8, 5, false, true, false, -1, false},
+      {9, 5, false, true, true, 4, true},      {10, 4, false, true, true, 2, false},
+      {11, 5, false, false, false, -1, false}, {12, 5, false, false, false, -1, false},
+      {13, 5, false, true, false, -1, false},  {14, 5, false, false, false, -1, false},
+      {15, 5, false, true, false, -1, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.level);
+    startLevel(r.level);
+    vel::show(gh->GameplayButtons);
+    playerController->setEnabled(true);
+    vel::GameObject* cl = level(r.level);
+    gh->Comp();
+    EXPECT_EQ(playerController->enabled(), !r.controllerOff);
+    EXPECT_EQ(gh->GameplayButtons->activeSelf(), !r.buttonsHidden);
+    EXPECT_EQ(player->activeSelf(), !r.playerHidden);
+    for (int c = 2; c <= 4; ++c) EXPECT_EQ(cl->child(c)->activeSelf(), c == r.shownChild) << c;
+    EXPECT_EQ(cl->child(1)->activeSelf(), !r.targetsHidden);
+    EXPECT_EQ(gh->CompleteSound->playCount(), 1);
+    EXPECT_EQ(gh->pendingCalls("Final"), 1);
+    runSeconds(r.finalDelay - 0.05);
+    EXPECT_EQ(gh->pendingCalls("Final"), 1);
+    runSeconds(0.1);
+    EXPECT_EQ(gh->pendingCalls("Final"), 0);
+    EXPECT_EQ(gh->pendingCalls("GameComplete"), 1);
+  }
+}
+
 TEST_F(GameplayEndTest, ClosingTouchesOfLevel5) {
   startLevel(5);
   gh->Comp();
