@@ -22,7 +22,8 @@ test: build
 bench: build
 	@$(BUILD)/bench/vellicor_bench
 
-clang: deps
+clang:
+	@bash scripts/install-deps clang
 	@cmake --preset clang >/dev/null
 	@cmake --build build-clang -j $(JOBS)
 
