@@ -156,7 +156,17 @@ const vel::ClassBinding& GameplayHandlerScript::bindings() {
           .op("skilldialogactive", &G::skilldialogactive)
           .op("ObjectiveOkBtnClicked", &G::ObjectiveOkBtnClicked)
           .op("skip", &G::skip)
+          .op("level1", &G::level1)
+          .op("blcakofF", &G::blcakofF)
+          .op("level4", &G::level4)
+          .op("level15", &G::level15)
+          .op("nine", &G::nine)
+          .op("tiger1", &G::tiger1)
+          .op("tiger2", &G::tiger2)
+          .op("tiger3", &G::tiger3)
+          .op("CP", &G::CP)
           .sequence("blacktext", &G::blacktext)
+          .sequence("cuttutu", &G::cuttutu)
           .build();
   return table;
 }

@@ -208,6 +208,27 @@ class GameplayHandlerScript : public vel::Component {
   // "activation".
   void skip();
 
+  // --- Scripted level events (reached by name; each step sets a fixed state, so a repeated
+  // call leaves the scene as one call did) ---
+  // Level 1's closing scene: black cover, player hidden, CL child 4 shown; "blcakofF" after
+  // 1 s and "Comp" after 4 s.
+  void level1();
+  void blcakofF();  // lifts the black cover
+  // Level 4's closing scene: CL child 3 shown, children 2 and 1 hidden, the player's body
+  // hidden.
+  void level4();
+  void level15();  // CL child 2 hidden, child 3 shown, the player's body hidden
+  void nine();     // level 9's closing scene without the young tigers
+  // Level 9's hand-over: tiger N takes the play from the player (1) or the tiger before it
+  // (2, 3) and its ibex is released.
+  void tiger1();
+  void tiger2();
+  void tiger3();
+  // Opens the other title's store page (the settings' otherTitleId); warns when none is set.
+  void CP();
+  // The first-run tutorial cut-scene: 17 s of scaled time, then the tutorial interface.
+  vel::Sequence cuttutu();
+
  private:
   enum class Outcome { Open, Completing, Completed, Failed };
 
@@ -220,6 +241,8 @@ class GameplayHandlerScript : public vel::Component {
   void revealTarget(int n);  // show CL/1/n, its marker and its child 4
   void showHealth();
   void applyBriefingSteps();
+  // Level 9: Tigers9[n] (0..2) takes the play from the current actor; ibex[n] is released.
+  void handOverTo(int n);
 
   Outcome outcome_ = Outcome::Open;
   bool level15Requested_ = false;

@@ -8,9 +8,11 @@
 #include "engine/profile/profile_stores.h"
 #include "engine/registry.h"
 #include "game/profile/profile_keys.h"
+#include "game/wildlife/enemy_script.h"
 #include "platform/components/animal_stats.h"
 #include "platform/components/animator.h"
 #include "platform/components/controller_event.h"
+#include "platform/components/controller_event_listener.h"
 #include "platform/components/mesh_renderer.h"
 #include "platform/scene.h"
 
@@ -190,10 +192,27 @@ void LevelFixture::build() {
   gh->tigers = {ally("Tiger2a"), ally("Tiger2b")};
   gh->Tiger4 = {ally("Tiger4a"), ally("Tiger4b")};
   gh->level3tiger = ally("Tiger3");
+  // Level 9: each young tiger's child 0 holds its waiting pose (0), turn marker (4) and turn
+  // aura (5); each ibex waits hidden with its marker and behaviour off.
   for (int i = 0; i < 3; ++i) {
-    gh->Tigers9.push_back(ally("Tiger9_" + std::to_string(i)));
-    gh->ibex.push_back(&object("Ibex" + std::to_string(i), nullptr, false));
+    vel::GameObject* tiger = ally("Tiger9_" + std::to_string(i));
+    tiger->add<vel::ControllerEventListener>().setEnabled(false);
+    for (int j = 0; j < 6; ++j)
+      object(tiger->name() + "/0/" + std::to_string(j), tiger->child(0), false);
+    gh->Tigers9.push_back(tiger);
+    vel::GameObject& prey = object("Ibex" + std::to_string(i), nullptr, false);
+    prey.add<vel::MinimapMarker>().setEnabled(false);
+    auto& enemy = prey.add<EnemyScript>();
+    enemy.AnimalTyp = AnimalType::Ibex;
+    enemy.setEnabled(false);
+    gh->ibex.push_back(&prey);
   }
+  gh->magicbuttons = &object("magicbuttons");
+
+  // The first-run cut-scene and its tiger, resting.
+  gh->cutscenetuto = &object("cutscenetuto", nullptr, false);
+  gh->tigertuto = &object("tigertuto", gh->cutscenetuto);
+  gh->tigertuto->add<vel::Animator>().setBool("Rest", true);
 }
 
 void LevelFixture::start() {

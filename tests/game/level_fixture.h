@@ -1,7 +1,8 @@
 // A minimal gameplay scene built in code around one level controller: 15 level roots with the
 // child layout the level scripting expects, start poses, the heads-up texts and bars, the
-// dialogs, the cameras and the allied tigers. Tests store profile keys, optionally adjust the
-// built scene, start it and run frames.
+// dialogs, the cameras, the allied tigers, level 9's young tigers and ibex and the first-run
+// cut-scene. Tests store profile keys, optionally adjust the built scene, start it and run
+// frames.
 #pragma once
 
 #include <gtest/gtest.h>
