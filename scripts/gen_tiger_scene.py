@@ -364,15 +364,15 @@ def spare(name):
 
 
 def level_children(n):
-    spec = LEVELS[n]
-    hidden = set(spec.get("hidden", []))
+    layout = LEVELS[n]
+    hidden = set(layout.get("hidden", []))
     intro = group("Intro", active=n > 4, children=[
         obj("IntroCamera", pos=(0, 8, -40), rot=(15, 0, 0), comps=[comp("Camera", farClip=400)]),
         prop("Signpost", (3, 1, -26), colour=(0.45, 0.3, 0.15), scale=[0.3, 2, 0.3]),
     ])
-    targets = [target_instance(n, k, kind, k in hidden) for k, kind in enumerate(spec["targets"])]
+    targets = [target_instance(n, k, kind, k in hidden) for k, kind in enumerate(layout["targets"])]
     target_comps = [comp("MinimapMarker", enabled=False, colour=[1, 0.6, 0.1])] if n == 12 else None
-    tgroup = obj("Targets", active=bool(spec.get("group_active", False)), comps=target_comps,
+    tgroup = obj("Targets", active=bool(layout.get("group_active", False)), comps=target_comps,
                  children=targets)
     kids = [intro, tgroup]
     if n == 1:

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/components/animator.h"
+#include "platform/format.h"
 #include "platform/log.h"
 #include "platform/object.h"
 
@@ -23,6 +24,9 @@ namespace {
 
 // Frame times summed in float drift by a few ulps; a period counts as reached within this.
 constexpr float kSlack = 1e-4f;
+// The shortest repeat period honoured: a smaller one from scene data would call its operation
+// without end within one frame.
+constexpr float kMinPeriod = 1e-3f;
 // `sinceRepeat_` while the flag is off: the next frame that sees it on starts the count at 0,
 // because the flag turned on at that frame's time.
 constexpr float kFlagOff = -1.0f;
@@ -51,8 +55,11 @@ void AnimationEvents::onActivate() {
   if (animator_ == nullptr)
     logWarning("AnimationEvents on " + object().path() + ": no Animator for the flag \"" +
                whileFlag + "\"");
-  if (repeatPeriod <= 0)
+  if (!(repeatPeriod > 0))
     logWarning("AnimationEvents on " + object().path() + ": repeatPeriod must be above 0");
+  else if (repeatPeriod < kMinPeriod)
+    logWarning("AnimationEvents on " + object().path() + ": repeatPeriod " + general(repeatPeriod) +
+               " is below the shortest period, " + general(kMinPeriod) + " s; it repeats at that");
 }
 
 void AnimationEvents::advance(float deltaTime) {
@@ -67,7 +74,8 @@ void AnimationEvents::advance(float deltaTime) {
     }
   }
 
-  if (whileFlag.empty() || repeatOperation.empty() || repeatPeriod <= 0) return;
+  if (whileFlag.empty() || repeatOperation.empty() || !(repeatPeriod > 0)) return;
+  const float period = repeatPeriod >= kMinPeriod ? repeatPeriod : kMinPeriod;
   if (animator_ == nullptr) animator_ = object().get<Animator>();  // added after activation
   if (animator_ == nullptr || !animator_->getBool(whileFlag)) {
     sinceRepeat_ = kFlagOff;
@@ -78,8 +86,8 @@ void AnimationEvents::advance(float deltaTime) {
     return;
   }
   sinceRepeat_ += deltaTime;
-  while (sinceRepeat_ + kSlack >= repeatPeriod) {
-    sinceRepeat_ -= repeatPeriod;
+  while (sinceRepeat_ + kSlack >= period) {
+    sinceRepeat_ -= period;
     if (sinceRepeat_ < 0) sinceRepeat_ = 0;  // reached within the slack; never the off mark
     callOnObject(object(), repeatOperation);
     if (!isActiveAndEnabled()) return;

@@ -27,6 +27,11 @@ void GameplayHandlerScript::Comp() {
     vel::logWarning("Comp ignored: the level has already failed");
     return;
   }
+  if (outcome_ == Outcome::Completed) {
+    // A later completion path must not replay the closing touches over the complete dialog.
+    vel::logWarning("Comp ignored: the level is already complete");
+    return;
+  }
   if (outcome_ == Outcome::Open) outcome_ = Outcome::Completing;
 
   float finalDelay = 1;
@@ -83,6 +88,10 @@ void GameplayHandlerScript::Comp() {
 void GameplayHandlerScript::Final() {
   if (outcome_ == Outcome::Failed) {
     vel::logWarning("Final ignored: the level has already failed");
+    return;
+  }
+  if (outcome_ == Outcome::Completed) {
+    vel::logWarning("Final ignored: the level is already complete");
     return;
   }
   if (outcome_ == Outcome::Open) outcome_ = Outcome::Completing;

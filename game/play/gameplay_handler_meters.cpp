@@ -125,7 +125,12 @@ void GameplayHandlerScript::UpdateKillCount(std::int32_t val) {
 }
 
 void GameplayHandlerScript::DisplayTime(float timeToDisplay) {
-  const float t = timeToDisplay + 1;
+  // A timer from scene data may be absurd (1e30, infinite, not a number): keep the conversion
+  // to whole minutes defined.
+  constexpr float kLongest = 1e9f;
+  float t = timeToDisplay + 1;
+  if (!(t > -kLongest)) t = t != t ? 0 : -kLongest;
+  if (t > kLongest) t = kLongest;
   const auto minutes = static_cast<std::int64_t>(std::floor(t / 60));
   const auto seconds = static_cast<std::int64_t>(std::floor(std::fmod(t, 60.0f)));
   if (timeText == nullptr) return;

@@ -247,6 +247,24 @@ TEST_F(ComponentsTest, AnimationEventsRepeatWhileTheFlagHoldsAndRestartTheCountA
   EXPECT_EQ(probe.calls.size(), 4u);
 }
 
+TEST_F(ComponentsTest, AnimationEventsKeepATinyPeriodFromCallingWithoutEnd) {
+  auto& o = scene->create("Blur", nullptr);
+  auto& animator = o.add<vel::Animator>();
+  auto& probe = o.add<Probe>();
+  auto& events = o.add<vel::AnimationEvents>();
+  events.whileFlag = "Fighting";
+  events.repeatOperation = "Ping";
+  events.repeatPeriod = 1e-6f;  // scene data gone wrong
+  start();
+  animator.setBool("Fighting", true);
+  engine.runFrames(61);  // one frame to see the flag, then 1 s at the shortest period, 1 ms
+  EXPECT_GE(probe.calls.size(), 990u);
+  EXPECT_LE(probe.calls.size(), 1000u);
+  EXPECT_TRUE(engine.logRecord().contains(
+      "AnimationEvents on /Blur: repeatPeriod 1E-06 is below the shortest period, 0.001 s; it "
+      "repeats at that"));
+}
+
 TEST_F(ComponentsTest, AnimationEventsStopWhenTheirOperationHidesTheObjectAndWarnOnUnknownNames) {
   auto& fighter = scene->create("Fighter", nullptr);
   auto& animator = fighter.add<vel::Animator>();

@@ -179,7 +179,11 @@ TEST_F(GameplayEndTest, AnOutcomeOnceDecidedIsNotOverturned) {
   EXPECT_TRUE(gh->CompleteDialog->activeSelf());
   EXPECT_FALSE(gh->FailDialog->activeSelf());
   EXPECT_TRUE(logged("GameFail ignored"));
-  gh->Comp();  // a second completion path
+  const int sounds = gh->CompleteSound->playCount();
+  gh->Comp();  // a second completion path: nothing replays over the complete dialog
+  EXPECT_TRUE(logged("Comp ignored: the level is already complete"));
+  EXPECT_EQ(gh->CompleteSound->playCount(), sounds);
+  EXPECT_EQ(gh->pendingCalls("Final"), 0);
   runSeconds(3);
   EXPECT_EQ(keys::read(keys::CurrentLevel), 4);
   EXPECT_EQ(keys::read(keys::totalLevels), 4);

@@ -1,6 +1,7 @@
 // The level controller's start-up, meters, kill rule and per-frame update.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -320,7 +321,10 @@ TEST_F(GameplayMetersTest, EmptyTargetGroupCompletesAtOnce) {
 TEST_F(GameplayMetersTest, DisplayTimeShowsMinutesAndSecondsWithTheExtraSecond) {
   startLevel(2);
   const std::pair<float, const char*> cases[] = {
-      {149.5f, "02:30"}, {0, "00:01"}, {59.5f, "01:00"}, {-0.5f, "00:00"}, {600, "10:01"}};
+      {149.5f, "02:30"}, {0, "00:01"}, {59.5f, "01:00"}, {-0.5f, "00:00"}, {600, "10:01"},
+      // absurd timers from scene data stay defined
+      {1e30f, "16666667:40"}, {std::numeric_limits<float>::infinity(), "16666667:40"},
+      {std::numeric_limits<float>::quiet_NaN(), "00:00"}};
   for (const auto& [t, text] : cases) {
     gh->DisplayTime(t);
     EXPECT_EQ(gh->timeText->text, text) << t;
