@@ -187,6 +187,50 @@ class PlayJob {
   DialogWatch opening_, briefing_, pause_, complete_, fail_;
 };
 
+// The player's store, except that "Tutorial" reads 1 until the game writes it: a headless run
+// plays the level as after the tutorial, and the player's profile keeps the tutorial to come.
+class PastTutorialStore : public CommittingProfileStore {
+ public:
+  explicit PastTutorialStore(std::unique_ptr<ProfileStore> base) : base_(std::move(base)) {}
+  std::int32_t getInt(std::string_view key, std::int32_t fallback) override {
+    return overridden(key) ? 1 : base_->getInt(key, fallback);
+  }
+  float getFloat(std::string_view key, float fallback) override {
+    return base_->getFloat(key, fallback);
+  }
+  std::string getString(std::string_view key, std::string_view fallback) override {
+    return base_->getString(key, fallback);
+  }
+  void setInt(std::string_view key, std::int32_t value) override {
+    release(key);
+    base_->setInt(key, value);
+  }
+  void setFloat(std::string_view key, float value) override {
+    release(key);
+    base_->setFloat(key, value);
+  }
+  void setString(std::string_view key, std::string_view value) override {
+    release(key);
+    base_->setString(key, value);
+  }
+  bool hasKey(std::string_view key) override { return overridden(key) || base_->hasKey(key); }
+  void deleteKey(std::string_view key) override {
+    release(key);
+    base_->deleteKey(key);
+  }
+  void commit() override {
+    if (auto* c = dynamic_cast<CommittingProfileStore*>(base_.get())) c->commit();
+  }
+
+ private:
+  bool overridden(std::string_view key) const { return !released_ && key == keys::Tutorial.name; }
+  void release(std::string_view key) {
+    if (key == keys::Tutorial.name) released_ = true;
+  }
+  std::unique_ptr<ProfileStore> base_;
+  bool released_ = false;
+};
+
 }  // namespace
 
 std::string defaultScenesDir() {
@@ -214,15 +258,15 @@ int runPlay(const PlayOptions& options) {
         level);
     return 1;
   }
-  // The first-run cut-scene and tutorial prompts are not part of the headless job; a fresh
-  // profile is marked as past them so the stored level plays directly, as it would after them.
-  if (store->getInt(keys::Tutorial.name, keys::Tutorial.fallback) == 0) {
-    std::cout
-        << "first run: the tutorial is not played headless; marking it done (\"Tutorial\" = 1) "
-           "and starting the level directly\n";
-    store->setInt(keys::Tutorial.name, 1);
-  }
   store->commit();
+  // The first-run cut-scene and tutorial prompts are not part of the headless job: this run
+  // treats them as done, without marking them done in the player's profile.
+  std::unique_ptr<ProfileStore> playing = std::move(store);
+  if (playing->getInt(keys::Tutorial.name, keys::Tutorial.fallback) == 0) {
+    std::cout << "first run: the tutorial is not played headless; this run starts the level "
+                 "directly (the profile still has the tutorial to come)\n";
+    playing = std::make_unique<PastTutorialStore>(std::move(playing));
+  }
 
   EngineConfig cfg;
   cfg.scenesDir = options.scenesDir.empty() ? defaultScenesDir() : options.scenesDir;
@@ -244,7 +288,7 @@ int runPlay(const PlayOptions& options) {
   const std::filesystem::path profileDir =
       profilePath.has_parent_path() ? profilePath.parent_path() : std::filesystem::path(".");
   engine.setAnalytics(std::make_unique<RecordingAnalytics>(profileDir / "analytics.jsonl"));
-  engine.setProfile(std::move(store));
+  engine.setProfile(std::move(playing));
 
   std::cout << fmt::format("playing level {} from {}\n", level, profilePath.string());
   return PlayJob(engine, options.seconds).run();

@@ -78,7 +78,7 @@ TEST_F(PlayCommand, AFreshProfilePlaysTheChosenLevelThroughItsBriefing) {
   auto store = SqliteProfileStore::open(profile(), error);
   ASSERT_NE(store, nullptr) << error;
   EXPECT_EQ(store->getInt("CurrentLevel", 0), 5);
-  EXPECT_EQ(store->getInt("Tutorial", 0), 1);
+  EXPECT_FALSE(store->hasKey("Tutorial"));  // the run skipped it without marking it done
 
   std::ifstream analytics(dir_ / "analytics.jsonl");
   const std::string lines{std::istreambuf_iterator<char>(analytics), {}};
