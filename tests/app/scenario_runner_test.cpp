@@ -351,14 +351,14 @@ TEST_F(ScenarioRunnerTest, EveryFileGetsAFreshEngineAndTheSummaryAddsUp) {
 // The built executable: its exit status follows the summary.
 TEST_F(ScenarioRunnerTest, ExecutableExitStatusFollowsTheChecks) {
   const std::string scenes =
-      fs::weakly_canonical(fs::path(__FILE__).parent_path() / ".." / "scenarios" / "scenes")
+      fs::weakly_canonical(fs::path(__FILE__).parent_path() / ".." / "scenarios" / "runner" /
+                           "scenes")
           .string();
-  write(dir_ / "good.scn",
-        "scenes \"" + scenes + "\"\nload \"Widgets\"\nexpect scene \"Widgets\"\n");
-  write(dir_ / "bad.scn", "scenes \"" + scenes + "\"\nload \"Widgets\"\nexpect scene \"Field\"\n");
+  write(dir_ / "good.scn", "load \"Widgets\"\nexpect scene \"Widgets\"\n");
+  write(dir_ / "bad.scn", "load \"Widgets\"\nexpect scene \"Field\"\n");
   auto runExe = [&](const std::string& file, std::string& output) {
-    const std::string cmd =
-        std::string(VELLICOR_EXE) + " scenario \"" + (dir_ / file).string() + "\"";
+    const std::string cmd = std::string(VELLICOR_EXE) + " scenario --scenes \"" + scenes +
+                            "\" \"" + (dir_ / file).string() + "\"";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
     std::array<char, 512> buf;
@@ -371,7 +371,7 @@ TEST_F(ScenarioRunnerTest, ExecutableExitStatusFollowsTheChecks) {
   EXPECT_THAT(out, ::testing::EndsWith("1 passed, 0 failed\n"));
   out.clear();
   EXPECT_EQ(runExe("bad.scn", out), 1);
-  EXPECT_THAT(out, ::testing::HasSubstr(":3: expected scene \"Field\", got \"Widgets\"\n"));
+  EXPECT_THAT(out, ::testing::HasSubstr(":2: expected scene \"Field\", got \"Widgets\"\n"));
   EXPECT_THAT(out, ::testing::EndsWith("0 passed, 1 failed\n"));
 }
 
