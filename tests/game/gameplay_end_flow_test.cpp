@@ -203,19 +203,24 @@ TEST_F(GameplayEndTest, AnOutcomeOnceDecidedIsNotOverturned) {
 }
 
 TEST_F(GameplayEndTest, DialogControlsLoadTheRightScene) {
+  // Plain functions rather than member pointers: GCC 12's sanitizers mishandle a call through a
+  // member pointer read from a table.
+  constexpr auto restart = [](GameplayHandlerScript& g) { g.RestartBtnClicked(); };
+  constexpr auto next = [](GameplayHandlerScript& g) { g.NextBtnClicked(); };
+  constexpr auto home = [](GameplayHandlerScript& g) { g.HomeBtnClicked(); };
   struct Case {
     const char* name;
     int unlocked;  // written by a completion in this scene (0: none yet)
     int stored;    // "CurrentLevel" when the control is used
-    void (GameplayHandlerScript::*control)();
+    void (*control)(GameplayHandlerScript&);
     const char* marker;  // object of the scene that got loaded
   };
   const Case cases[] = {
-      {"restart after failure", 0, 4, &GameplayHandlerScript::RestartBtnClicked, "ReloadedMarker"},
-      {"restart with all unlocked", 15, 5, &GameplayHandlerScript::RestartBtnClicked, "MenuMarker"},
-      {"next", 0, 6, &GameplayHandlerScript::NextBtnClicked, "ReloadedMarker"},
-      {"next after the last level", 0, 16, &GameplayHandlerScript::NextBtnClicked, "MenuMarker"},
-      {"home", 0, 4, &GameplayHandlerScript::HomeBtnClicked, "MenuMarker"},
+      {"restart after failure", 0, 4, restart, "ReloadedMarker"},
+      {"restart with all unlocked", 15, 5, restart, "MenuMarker"},
+      {"next", 0, 6, next, "ReloadedMarker"},
+      {"next after the last level", 0, 16, next, "MenuMarker"},
+      {"home", 0, 4, home, "MenuMarker"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -223,11 +228,11 @@ TEST_F(GameplayEndTest, DialogControlsLoadTheRightScene) {
     gh->PauseBtnClicked();
     gh->totalLevels = c.unlocked;
     keys::write(keys::CurrentLevel, c.stored);
-    (gh->*c.control)();
+    c.control(*gh);
     engine.frame();
     ASSERT_NE(engine.scene(), nullptr);
     EXPECT_NE(engine.scene()->findPath(std::string("/") + c.marker), nullptr);
-    if (c.control != &GameplayHandlerScript::NextBtnClicked) {
+    if (c.control != +next) {
       EXPECT_FLOAT_EQ(vel::time::timeScale(), 1);
     }
   }
