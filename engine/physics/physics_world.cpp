@@ -131,6 +131,7 @@ struct PhysicsWorld::Impl {
   std::vector<IndexPair> found;
   std::vector<Contact> current;
   std::vector<Contact> previous;  // sorted by key
+  std::vector<Contact> begun, ended;  // this step's changes
   std::vector<IndexPair> enters, exits;
   std::vector<const Collider*> warnedNonFinite;
   double cellSize = 1;
@@ -368,12 +369,6 @@ bool PhysicsWorld::Impl::indexOf(const Collider* c, std::uint32_t& index) const 
 // ones between colliders still present are exits, the rest (a collider disabled, hidden or
 // destroyed) end silently.
 void PhysicsWorld::Impl::diffContacts() {
-  byAddress.clear();
-  for (std::uint32_t i = 0; i < entries.size(); ++i) byAddress.push_back({entries[i].collider, i});
-  std::sort(byAddress.begin(), byAddress.end(), [](const auto& l, const auto& r) {
-    return std::less<const Collider*>()(l.first, r.first);
-  });
-
   current.clear();
   for (const IndexPair& p : found) {
     const Entry& a = entries[p.first];
@@ -385,26 +380,39 @@ void PhysicsWorld::Impl::diffContacts() {
   }
   std::sort(current.begin(), current.end(), keyLess);
 
-  enters.clear();
-  exits.clear();
-  auto toPair = [this](const Contact& c, std::vector<IndexPair>& out) {
-    std::uint32_t i = 0, j = 0;
-    if (!indexOf(c.a, i) || !indexOf(c.b, j)) return;  // stale: ends without an exit
-    out.push_back(i < j ? IndexPair{i, j} : IndexPair{j, i});
-  };
+  // The contacts that began or ended; in a steady frame there are none.
+  begun.clear();
+  ended.clear();
   std::size_t p = 0, c = 0;
   while (p < previous.size() || c < current.size()) {
     if (c == current.size() || (p < previous.size() && keyLess(previous[p], current[c]))) {
-      toPair(previous[p++], exits);
+      ended.push_back(previous[p++]);
     } else if (p == previous.size() || keyLess(current[c], previous[p])) {
-      toPair(current[c++], enters);
+      begun.push_back(current[c++]);
     } else {
       ++p;
       ++c;
     }
   }
-  std::sort(enters.begin(), enters.end());
-  std::sort(exits.begin(), exits.end());
+  enters.clear();
+  exits.clear();
+  if (!begun.empty() || !ended.empty()) {
+    // Delivery goes in entry order, so map the changed contacts back to entries.
+    byAddress.clear();
+    for (std::uint32_t i = 0; i < entries.size(); ++i) byAddress.push_back({entries[i].collider, i});
+    std::sort(byAddress.begin(), byAddress.end(), [](const auto& l, const auto& r) {
+      return std::less<const Collider*>()(l.first, r.first);
+    });
+    auto toPair = [this](const Contact& k, std::vector<IndexPair>& out) {
+      std::uint32_t i = 0, j = 0;
+      if (!indexOf(k.a, i) || !indexOf(k.b, j)) return;  // stale: ends without an exit
+      out.push_back(i < j ? IndexPair{i, j} : IndexPair{j, i});
+    };
+    for (const Contact& k : ended) toPair(k, exits);
+    for (const Contact& k : begun) toPair(k, enters);
+    std::sort(enters.begin(), enters.end());
+    std::sort(exits.begin(), exits.end());
+  }
   previous.swap(current);
 }
 
