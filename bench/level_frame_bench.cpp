@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "game/register_game_components.h"
 #include "engine/engine.h"
 #include "engine/profile/profile_stores.h"
 #include "game/play/gameplay_handler_script.h"
 #include "game/profile/profile_keys.h"
+#include "game/register_game_components.h"
 #include "platform/scene.h"
 
 namespace {
@@ -44,7 +44,8 @@ void BM_LevelFrame(benchmark::State& state) {
        ++cell) {
     const int gx = cell % side - side / 2, gz = cell / side - side / 2;
     if (gx == 0 && gz == 0) continue;  // the player's own place
-    const vel::Vec3 p = at + vel::Vec3{6.0f * static_cast<float>(gx), 0, 6.0f * static_cast<float>(gz)};
+    const vel::Vec3 p =
+        at + vel::Vec3{6.0f * static_cast<float>(gx), 0, 6.0f * static_cast<float>(gz)};
     vel::scene::copy(*target, p, vel::Quat::identity(), target->parent()).setActive(true);
     ++i;
   }

@@ -1,11 +1,12 @@
 // Generic access to bound fields and operations, shared by the loader, the runner, copies,
 // delayed calls and button bindings.
+#include "platform/binding.h"
+
 #include <charconv>
 #include <cmath>
 #include <exception>
 #include <string>
 
-#include "platform/binding.h"
 #include "platform/component.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -75,14 +76,28 @@ bool readField(Component& c, const FieldInfo& f, std::size_t index, Value& out) 
   void* slot = slotOf(c, f, index);
   if (!slot) return false;
   switch (f.kind) {
-    case ValueKind::Bool: out = *static_cast<bool*>(slot); return true;
+    case ValueKind::Bool:
+      out = *static_cast<bool*>(slot);
+      return true;
     case ValueKind::Int:
-    case ValueKind::Enum: out = *static_cast<std::int32_t*>(slot); return true;
-    case ValueKind::Float: out = *static_cast<float*>(slot); return true;
-    case ValueKind::String: out = *static_cast<std::string*>(slot); return true;
-    case ValueKind::Vec3: out = *static_cast<Vec3*>(slot); return true;
-    case ValueKind::Object: out = *static_cast<GameObject**>(slot); return true;
-    case ValueKind::ComponentRef: out = f.loadRef(slot); return true;
+    case ValueKind::Enum:
+      out = *static_cast<std::int32_t*>(slot);
+      return true;
+    case ValueKind::Float:
+      out = *static_cast<float*>(slot);
+      return true;
+    case ValueKind::String:
+      out = *static_cast<std::string*>(slot);
+      return true;
+    case ValueKind::Vec3:
+      out = *static_cast<Vec3*>(slot);
+      return true;
+    case ValueKind::Object:
+      out = *static_cast<GameObject**>(slot);
+      return true;
+    case ValueKind::ComponentRef:
+      out = f.loadRef(slot);
+      return true;
   }
   return false;
 }
@@ -169,34 +184,49 @@ bool convertArg(const Arg& in, ArgKind want, Arg& out) {
              (std::holds_alternative<std::string>(in) && std::get<std::string>(in).empty());
     case ArgKind::Int: {
       std::int32_t i = 0;
-      if (auto* p = std::get_if<std::int32_t>(&in)) i = *p;
-      else if (auto* f = std::get_if<float>(&in); f && *f == std::floor(*f)) i = static_cast<std::int32_t>(*f);
-      else if (auto* s = std::get_if<std::string>(&in); s && parseInt(*s, i)) {}
-      else return false;
+      if (auto* p = std::get_if<std::int32_t>(&in))
+        i = *p;
+      else if (auto* f = std::get_if<float>(&in); f && *f == std::floor(*f))
+        i = static_cast<std::int32_t>(*f);
+      else if (auto* s = std::get_if<std::string>(&in); s && parseInt(*s, i)) {
+      } else
+        return false;
       out = i;
       return true;
     }
     case ArgKind::Float: {
       float f = 0;
-      if (auto* p = std::get_if<float>(&in)) f = *p;
-      else if (auto* i = std::get_if<std::int32_t>(&in)) f = static_cast<float>(*i);
-      else if (auto* s = std::get_if<std::string>(&in); s && parseFloat(*s, f)) {}
-      else return false;
+      if (auto* p = std::get_if<float>(&in))
+        f = *p;
+      else if (auto* i = std::get_if<std::int32_t>(&in))
+        f = static_cast<float>(*i);
+      else if (auto* s = std::get_if<std::string>(&in); s && parseFloat(*s, f)) {
+      } else
+        return false;
       out = f;
       return true;
     }
     case ArgKind::String:
-      if (auto* s = std::get_if<std::string>(&in)) out = *s;
-      else if (auto* i = std::get_if<std::int32_t>(&in)) out = decimal(*i);
-      else if (auto* f = std::get_if<float>(&in)) out = general(*f);
-      else if (auto* b = std::get_if<bool>(&in)) out = std::string(*b ? "true" : "false");
-      else return false;
+      if (auto* s = std::get_if<std::string>(&in))
+        out = *s;
+      else if (auto* i = std::get_if<std::int32_t>(&in))
+        out = decimal(*i);
+      else if (auto* f = std::get_if<float>(&in))
+        out = general(*f);
+      else if (auto* b = std::get_if<bool>(&in))
+        out = std::string(*b ? "true" : "false");
+      else
+        return false;
       return true;
     case ArgKind::Bool:
-      if (auto* b = std::get_if<bool>(&in)) out = *b;
-      else if (auto* s = std::get_if<std::string>(&in); s && (*s == "true" || *s == "false")) out = (*s == "true");
-      else if (auto* i = std::get_if<std::int32_t>(&in); i && (*i == 0 || *i == 1)) out = (*i == 1);
-      else return false;
+      if (auto* b = std::get_if<bool>(&in))
+        out = *b;
+      else if (auto* s = std::get_if<std::string>(&in); s && (*s == "true" || *s == "false"))
+        out = (*s == "true");
+      else if (auto* i = std::get_if<std::int32_t>(&in); i && (*i == 0 || *i == 1))
+        out = (*i == 1);
+      else
+        return false;
       return true;
   }
   return false;
@@ -204,11 +234,16 @@ bool convertArg(const Arg& in, ArgKind want, Arg& out) {
 
 const char* kindName(ArgKind k) {
   switch (k) {
-    case ArgKind::None: return "no argument";
-    case ArgKind::Int: return "an int";
-    case ArgKind::Float: return "a float";
-    case ArgKind::String: return "a string";
-    case ArgKind::Bool: return "a bool";
+    case ArgKind::None:
+      return "no argument";
+    case ArgKind::Int:
+      return "an int";
+    case ArgKind::Float:
+      return "a float";
+    case ArgKind::String:
+      return "a string";
+    case ArgKind::Bool:
+      return "a bool";
   }
   return "?";
 }

@@ -76,8 +76,12 @@ Engine::~Engine() {
   g_current = previous_;
 }
 
-Engine& Engine::current() { return *g_current; }
-bool Engine::hasCurrent() { return g_current != nullptr; }
+Engine& Engine::current() {
+  return *g_current;
+}
+bool Engine::hasCurrent() {
+  return g_current != nullptr;
+}
 
 void Engine::setProfile(std::unique_ptr<ProfileStore> store) {
   if (store) profile_ = std::move(store);
@@ -94,7 +98,8 @@ std::int32_t Engine::randomRange(std::int32_t lo, std::int32_t hi) {
   do {
     r = rng_();
   } while (r >= limit);
-  return static_cast<std::int32_t>(static_cast<std::int64_t>(lo) + static_cast<std::int64_t>(r % span));
+  return static_cast<std::int32_t>(static_cast<std::int64_t>(lo) +
+                                   static_cast<std::int64_t>(r % span));
 }
 
 std::uint64_t Engine::wallClockTicks() const {
@@ -117,7 +122,9 @@ void Engine::setWallClock(std::uint64_t ticks) {
   wallClockOffset_ = 0;
 }
 
-void Engine::advanceWallClock(double seconds) { wallClockOffset_ += seconds; }
+void Engine::advanceWallClock(double seconds) {
+  wallClockOffset_ += seconds;
+}
 
 // ---- scenes --------------------------------------------------------------------------------
 
@@ -136,8 +143,9 @@ bool Engine::loadSceneNow(const std::string& name, std::string& error) {
     return false;
   }
   std::vector<std::string> errors;
-  auto scene = loadSceneFile(*this, catalog_.directory / catalog_.files[static_cast<std::size_t>(index)],
-                             name, index, errors);
+  auto scene =
+      loadSceneFile(*this, catalog_.directory / catalog_.files[static_cast<std::size_t>(index)],
+                    name, index, errors);
   if (!scene) {
     error.clear();
     for (const auto& e : errors) error += (error.empty() ? "" : "\n") + e;
@@ -264,7 +272,8 @@ void Engine::frame() {
   const auto& events = scene_->componentsOf(AnimationEvents::bindings());
   for (std::size_t i = 0; i < events.size(); ++i) {
     auto* a = static_cast<AnimationEvents*>(events[i]);
-    if (EngineAccess::live(*a)) guardedHook("animation events", *a, [&] { a->advance(deltaTime_); });
+    if (EngineAccess::live(*a))
+      guardedHook("animation events", *a, [&] { a->advance(deltaTime_); });
   }
   // (10) end of frame.
   scheduler_.destroyStopped();
@@ -441,7 +450,8 @@ void Engine::sweepDestroyed() {
     std::erase(parent ? EngineAccess::children(*parent) : scene_->roots, o);
   }
   clearReferencesToDestroyed();
-  std::erase_if(scene_->objects_, [](const std::unique_ptr<GameObject>& x) { return x->destroyed(); });
+  std::erase_if(scene_->objects_,
+                [](const std::unique_ptr<GameObject>& x) { return x->destroyed(); });
 }
 
 // Bound fields that still point at a removed object or component become null, so no script
@@ -461,8 +471,10 @@ void Engine::clearReferencesToDestroyed() {
         for (std::size_t i = 0; i < n; ++i) {
           Value v;
           if (!readField(*c, f, i, v) || !gone(v)) continue;
-          if (f.kind == ValueKind::Object) writeField(*c, f, i, Value{static_cast<GameObject*>(nullptr)});
-          else writeField(*c, f, i, Value{static_cast<Component*>(nullptr)});
+          if (f.kind == ValueKind::Object)
+            writeField(*c, f, i, Value{static_cast<GameObject*>(nullptr)});
+          else
+            writeField(*c, f, i, Value{static_cast<Component*>(nullptr)});
         }
       }
     }

@@ -52,8 +52,8 @@ class Scene {
 struct EngineConfig {
   double step = 1.0 / 60.0;  // fixed step of headless runs, seconds
   std::uint32_t seed = 1;
-  std::filesystem::path scenesDir;  // holds index.json and the scene files
-  std::uint64_t wallClockStart = 0; // ticks; 0: the system's local time, advancing with it
+  std::filesystem::path scenesDir;   // holds index.json and the scene files
+  std::uint64_t wallClockStart = 0;  // ticks; 0: the system's local time, advancing with it
 };
 
 class Engine {

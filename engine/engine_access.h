@@ -15,7 +15,9 @@ struct EngineAccess {
   }
   static GameObject*& parent(GameObject& o) { return o.parent_; }
   static std::vector<GameObject*>& children(GameObject& o) { return o.children_; }
-  static std::vector<std::unique_ptr<Component>>& components(GameObject& o) { return o.components_; }
+  static std::vector<std::unique_ptr<Component>>& components(GameObject& o) {
+    return o.components_;
+  }
   static bool& activeFlag(GameObject& o) { return o.active_; }
   static bool& destroyedFlag(GameObject& o) { return o.destroyed_; }
 

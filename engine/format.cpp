@@ -1,9 +1,9 @@
+#include "platform/format.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
-
-#include "platform/format.h"
 
 namespace vel {
 
@@ -33,7 +33,9 @@ std::string general(double v) {
   return std::string(buf, writeGeneral(buf, sizeof buf, v));
 }
 
-std::string decimal(std::int64_t v) { return std::to_string(v); }
+std::string decimal(std::int64_t v) {
+  return std::to_string(v);
+}
 
 std::string twoDigits(std::int64_t v) {
   if (v < 0) return "-" + twoDigits(-v);

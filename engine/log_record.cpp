@@ -9,11 +9,16 @@ namespace vel {
 namespace {
 const char* levelName(LogLevel l) {
   switch (l) {
-    case LogLevel::Trace: return "trace";
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Trace:
+      return "trace";
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "?";
 }
@@ -26,7 +31,9 @@ LogRecord::LogRecord(std::size_t capacity)
       deferred_(std::max<std::size_t>(capacity, 1), Deferred{{}, 0}),
       capacity_(std::max<std::size_t>(capacity, 1)) {}
 
-LogRecord::~LogRecord() { disableSink(); }
+LogRecord::~LogRecord() {
+  disableSink();
+}
 
 void LogRecord::write(std::string_view line, LogLevel level) {
   const std::size_t inline_ = std::min(line.size(), kSlot);
@@ -82,7 +89,9 @@ std::vector<std::string> LogRecord::lines() const {
   return out;
 }
 
-bool LogRecord::contains(std::string_view line) const { return count(line) > 0; }
+bool LogRecord::contains(std::string_view line) const {
+  return count(line) > 0;
+}
 
 std::size_t LogRecord::count(std::string_view line) const {
   std::size_t held = total_ < capacity_ ? static_cast<std::size_t>(total_) : capacity_;

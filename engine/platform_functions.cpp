@@ -22,7 +22,8 @@ void log(std::string_view line, LogLevel level) {
     Engine::current().logRecord().write(line, level);
     return;
   }
-  if (level >= LogLevel::Info) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  if (level >= LogLevel::Info)
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 void logValue(std::string_view prefix, double value, LogLevel level) {
@@ -52,8 +53,9 @@ std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
 }  // namespace
 
 std::uint64_t ticksFromCivil(int year, int month, int day, int hour, int minute, int second) {
-  const std::int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-                            daysFromCivil(1, 1, 1);
+  const std::int64_t days =
+      daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
+      daysFromCivil(1, 1, 1);
   const std::int64_t seconds = days * 86400 + hour * 3600 + minute * 60 + second;
   return static_cast<std::uint64_t>(seconds) * 10000000ull;
 }
@@ -81,10 +83,12 @@ Ads& ads() {
   return serviceOr<RecordingAds>([](Engine& e) -> RecordingAds& { return e.adsService(); });
 }
 ProgressionAnalytics& progressionAnalytics() {
-  return serviceOr<RecordingAnalytics>([](Engine& e) -> RecordingAnalytics& { return e.analyticsService(); });
+  return serviceOr<RecordingAnalytics>(
+      [](Engine& e) -> RecordingAnalytics& { return e.analyticsService(); });
 }
 EventAnalytics& eventAnalytics() {
-  return serviceOr<RecordingAnalytics>([](Engine& e) -> RecordingAnalytics& { return e.analyticsService(); });
+  return serviceOr<RecordingAnalytics>(
+      [](Engine& e) -> RecordingAnalytics& { return e.analyticsService(); });
 }
 Links& links() {
   return serviceOr<RecordingLinks>([](Engine& e) -> RecordingLinks& { return e.linksService(); });
@@ -102,18 +106,32 @@ const Settings& settings() {
 }
 
 namespace time {
-float deltaTime() { return Engine::hasCurrent() ? Engine::current().deltaTime() : 0; }
-float unscaledDeltaTime() { return Engine::hasCurrent() ? Engine::current().unscaledDeltaTime() : 0; }
-double now() { return Engine::hasCurrent() ? Engine::current().scaledTime() : 0; }
-double unscaledNow() { return Engine::hasCurrent() ? Engine::current().unscaledTime() : 0; }
-float timeScale() { return Engine::hasCurrent() ? Engine::current().timeScale() : 1; }
+float deltaTime() {
+  return Engine::hasCurrent() ? Engine::current().deltaTime() : 0;
+}
+float unscaledDeltaTime() {
+  return Engine::hasCurrent() ? Engine::current().unscaledDeltaTime() : 0;
+}
+double now() {
+  return Engine::hasCurrent() ? Engine::current().scaledTime() : 0;
+}
+double unscaledNow() {
+  return Engine::hasCurrent() ? Engine::current().unscaledTime() : 0;
+}
+float timeScale() {
+  return Engine::hasCurrent() ? Engine::current().timeScale() : 1;
+}
 void setTimeScale(float scale) {
   if (Engine::hasCurrent()) Engine::current().setTimeScale(scale);
 }
-std::uint64_t frameCount() { return Engine::hasCurrent() ? Engine::current().frameCount() : 0; }
+std::uint64_t frameCount() {
+  return Engine::hasCurrent() ? Engine::current().frameCount() : 0;
+}
 }  // namespace time
 
-double sequenceClock() { return time::now(); }
+double sequenceClock() {
+  return time::now();
+}
 
 void Sequence::promise_type::unhandled_exception() noexcept {
   try {
@@ -141,10 +159,16 @@ GameObject& copy(const GameObject& original, Vec3 position, Quat rotation, GameO
   return Engine::current().copyObject(original, position, rotation, parent);
 }
 
-void destroy(GameObject& object) { Engine::current().destroyObject(object); }
+void destroy(GameObject& object) {
+  Engine::current().destroyObject(object);
+}
 
-void load(std::string_view name) { Engine::current().requestLoad(std::string(name)); }
-void loadByIndex(int buildIndex) { Engine::current().requestLoadIndex(buildIndex); }
+void load(std::string_view name) {
+  Engine::current().requestLoad(std::string(name));
+}
+void loadByIndex(int buildIndex) {
+  Engine::current().requestLoadIndex(buildIndex);
+}
 void reload() {
   Engine& e = Engine::current();
   if (e.scene()) e.requestLoadIndex(e.scene()->buildIndex);
@@ -156,12 +180,14 @@ const std::string& currentName() {
 }
 
 int currentIndex() {
-  return Engine::hasCurrent() && Engine::current().scene() ? Engine::current().scene()->buildIndex : -1;
+  return Engine::hasCurrent() && Engine::current().scene() ? Engine::current().scene()->buildIndex
+                                                           : -1;
 }
 
 GameObject* findPath(std::string_view path) {
-  return Engine::hasCurrent() && Engine::current().scene() ? Engine::current().scene()->findPath(path)
-                                                          : nullptr;
+  return Engine::hasCurrent() && Engine::current().scene()
+             ? Engine::current().scene()->findPath(path)
+             : nullptr;
 }
 
 }  // namespace scene

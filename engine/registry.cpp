@@ -2,7 +2,9 @@
 
 namespace vel {
 
-void ComponentRegistry::add(const ClassBinding& table) { types_[table.typeName] = &table; }
+void ComponentRegistry::add(const ClassBinding& table) {
+  types_[table.typeName] = &table;
+}
 
 const ClassBinding* ComponentRegistry::find(std::string_view typeName) const {
   auto it = types_.find(typeName);

@@ -26,8 +26,10 @@ void GameObject::setActive(bool active) {
   active_ = active;
   if (scene_->building || destroyed_ || !Engine::hasCurrent()) return;
   const bool now = activeInHierarchy();
-  if (!was && now) Engine::current().objectActivated(*this);
-  else if (was && !now) Engine::current().objectDeactivated(*this);
+  if (!was && now)
+    Engine::current().objectActivated(*this);
+  else if (was && !now)
+    Engine::current().objectDeactivated(*this);
 }
 
 GameObject& GameObject::root() {
@@ -55,8 +57,10 @@ void GameObject::setParent(GameObject* parent) {
   setRotation(worldRot);
   if (scene_->building || destroyed_ || !Engine::hasCurrent()) return;
   const bool now = activeInHierarchy();
-  if (!was && now) Engine::current().objectActivated(*this);
-  else if (was && !now) Engine::current().objectDeactivated(*this);
+  if (!was && now)
+    Engine::current().objectActivated(*this);
+  else if (was && !now)
+    Engine::current().objectDeactivated(*this);
 }
 
 std::string GameObject::path() const {

@@ -97,15 +97,31 @@ SceneMemory& memory() {
 
 }  // namespace
 
-void* GameObject::operator new(std::size_t size) { return memory().take(size); }
-void GameObject::operator delete(void* p) noexcept { memory().give(p); }
-void* Component::operator new(std::size_t size) { return memory().take(size); }
-void Component::operator delete(void* p) noexcept { memory().give(p); }
+void* GameObject::operator new(std::size_t size) {
+  return memory().take(size);
+}
+void GameObject::operator delete(void* p) noexcept {
+  memory().give(p);
+}
+void* Component::operator new(std::size_t size) {
+  return memory().take(size);
+}
+void Component::operator delete(void* p) noexcept {
+  memory().give(p);
+}
 #else
-void* GameObject::operator new(std::size_t size) { return ::operator new(size); }
-void GameObject::operator delete(void* p) noexcept { ::operator delete(p); }
-void* Component::operator new(std::size_t size) { return ::operator new(size); }
-void Component::operator delete(void* p) noexcept { ::operator delete(p); }
+void* GameObject::operator new(std::size_t size) {
+  return ::operator new(size);
+}
+void GameObject::operator delete(void* p) noexcept {
+  ::operator delete(p);
+}
+void* Component::operator new(std::size_t size) {
+  return ::operator new(size);
+}
+void Component::operator delete(void* p) noexcept {
+  ::operator delete(p);
+}
 #endif
 
 }  // namespace vel

@@ -20,9 +20,8 @@ void Scheduler::requestCall(Component& c, std::string_view operation, double due
 
 void Scheduler::runDueCalls(double now) {
   due_.clear();
-  auto firstNotDue = std::stable_partition(calls_.begin(), calls_.end(), [&](const Call& c) {
-    return c.dueAt > now + kEpsilon;
-  });
+  auto firstNotDue = std::stable_partition(calls_.begin(), calls_.end(),
+                                           [&](const Call& c) { return c.dueAt > now + kEpsilon; });
   std::move(firstNotDue, calls_.end(), std::back_inserter(due_));
   calls_.erase(firstNotDue, calls_.end());
   std::sort(due_.begin(), due_.end(), [](const Call& a, const Call& b) {
@@ -34,8 +33,8 @@ void Scheduler::runDueCalls(double now) {
     Component& c = *call.target;
     const OperationInfo* op = c.classBinding().operation(call.operation);
     if (op == nullptr) {
-      logWarning(c.classBinding().typeName + " on " + c.object().path() +
-                 ": no operation \"" + call.operation + "\" for a delayed call");
+      logWarning(c.classBinding().typeName + " on " + c.object().path() + ": no operation \"" +
+                 call.operation + "\" for a delayed call");
       continue;
     }
     callOperation(c, *op, Arg{});

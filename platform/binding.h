@@ -174,11 +174,16 @@ void describeScalar(FieldInfo& f) {
 template <class A>
 constexpr ArgKind argKind() {
   using D = std::remove_cvref_t<A>;
-  if constexpr (std::is_same_v<D, std::int32_t>) return ArgKind::Int;
-  else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
-  else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
-  else if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-  else static_assert(sizeof(D) == 0, "operations take no argument or one int, float, string or bool");
+  if constexpr (std::is_same_v<D, std::int32_t>)
+    return ArgKind::Int;
+  else if constexpr (std::is_same_v<D, float>)
+    return ArgKind::Float;
+  else if constexpr (std::is_same_v<D, std::string>)
+    return ArgKind::String;
+  else if constexpr (std::is_same_v<D, bool>)
+    return ArgKind::Bool;
+  else
+    static_assert(sizeof(D) == 0, "operations take no argument or one int, float, string or bool");
 }
 
 }  // namespace binding_detail
@@ -205,8 +210,8 @@ class BindingBuilder {
   }
 
   template <class M, class Owner>
-    requires std::is_base_of_v<Owner, T>
-  BindingBuilder& field(std::string_view name, M Owner::*member) {
+  requires std::is_base_of_v<Owner, T> BindingBuilder& field(std::string_view name,
+                                                             M Owner::*member) {
     FieldInfo f;
     f.name = std::string(name);
     if constexpr (binding_detail::IsVector<M>::value) {
@@ -234,16 +239,16 @@ class BindingBuilder {
   }
 
   template <class Owner>
-    requires std::is_base_of_v<Owner, T>
-  BindingBuilder& op(std::string_view name, void (Owner::*fn)()) {
-    table_.operations.push_back(
-        {std::string(name), ArgKind::None, [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); }});
+  requires std::is_base_of_v<Owner, T> BindingBuilder& op(std::string_view name,
+                                                          void (Owner::*fn)()) {
+    table_.operations.push_back({std::string(name), ArgKind::None,
+                                 [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); }});
     return *this;
   }
 
   template <class A, class Owner>
-    requires std::is_base_of_v<Owner, T>
-  BindingBuilder& op(std::string_view name, void (Owner::*fn)(A)) {
+  requires std::is_base_of_v<Owner, T> BindingBuilder& op(std::string_view name,
+                                                          void (Owner::*fn)(A)) {
     using D = std::remove_cvref_t<A>;
     constexpr ArgKind kind = binding_detail::argKind<A>();
     table_.operations.push_back({std::string(name), kind, [fn](Component& c, const Arg& a) {
@@ -253,8 +258,8 @@ class BindingBuilder {
   }
 
   template <class Owner>
-    requires std::is_base_of_v<Owner, T>
-  BindingBuilder& sequence(std::string_view name, Sequence (Owner::*fn)()) {
+  requires std::is_base_of_v<Owner, T> BindingBuilder& sequence(std::string_view name,
+                                                                Sequence (Owner::*fn)()) {
     table_.sequences.push_back(
         {std::string(name), [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }});
     return *this;
@@ -268,9 +273,11 @@ class BindingBuilder {
 
 // Declares the binding table of a component class. Put it in the class body and define
 // `static const vel::ClassBinding& bindings()` in the class's .cpp file.
-#define VEL_COMPONENT(Type)                                   \
- public:                                                      \
-  static const ::vel::ClassBinding& bindings();               \
-  const ::vel::ClassBinding& classBinding() const override { return bindings(); }
+#define VEL_COMPONENT(Type)                                  \
+ public:                                                     \
+  static const ::vel::ClassBinding& bindings();              \
+  const ::vel::ClassBinding& classBinding() const override { \
+    return bindings();                                       \
+  }
 
 }  // namespace vel

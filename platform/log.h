@@ -19,6 +19,8 @@ void log(std::string_view line, LogLevel level = LogLevel::Info);
 void logValue(std::string_view prefix, double value, LogLevel level = LogLevel::Info);
 
 // A fault in scene data or stored values (a missing child, an index out of range).
-inline void logWarning(std::string_view line) { log(line, LogLevel::Warning); }
+inline void logWarning(std::string_view line) {
+  log(line, LogLevel::Warning);
+}
 
 }  // namespace vel

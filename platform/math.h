@@ -22,7 +22,9 @@ struct Vec3 {
   friend bool operator==(const Vec3&, const Vec3&) = default;
 
   float dot(const Vec3& o) const { return x * o.x + y * o.y + z * o.z; }
-  Vec3 cross(const Vec3& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
+  Vec3 cross(const Vec3& o) const {
+    return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
+  }
   float length() const { return std::sqrt(dot(*this)); }
   Vec3 normalized() const {
     float l = length();
@@ -31,7 +33,9 @@ struct Vec3 {
   Vec3 mul(const Vec3& o) const { return {x * o.x, y * o.y, z * o.z}; }
 };
 
-inline float distance(const Vec3& a, const Vec3& b) { return (a - b).length(); }
+inline float distance(const Vec3& a, const Vec3& b) {
+  return (a - b).length();
+}
 
 // Unit quaternion. Euler angles are in degrees, applied as roll (z), then pitch (x), then
 // yaw (y): the convention of a y-up world whose forward axis is +z.

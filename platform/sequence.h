@@ -68,7 +68,11 @@ struct WaitSeconds {
   void await_resume() const noexcept {}
 };
 
-inline WaitSeconds waitSeconds(double seconds) { return {seconds}; }
-inline WaitSeconds nextFrame() { return {0}; }
+inline WaitSeconds waitSeconds(double seconds) {
+  return {seconds};
+}
+inline WaitSeconds nextFrame() {
+  return {0};
+}
 
 }  // namespace vel

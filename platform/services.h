@@ -68,9 +68,9 @@ class Input {
 
 // The settings beyond the scene data, read from the game's settings file.
 struct Settings {
-  std::string storeId;         // this game's store identifier
-  std::string publisherName;   // the publisher's name in the store
-  std::string otherTitleId;    // another title's store identifier
+  std::string storeId;        // this game's store identifier
+  std::string publisherName;  // the publisher's name in the store
+  std::string otherTitleId;   // another title's store identifier
   std::string privacyPolicyUrl;
 };
 

@@ -12,7 +12,7 @@ class RigidBody : public Component {
  public:
   bool isKinematic = false;  // moved only by code
   bool useGravity = true;
-  Vec3 velocity;             // world units per second
+  Vec3 velocity;  // world units per second
 };
 
 }  // namespace vel

@@ -35,7 +35,9 @@ EngineFixture::EngineFixture() {
   building = engine->newScene("Test");
 }
 
-EngineFixture::~EngineFixture() { journal().clear(); }
+EngineFixture::~EngineFixture() {
+  journal().clear();
+}
 
 Probe& EngineFixture::probe(const std::string& label, GameObject* parent, bool active) {
   GameObject& o = building->create(label, parent);
@@ -45,6 +47,8 @@ Probe& EngineFixture::probe(const std::string& label, GameObject* parent, bool a
   return p;
 }
 
-void EngineFixture::start() { engine->startScene(std::move(building)); }
+void EngineFixture::start() {
+  engine->startScene(std::move(building));
+}
 
 }  // namespace vel::test

@@ -288,11 +288,16 @@ TEST(SceneLoad, TakesEffectAtTheEndOfTheFrameAndKeepsStaticEvents) {
   namespace fs = std::filesystem;
   TempDir folder("vellicor-load");
   const fs::path& dir = folder.path();
-  auto write = [&](const char* name, const std::string& text) { std::ofstream(dir / name) << text; };
-  write("index.json",
-        R"({"scenes": [{"name": "First", "file": "first.json"}, {"name": "Second", "file": "second.json"}]})");
-  write("first.json", R"({"objects": [{"name": "One", "components": [{"type": "Probe", "label": "One"}]}]})");
-  write("second.json", R"({"objects": [{"name": "Two", "components": [{"type": "Probe", "label": "Two"}]}]})");
+  auto write = [&](const char* name, const std::string& text) {
+    std::ofstream(dir / name) << text;
+  };
+  write(
+      "index.json",
+      R"({"scenes": [{"name": "First", "file": "first.json"}, {"name": "Second", "file": "second.json"}]})");
+  write("first.json",
+        R"({"objects": [{"name": "One", "components": [{"type": "Probe", "label": "One"}]}]})");
+  write("second.json",
+        R"({"objects": [{"name": "Two", "components": [{"type": "Probe", "label": "Two"}]}]})");
 
   journal().clear();
   EngineConfig config;
@@ -310,8 +315,8 @@ TEST(SceneLoad, TakesEffectAtTheEndOfTheFrameAndKeepsStaticEvents) {
   engine.frame();
   EXPECT_EQ(scene::currentName(), "Second");
   EXPECT_EQ(scene::currentIndex(), 1);
-  EXPECT_EQ(journal(), (Lines{"One.activate", "One.start", "One.deactivate", "Two.activate",
-                              "Two.start"}));
+  EXPECT_EQ(journal(),
+            (Lines{"One.activate", "One.start", "One.deactivate", "Two.activate", "Two.start"}));
   scene::reload();  // by build index
   engine.frame();
   EXPECT_EQ(journal().back(), "Two.start");
