@@ -1,13 +1,27 @@
 #include "engine/registry.h"
+#include "game/levels/player_handler_script.h"
 #include "game/play/gameplay_handler_script.h"
 #include "game/register_game_components.h"
+#include "game/wildlife/ai_w_alk.h"
+#include "game/wildlife/aiwa.h"
+#include "game/wildlife/botanima.h"
+#include "game/wildlife/cheetha_script.h"
 #include "game/wildlife/enemy_script.h"
+#include "game/wildlife/follow_script.h"
+#include "game/wildlife/tiger_n_cp.h"
 
 namespace vel {
 
 void registerGameComponents(ComponentRegistry& registry) {
   registry.add(GameplayHandlerScript::bindings());
   registry.add(EnemyScript::bindings());
+  registry.add(PlayerHandlerScript::bindings());
+  registry.add(TigerNCp::bindings());
+  registry.add(AIWA::bindings());
+  registry.add(AiWAlk::bindings());
+  registry.add(botanima::bindings());
+  registry.add(FollowScript::bindings());
+  registry.add(CheethaScript::bindings());
 }
 
 }  // namespace vel

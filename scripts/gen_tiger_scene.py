@@ -211,6 +211,9 @@ def allied_tiger(name, pos, yaw=0):
         comp("Animator", controller="tiger"),
         comp("MinimapMarker", enabled=False, colour=[0.2, 0.6, 1]),
         comp("BoxCollider", isTrigger=True, size=[0.8, 1.2, 2.0], center=[0, 0.6, 0]),
+        # The companion switch: its controller rests while the player is 40 or more away.
+        comp("RigidBody"),
+        comp("TigerNCp", player="/Player"),
     ], children=children)
 
 
@@ -347,16 +350,53 @@ def goal(name, pos, active=None, tag="Complete"):
                scale=[3, 0.2, 3])
 
 
+def prey(name, pos, active=None):
+    """A prey item the player can pick up (tag "Ghost"): the Pick button shows in its reach."""
+    return obj(name, tag="Ghost", layer=LAYER_ITEMS, pos=pos, active=active,
+               comps=[mesh("capsule", [0.7, 0.5, 0.45], material="prey"),
+                      comp("BoxCollider", isTrigger=True, size=[1.6, 1.5, 2])])
+
+
+def plant(name, pos):
+    """A healing plant (tag "Plant") with its minimap icon."""
+    return obj(name, tag="Plant", layer=LAYER_ITEMS, pos=pos,
+               comps=[mesh("sphere", [0.3, 0.8, 0.3], material="plant"),
+                      comp("MinimapMarker", colour=[0.3, 0.9, 0.3]),
+                      comp("BoxCollider", isTrigger=True, size=[1.6, 1.5, 1.6])])
+
+
+def checkpoint(name, pos, tag, active, glow=True, children=None):
+    """A checkpoint of a route: its trigger carries the route's tag, its own minimap marker is
+    on only for the first; child 1 (a glow) is shown together with a later checkpoint."""
+    kids = [prop("Post", (0, 1, 0), colour=(1, 0.8, 0.2), scale=[0.4, 2, 0.4])]
+    if glow:
+        kids.append(prop("Glow", (0, 0.1, 0), shape="plane", colour=(1, 1, 0.4), active=False,
+                         scale=[3, 1, 3]))
+    return obj(name, tag=tag, layer=LAYER_ITEMS, pos=pos, active=active,
+               comps=[comp("MinimapMarker", enabled=active, colour=[1, 0.9, 0.2]),
+                      comp("BoxCollider", isTrigger=True, size=[4, 3, 4])],
+               children=kids + (children or []))
+
+
 def group(name, active=None, children=None, comps=None, pos=None):
     return obj(name, active=active, children=children, comps=comps, pos=pos)
 
 
-def closing_scene(name, what, extra=None):
+def closing_scene(name, what, extra=None, what_comps=None):
     """A closing cut-scene: its camera and a prop; hidden until the level's closing step."""
     return group(name, active=False, children=[
         obj("CutCamera", pos=(0, 6, -10), rot=(20, 0, 0), comps=[comp("Camera", farClip=500)]),
-        prop(what, (0, 0.5, 5), colour=(0.9, 0.6, 0.2)),
+        prop(what, (0, 0.5, 5), colour=(0.9, 0.6, 0.2), comps=what_comps),
     ] + (extra or []))
+
+
+def den(z):
+    """The further goal of levels 5 and 11: revealed with its marker and its trail (child 1)."""
+    return group("Den", active=False,
+                 comps=[comp("MinimapMarker", enabled=False, colour=[0.2, 1, 0.3])],
+                 children=[goal("DenGoal", (0, 0, z)),
+                           prop("DenTrail", (0, 0.05, z - 8), shape="plane",
+                                colour=(1, 0.9, 0.2), active=False)])
 
 
 def spare(name):
@@ -376,10 +416,15 @@ def level_children(n):
                  children=targets)
     kids = [intro, tgroup]
     if n == 1:
-        kids += [spare("Extras2"), spare("Extras3"), closing_scene("CubReturns", "MotherTiger")]
+        kids += [spare("Extras2"), spare("Extras3"),
+                 # The mother rests, wakes after 2 s and walks (the waking animal).
+                 closing_scene("CubReturns", "MotherTiger",
+                               what_comps=[comp("Animator", controller="tiger"),
+                                           comp("botanima")])]
     elif n == 2:
         kids += [group("Allies", children=[allied_tiger("AllyTiger0", (-4, 0, -28)),
-                                           allied_tiger("AllyTiger1", (4, 0, -28))])]
+                                           allied_tiger("AllyTiger1", (4, 0, -28))]),
+                 group("Clearing", children=[goal("ClearingGoal", (0, 0, 45))])]
     elif n == 3:
         kids += [group("Guide", children=[level3_tiger((-3, 0, -26))]),
                  spare("Extras3"), spare("Extras4"),
@@ -391,13 +436,30 @@ def level_children(n):
         kids += [group("Allies", active=False, children=[
                      allied_tiger("BrotherTiger0", (-4, 0, -28)),
                      allied_tiger("BrotherTiger1", (4, 0, -28))]),
-                 closing_scene("FeastScene", "DeerFeast")]
+                 closing_scene("FeastScene", "DeerFeast"),
+                 group("Meeting", children=[goal("MeetingGoal", (0, 0, 48))])]
     elif n == 5:
-        kids += [spare("Extras2"), closing_scene("ValleyView", "FamilyRock"), spare("Extras4"),
-                 spare("Extras5"), group("Den", active=False, children=[goal("DenGoal", (0, 0, 30))])]
+        kids += [group("PreyField", children=[prey("Carcass", (8, 0.5, 10))]),
+                 closing_scene("ValleyView", "FamilyRock"), spare("Extras4"), spare("Extras5"),
+                 den(30)]
     elif n == 6:
-        kids += [spare("Extras2"), spare("Extras3"), spare("Extras4"),
-                 closing_scene("RidgeEnd", "RidgeTop")]
+        route = [checkpoint(f"Check{i}", (-10 + 8 * i, 0, 5 + 10 * i), f"c{i + 1}", i == 0)
+                 for i in range(4)]
+        ggost = obj("RidgePrey", tag="Ghost", layer=LAYER_ITEMS, pos=(14, 0.5, 48), active=False,
+                    comps=[mesh("capsule", [0.7, 0.5, 0.45], material="prey"),
+                           comp("MinimapMarker", enabled=False, colour=[1, 0.4, 0.3]),
+                           comp("BoxCollider", isTrigger=True, size=[1.6, 1.5, 2])],
+                    children=[obj("Shadow"),
+                              prop("Glow", (0, 0.1, 0), shape="plane", colour=(1, 0.5, 0.4),
+                                   active=False, scale=[3, 1, 3])])
+        kids += [group("RidgeRoute", children=route + [ggost]), spare("Extras3"),
+                 spare("Extras4"), closing_scene("RidgeEnd", "RidgeTop")]
+    elif n == 7:
+        kids += [group("Trail", children=[
+            checkpoint("Trail0", (-6, 0, 10), "Check1", True, glow=False),
+            checkpoint("Trail1", (4, 0, 25), "Check2", False, glow=False),
+            checkpoint("Trail2", (0, 0, 42), "Untagged", False, glow=False, children=[
+                goal("TrailGoal", (0, 0, 4), active=False)])])]
     elif n == 8:
         coins = [coin(f"Coin{i}", (-20 + 4.5 * i, 0.8, 30 + 3 * (i % 3))) for i in range(10)]
         power = prop("PowerStone", (0, 0.6, 40), shape="sphere", colour=(0.3, 0.6, 1),
@@ -413,27 +475,55 @@ def level_children(n):
                        comps=[comp("MinimapMarker", enabled=False, colour=[0.2, 1, 0.3])],
                        children=[prop("Tracks", (0, 0.05, 20), shape="plane"),
                                  prop("HerdTrail", (0, 0.05, 26), shape="plane",
-                                      colour=(1, 0.9, 0.2), active=False)]),
+                                      colour=(1, 0.9, 0.2), active=False),
+                                 prey("Prey0", (-5, 0.5, 30)), prey("Prey1", (5, 0.5, 34))]),
                  group("YoungTigers", children=[level9_tiger(i, (-6 + 6 * i, 0, -22))
                                                 for i in range(3)]),
-                 closing_scene("PackFeast", "IbexFeast")]
+                 closing_scene("PackFeast", "IbexFeast"),
+                 # Obj2: shown by the second prey pick
+                 group("Gathering", active=False, children=[
+                     prop("GatheringRock", (0, 1, 40), colour=(0.55, 0.5, 0.45),
+                          scale=[4, 2, 4])])]
     elif n == 10:
         kids += [closing_scene("Dawn", "Sunrise")]
     elif n == 11:
         kids += [spare("Extras2"),
                  group("Carry", children=[prop("PreyMarker", (0, 1, 25), shape="sphere",
                                                colour=(1, 0.3, 0.3), active=False)]),
-                 closing_scene("DenFeast", "Cubs", extra=[
+                 closing_scene("DenFeast", "Cubs", what_comps=[
+                     # The level's single walker: walks, then stops to sniff (level11 drives it).
+                     comp("Animator", controller="tiger"),
+                     comp("AudioSource", enabled=False, clip="sniff", playOnActivate=True),
+                     comp("AiWAlk", Gp="/Audio/GameplayMusic")], extra=[
                      # child 2 falls when the closing sequence starts; MotherCall is obj3
                      prop("Branch", (2, 6, 4), colour=(0.4, 0.3, 0.2), scale=[0.3, 0.3, 3]),
                      prop("MotherCall", (0, 1, 8), shape="sphere", colour=(1, 0.9, 0.6),
                           active=False)]),
-                 spare("Extras5"),
-                 group("Den", active=False, children=[goal("DenGoal", (0, 0, 35))])]
+                 spare("Extras5"), den(35)]
     elif n == 12:
         coins = [coin(f"Coin{i}", (-30 + 3 * i, 0.8, 35 + 4 * (i % 2))) for i in range(20)]
-        kids += [group("Swamp", children=coins + [goal("SwampGoal", (0, 0, 50))]),
-                 closing_scene("SwampClear", "Reeds")]
+        bank = group("CrocBank", children=[
+            prop("Bank", (-6, 0.2, 46), colour=(0.4, 0.35, 0.2), scale=[4, 0.4, 3]),
+            prop("LurkingCroc", (-6, 0.5, 46), colour=(0.25, 0.35, 0.2), scale=[1, 0.5, 3])])
+        shallows = group("Shallows", children=[
+            prop("Water", (6, 0.05, 46), shape="plane", colour=(0.2, 0.3, 0.4), scale=[5, 1, 4]),
+            prop("LungingCroc", (6, 0.6, 46), colour=(0.25, 0.35, 0.2), scale=[1, 0.6, 3],
+                 active=False)])
+        def actor(name, pos, colour):
+            return prop(name, pos, colour=colour, layer=LAYER_ANIMALS,
+                        comps=[comp("Animator", controller="cutscene")])
+        aftermath = group("Aftermath", children=[
+            group("Fallen", children=[actor("DeadCroc", (0, 0.4, 4), (0.25, 0.35, 0.2))]),
+            group("Family", children=[actor("Tiger0", (-2, 0.6, 6), (0.95, 0.55, 0.15)),
+                                      actor("Tiger1", (2, 0.6, 6), (0.95, 0.55, 0.15))])])
+        kids += [group("Swamp", children=[group("Coins", children=coins), bank, shallows,
+                                          goal("SwampGoal", (0, 0, 50))]),
+                 group("SwampClear", active=False, children=[
+                     obj("CutCamera", pos=(0, 6, -10), rot=(20, 0, 0),
+                         comps=[comp("Camera", farClip=500)]),
+                     aftermath])]
+    elif n == 13:
+        kids += [group("Glade", children=[plant("Herbs", (10, 0.4, 20))])]
     elif n == 14:
         kids += [group("ValleyTrail", active=False,
                        comps=[comp("MinimapMarker", enabled=False, colour=[0.2, 1, 0.3])],
@@ -477,6 +567,11 @@ def player():
         obj("Shadow", comps=[mesh("plane", [0.1, 0.1, 0.1], material="shadow")]),
         obj("Body", pos=(0, 0.6, 0), scale=[0.8, 1.1, 2.0],
             comps=[mesh("capsule", [0.95, 0.55, 0.15], material="tiger")]),
+        # Carried in the jaw after a pick (GhostinJaw, PlantinJaw).
+        obj("JawPrey", active=False, pos=(0, 0.7, 1.4),
+            comps=[mesh("capsule", [0.7, 0.5, 0.45], material="prey")]),
+        obj("JawPlant", active=False, pos=(0, 0.7, 1.3),
+            comps=[mesh("sphere", [0.3, 0.8, 0.3], material="plant")]),
     ])
     # Placed, turned and scaled by the level start; it waits at the origin facing back.
     return obj("Player", tag="Animal", pos=(0, 0, 0), rot=(0, 180, 0), comps=[
@@ -484,7 +579,25 @@ def player():
         comp("AnimalStats"),
         comp("Animator", controller="tiger"),
         comp("BoxCollider", isTrigger=True, size=[0.8, 1.2, 2.0], center=[0, 0.6, 0]),
+        player_handler(),
     ], children=[rig] + skills + [bite, aura, model])
+
+
+def player_handler():
+    """The player's contacts, picks and completion events."""
+    return comp(
+        "PlayerHandlerScript",
+        PickBtn="/Canvas/PickButton",
+        GhostinJaw="/Player/Model/JawPrey",
+        PlantinJaw="/Player/Model/JawPlant",
+        Handler=LC,
+        BlackImg="/Canvas/BlackImg",
+        ggost="/Levels/Level06/RidgeRoute/RidgePrey",
+        Obj2="/Levels/Level09/Gathering",
+        chekpoints=[f"/Levels/Level07/Trail/Trail{i}" for i in range(3)],
+        sound="/Audio/Checkpoint",
+        level6checkpoints=[f"/Levels/Level06/RidgeRoute/Check{i}" for i in range(4)],
+    )
 
 
 # ---------------------------------------------------------------------------------------------
@@ -606,6 +719,11 @@ def canvas():
               sprite="race_lost"),
         text("NotEnoughText", "Not enough diamonds", (0.5, 0.5), (0, 250), (700, 70),
              font=36, active=False, colour=[1, 0.3, 0.3]),
+        button("PickButton", "Pick", (1, 0), (-320, 330), (130, 130),
+               [{"target": "/Player", "component": "PlayerHandlerScript",
+                 "operation": "PickBtnClicked"}], active=False),
+        # The player handler's fade image, over everything.
+        image("BlackImg", (0.5, 0.5), (0, 0), (1920, 1080), colour=(0, 0, 0), active=False),
     ])
 
 
@@ -621,6 +739,7 @@ def sounds():
         src("Angry", "angry_growl", length=2),
         src("PigDie", "pig_die"), src("FoxDie", "fox_die"), src("DeerDie", "deer_die"),
         src("BearDie", "bear_die"), src("Coin", "coin", length=0.5),
+        src("Checkpoint", "checkpoint_chime", length=1),
     ])
 
 
@@ -742,7 +861,8 @@ def scene():
                  scale=[8, 1, 1])]),
         obj("TutorialCutscene", active=False, children=[
             obj("CutCamera", pos=(0, 3, -6), rot=(10, 0, 0), comps=[comp("Camera", farClip=200)]),
-            obj("TutorialTiger", pos=(0, 0, 0), comps=[comp("Animator", controller="tiger")],
+            obj("TutorialTiger", pos=(0, 0, 0), comps=[comp("Animator", controller="tiger"),
+                                                        comp("AIWA")],
                 children=[tiger_model()]),
         ]),
         obj("InsGhost", tag="Ghost", active=False, layer=LAYER_ITEMS, comps=[

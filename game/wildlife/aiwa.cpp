@@ -1,0 +1,23 @@
+#include "game/wildlife/aiwa.h"
+
+#include "game/play/gameplay_handler_script.h"
+#include "game/wildlife/forward_step.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+
+const vel::ClassBinding& AIWA::bindings() {
+  static const vel::ClassBinding table =
+      vel::BindingBuilder<AIWA>("AIWA").field("TUT", &AIWA::TUT).build();
+  return table;
+}
+
+void AIWA::onStart() {
+  TUT = vel::scene::find<GameplayHandlerScript>();
+  // Without a controller the animal never walks; said once here rather than every frame.
+  if (TUT == nullptr) vel::logWarning("AIWA on " + object().path() + ": no level controller");
+}
+
+void AIWA::onUpdate() {
+  if (TUT != nullptr && TUT->tuto) wildlife::stepForward(object());
+}
