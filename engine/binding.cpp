@@ -27,9 +27,11 @@ const FieldInfo& enabledField() {
   return f;
 }
 
+// The address of a scalar field, or of element `index` of an array field; null when absent.
 void* slotOf(Component& c, const FieldInfo& f, std::size_t index) {
   if (!f.isArray) return f.address ? f.address(c) : nullptr;
-  return f.element ? f.element(c, index) : nullptr;
+  if (!f.element || !f.size || index >= f.size(c)) return nullptr;
+  return f.element(c, index);
 }
 
 std::string describe(const Component& c) {
@@ -72,7 +74,6 @@ bool readField(Component& c, const FieldInfo& f, std::size_t index, Value& out) 
     out = c.enabled();
     return true;
   }
-  if (f.isArray && index >= fieldSize(c, f)) return false;
   void* slot = slotOf(c, f, index);
   if (!slot) return false;
   switch (f.kind) {
@@ -108,7 +109,6 @@ bool writeField(Component& c, const FieldInfo& f, std::size_t index, const Value
     c.setEnabled(std::get<bool>(v));
     return true;
   }
-  if (f.isArray && index >= fieldSize(c, f)) return false;
   void* slot = slotOf(c, f, index);
   if (!slot) return false;
   switch (f.kind) {

@@ -20,16 +20,21 @@ bool GameObject::activeInHierarchy() const {
   return true;
 }
 
+// Runs the activation or deactivation hooks when being active in the hierarchy changed.
+void GameObject::hierarchyStateChanged(bool wasActive) {
+  if (scene_->building || destroyed_ || !Engine::hasCurrent()) return;
+  const bool now = activeInHierarchy();
+  if (!wasActive && now)
+    Engine::current().objectActivated(*this);
+  else if (wasActive && !now)
+    Engine::current().objectDeactivated(*this);
+}
+
 void GameObject::setActive(bool active) {
   if (active_ == active) return;
   const bool was = activeInHierarchy();
   active_ = active;
-  if (scene_->building || destroyed_ || !Engine::hasCurrent()) return;
-  const bool now = activeInHierarchy();
-  if (!was && now)
-    Engine::current().objectActivated(*this);
-  else if (was && !now)
-    Engine::current().objectDeactivated(*this);
+  hierarchyStateChanged(was);
 }
 
 GameObject& GameObject::root() {
@@ -55,12 +60,7 @@ void GameObject::setParent(GameObject* parent) {
   markPoseDirty();
   setPosition(worldPos);
   setRotation(worldRot);
-  if (scene_->building || destroyed_ || !Engine::hasCurrent()) return;
-  const bool now = activeInHierarchy();
-  if (!was && now)
-    Engine::current().objectActivated(*this);
-  else if (was && !now)
-    Engine::current().objectDeactivated(*this);
+  hierarchyStateChanged(was);
 }
 
 std::string GameObject::path() const {

@@ -136,6 +136,7 @@ class GameObject {
   }
   void markPoseDirty();
   void updatePose() const;
+  void hierarchyStateChanged(bool wasActive);
 };
 
 }  // namespace vel
