@@ -211,7 +211,9 @@ def allied_tiger(name, pos, yaw=0):
         comp("Animator", controller="tiger"),
         comp("MinimapMarker", enabled=False, colour=[0.2, 0.6, 1]),
         comp("BoxCollider", isTrigger=True, size=[0.8, 1.2, 2.0], center=[0, 0.6, 0]),
-        # The companion switch: its controller rests while the player is 40 or more away.
+        # The companion switch: its controller rests while the player is 40 or more away and
+        # wakes within 15, so allies that start near the player are on before the briefing
+        # too (they are not player-driven; the briefing's own step enables them again).
         comp("RigidBody"),
         comp("TigerNCp", player="/Player"),
     ], children=children)

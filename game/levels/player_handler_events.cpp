@@ -108,6 +108,7 @@ void PlayerHandlerScript::ChildOn() {
   vel::hide(vel::childAt(&root, {1}));
   vel::hide(vel::childAt(&root, {0}));
   vel::GameObject* animal = vel::childAt(&root, {2});
+  if (animal == nullptr) return;  // the joystick keeps the animal it steers
   vel::show(animal);
   if (auto* joystick = vel::scene::find<vel::Joystick>()) {
     joystick->setAnimal(animal);

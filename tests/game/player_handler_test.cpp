@@ -527,7 +527,7 @@ TEST_F(PlayerHandlerTest, LevelTwelveClosingSceneTimeline) {
   EXPECT_FALSE(ph->BlackImg->activeSelf());
   runSeconds(5.4);
   EXPECT_FALSE(cl({3, 1, 0, 0})->get<vel::Animator>()->getBool("Death"));
-  while (!cl({3, 1, 0, 0})->get<vel::Animator>()->getBool("Death")) runSeconds(1.0 / 60);  // 13 s
+  runSeconds(0.05);  // 13 s: the frame in which the last wait ends
   EXPECT_TRUE(cl({3, 1, 0, 0})->get<vel::Animator>()->getBool("Death"));
   EXPECT_FALSE(cl({3, 1, 0, 1})->get<vel::Animator>()->getBool("Death"));
   EXPECT_TRUE(cl({3, 1, 1, 0})->get<vel::Animator>()->getBool("Idle"));
