@@ -58,7 +58,8 @@ bool pressControl(Engine& engine, std::string_view operation, std::string_view a
 
 void GameControls::apply(devices::DeviceInput& devices, Engine& engine) {
   StateInput& in = engine.inputState();
-  for (const char* a : {"Horizontal", "Vertical", "Mouse X", "Mouse Y"}) in.setAxis(a, devices.axis(a));
+  for (const char* a : {"Horizontal", "Vertical", "Mouse X", "Mouse Y"})
+    in.setAxis(a, devices.axis(a));
   in.setKey("Attack", devices.held("Attack"));
   if (engine.scene() == nullptr) return;
 
@@ -92,7 +93,8 @@ void GameControls::steerCamera(devices::DeviceInput& devices, Engine& engine, fl
   // While the animal moves and nobody looks around, the view swings in behind it.
   GameObject* target = orbit->target;
   if (target == nullptr || target->destroyed() || looking || dt <= 0) return;
-  if (std::abs(devices.axis("Vertical")) < 0.1f && std::abs(devices.axis("Horizontal")) < 0.1f) return;
+  if (std::abs(devices.axis("Vertical")) < 0.1f && std::abs(devices.axis("Horizontal")) < 0.1f)
+    return;
   const float heading = wrapDegrees(target->rotation().euler().y);
   float diff = wrapDegrees(heading - orbit->horizontalAxis);
   if (diff > 180) diff -= 360;

@@ -13,11 +13,14 @@ namespace vel::app {
 
 class PastTutorialProfile : public CommittingProfileStore {
  public:
-  explicit PastTutorialProfile(std::unique_ptr<CommittingProfileStore> base) : base_(std::move(base)) {}
+  explicit PastTutorialProfile(std::unique_ptr<CommittingProfileStore> base)
+      : base_(std::move(base)) {}
   std::int32_t getInt(std::string_view key, std::int32_t fallback) override {
     return overridden(key) ? 1 : base_->getInt(key, fallback);
   }
-  float getFloat(std::string_view key, float fallback) override { return base_->getFloat(key, fallback); }
+  float getFloat(std::string_view key, float fallback) override {
+    return base_->getFloat(key, fallback);
+  }
   std::string getString(std::string_view key, std::string_view fallback) override {
     return base_->getString(key, fallback);
   }

@@ -15,7 +15,8 @@
 
 namespace vel::app {
 
-bool writePng(const std::string& file, int width, int height, const std::vector<std::uint8_t>& rgb) {
+bool writePng(const std::string& file, int width, int height,
+              const std::vector<std::uint8_t>& rgb) {
   if (rgb.size() < static_cast<std::size_t>(width * height * 3)) return false;
   return stbi_write_png(file.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
 }

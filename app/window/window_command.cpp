@@ -167,7 +167,8 @@ class WindowRun {
       error = "cannot write the log file " + options_.logFile;
       return nullptr;
     }
-    const auto dir = profilePath.has_parent_path() ? profilePath.parent_path() : std::filesystem::path(".");
+    const auto dir =
+        profilePath.has_parent_path() ? profilePath.parent_path() : std::filesystem::path(".");
     engine->setAnalytics(std::make_unique<RecordingAnalytics>(dir / "analytics.jsonl"));
     engine->setLinks(std::make_unique<RecordingLinks>(true));
     // Straight into a level: the first-run tutorial waits for a run from the menu.
@@ -255,11 +256,12 @@ class WindowRun {
       renderer.draw(*engine, fw, fh, animDt);
       if (state.overlay) {
         const auto& s = renderer.stats();
-        renderer.drawText({fmt::format("{:.2f} ms  ({:.0f} fps)", frameMs, frameMs > 0 ? 1000 / frameMs : 0),
-                           fmt::format("quality {}  draws {}  instances {}  skinned {}", renderer.quality(),
-                                       s.drawCalls, s.instances, s.skinned),
-                           fmt::format("{}x{}  voices {}", fw, fh, audio.voices())},
-                          fw, fh);
+        renderer.drawText(
+            {fmt::format("{:.2f} ms  ({:.0f} fps)", frameMs, frameMs > 0 ? 1000 / frameMs : 0),
+             fmt::format("quality {}  draws {}  instances {}  skinned {}", renderer.quality(),
+                         s.drawCalls, s.instances, s.skinned),
+             fmt::format("{}x{}  voices {}", fw, fh, audio.voices())},
+            fw, fh);
       }
       writeStatus(*engine);
 
@@ -322,7 +324,9 @@ class WindowRun {
         engine->frame();
         renderer.draw(*engine, fw, fh, static_cast<float>(engine->config().step));
         glFinish();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
         glfwSwapBuffers(window_);
         if (i >= kWarmUp) {
           total += ms;
@@ -330,8 +334,9 @@ class WindowRun {
         }
       }
       const auto& s = renderer.stats();
-      std::cout << fmt::format("quality {}: {:.2f} ms per frame (worst {:.2f}), {} draw calls, {} instances\n",
-                               q, total / kTimed, worst, s.drawCalls, s.instances);
+      std::cout << fmt::format(
+          "quality {}: {:.2f} ms per frame (worst {:.2f}), {} draw calls, {} instances\n", q,
+          total / kTimed, worst, s.drawCalls, s.instances);
     }
     return 0;
   }
@@ -349,6 +354,7 @@ bool displayAvailable() {
 }
 
 int runWindow(const WindowOptions& options) {
+  if (options.probe) return displayAvailable() ? 0 : 1;
   std::cout << std::unitbuf;
   // A quiet error callback: GLFW's own messages name what is missing (a display, GL 3.3).
   glfwSetErrorCallback([](int, const char* what) { std::cerr << "window: " << what << "\n"; });

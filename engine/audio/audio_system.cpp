@@ -19,7 +19,8 @@ namespace {
 
 std::uint32_t u32(const std::string& s, std::size_t at) {
   std::uint32_t v = 0;
-  for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(k)]);
+  for (int k = 3; k >= 0; --k)
+    v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(k)]);
   return v;
 }
 
@@ -76,7 +77,8 @@ bool readWav(const std::filesystem::path& file, WavData& out, std::string& error
       } else {
         out.samples.resize(size * 2);
         for (std::size_t i = 0; i < size; ++i) {
-          const auto v = static_cast<std::int16_t>((static_cast<int>(static_cast<unsigned char>(data[body + i])) - 128) * 256);
+          const auto v = static_cast<std::int16_t>(
+              (static_cast<int>(static_cast<unsigned char>(data[body + i])) - 128) * 256);
           std::memcpy(&out.samples[i * 2], &v, 2);
         }
       }

@@ -22,20 +22,27 @@ namespace vel::devices {
 
 Bindings defaultBindings() {
   Bindings b;
-  b.keys = {{"Forward", {"W", "Up"}},       {"Back", {"S", "Down"}},
-            {"Left", {"A", "Left"}},        {"Right", {"D", "Right"}},
+  b.keys = {{"Forward", {"W", "Up"}},
+            {"Back", {"S", "Down"}},
+            {"Left", {"A", "Left"}},
+            {"Right", {"D", "Right"}},
             {"Sprint", {"LeftShift", "RightShift"}},
-            {"Attack", {"Space", "Mouse1"}}, {"Pause", {"Escape", "P"}},
-            {"Pick", {"E"}},                {"Confirm", {"Enter", "KeypadEnter"}},
-            {"Skill1", {"1"}},              {"Skill2", {"2"}},
-            {"Skill3", {"3"}},              {"Skill4", {"4"}},
-            {"Skill5", {"5"}},              {"Look", {"Mouse2"}},
+            {"Attack", {"Space", "Mouse1"}},
+            {"Pause", {"Escape", "P"}},
+            {"Pick", {"E"}},
+            {"Confirm", {"Enter", "KeypadEnter"}},
+            {"Skill1", {"1"}},
+            {"Skill2", {"2"}},
+            {"Skill3", {"3"}},
+            {"Skill4", {"4"}},
+            {"Skill5", {"5"}},
+            {"Look", {"Mouse2"}},
             {"Overlay", {"F3"}}};
-  b.pad = {{"Attack", {"South"}}, {"Sprint", {"LeftBumper", "RightBumper"}},
-           {"Pick", {"West"}},    {"Confirm", {"North"}},
-           {"Pause", {"Start"}},  {"Skill1", {"DpadUp"}},
+  b.pad = {{"Attack", {"South"}},     {"Sprint", {"LeftBumper", "RightBumper"}},
+           {"Pick", {"West"}},        {"Confirm", {"North"}},
+           {"Pause", {"Start"}},      {"Skill1", {"DpadUp"}},
            {"Skill2", {"DpadRight"}}, {"Skill3", {"DpadDown"}},
-           {"Skill4", {"DpadLeft"}}, {"Skill5", {"East"}}};
+           {"Skill4", {"DpadLeft"}},  {"Skill5", {"East"}}};
   return b;
 }
 
@@ -151,7 +158,8 @@ Bindings parseBindings(std::string_view text, const std::string& name,
   readTable(root["keys"].as_table(), "keys", name, isKeyName, b.keys, messages);
   readTable(root["gamepad"].as_table(), "gamepad", name, isPadButtonName, b.pad, messages);
   if (const auto* mouse = root["mouse"].as_table()) {
-    if (auto v = (*mouse)["sensitivity"].value<double>()) b.mouseSensitivity = static_cast<float>(*v);
+    if (auto v = (*mouse)["sensitivity"].value<double>())
+      b.mouseSensitivity = static_cast<float>(*v);
     if (auto v = (*mouse)["invert_y"].value<bool>()) b.invertMouseY = *v;
     if (auto v = (*mouse)["stick_dead_zone"].value<double>())
       b.stickDeadZone = static_cast<float>(*v);

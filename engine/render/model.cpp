@@ -18,7 +18,8 @@ bool readFloats(const tinygltf::Model& g, const tinygltf::Accessor& a, std::size
   const auto& view = g.bufferViews[static_cast<std::size_t>(a.bufferView)];
   if (view.buffer < 0 || view.buffer >= static_cast<int>(g.buffers.size())) return false;
   const auto& buf = g.buffers[static_cast<std::size_t>(view.buffer)].data;
-  const int compSize = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
+  const int compSize =
+      tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
   const int comps = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
   if (compSize <= 0 || comps <= 0 || n > comps) return false;
   const int stride = a.ByteStride(view);
@@ -149,7 +150,8 @@ bool loadModel(const std::filesystem::path& file, Model& model, std::string& err
   std::vector<int> parentOf(nodeCount, -1);
   for (std::size_t i = 0; i < nodeCount; ++i)
     for (int c : g.nodes[i].children)
-      if (c >= 0 && static_cast<std::size_t>(c) < nodeCount && parentOf[static_cast<std::size_t>(c)] < 0)
+      if (c >= 0 && static_cast<std::size_t>(c) < nodeCount &&
+          parentOf[static_cast<std::size_t>(c)] < 0)
         parentOf[static_cast<std::size_t>(c)] = static_cast<int>(i);
   std::vector<int> order;
   std::vector<int> slot(nodeCount, -1);
@@ -168,7 +170,8 @@ bool loadModel(const std::filesystem::path& file, Model& model, std::string& err
   for (int n : order) {
     const Mat4 local = nodeMatrix(g.nodes[static_cast<std::size_t>(n)]);
     const int p = parentOf[static_cast<std::size_t>(n)];
-    global[static_cast<std::size_t>(n)] = p >= 0 ? global[static_cast<std::size_t>(p)] * local : local;
+    global[static_cast<std::size_t>(n)] =
+        p >= 0 ? global[static_cast<std::size_t>(p)] * local : local;
   }
 
   const tinygltf::Skin* skin = g.skins.empty() ? nullptr : &g.skins[0];
@@ -211,7 +214,8 @@ bool loadModel(const std::filesystem::path& file, Model& model, std::string& err
             const auto& img = g.images[static_cast<std::size_t>(src)];
             const bool rgb = img.component == 3, rgba = img.component == 4;
             if (!img.image.empty() && (rgb || rgba) && img.bits == 8 &&
-                img.image.size() >= static_cast<std::size_t>(img.width * img.height * img.component)) {
+                img.image.size() >=
+                    static_cast<std::size_t>(img.width * img.height * img.component)) {
               glGenTextures(1, &model.texture);
               glBindTexture(GL_TEXTURE_2D, model.texture);
               glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -313,7 +317,10 @@ bool loadModel(const std::filesystem::path& file, Model& model, std::string& err
         if (!in || !out) continue;
         Clip::Channel c;
         c.node = slot[static_cast<std::size_t>(ch.target_node)];
-        c.path = ch.target_path == "translation" ? 0 : ch.target_path == "rotation" ? 1 : ch.target_path == "scale" ? 2 : -1;
+        c.path = ch.target_path == "translation" ? 0
+                 : ch.target_path == "rotation"  ? 1
+                 : ch.target_path == "scale"     ? 2
+                                                 : -1;
         if (c.path < 0) continue;
         const int width = c.path == 1 ? 4 : 3;
         const bool cubic = smp.interpolation == "CUBICSPLINE";

@@ -64,13 +64,20 @@ float wrap(const Clip& c, float t, bool loop) {
 
 std::string_view clipName(ClipKind kind) {
   switch (kind) {
-    case ClipKind::Idle: return "idle";
-    case ClipKind::Walk: return "walk";
-    case ClipKind::Run: return "run";
-    case ClipKind::Attack: return "attack";
-    case ClipKind::Sniff: return "sniff";
-    case ClipKind::Rest: return "rest";
-    case ClipKind::Die: return "die";
+    case ClipKind::Idle:
+      return "idle";
+    case ClipKind::Walk:
+      return "walk";
+    case ClipKind::Run:
+      return "run";
+    case ClipKind::Attack:
+      return "attack";
+    case ClipKind::Sniff:
+      return "sniff";
+    case ClipKind::Rest:
+      return "rest";
+    case ClipKind::Die:
+      return "die";
   }
   return "idle";
 }
@@ -110,7 +117,8 @@ void jointMatrices(const Model& model, const Playback& p, std::array<Mat4, kMaxJ
   if (p.clip >= 0 && static_cast<std::size_t>(p.clip) < model.clips.size()) {
     const Clip& c = model.clips[static_cast<std::size_t>(p.clip)];
     const bool loop = c.name != "die" && c.name != "rest";
-    if (p.fade < 1 && p.previous >= 0 && static_cast<std::size_t>(p.previous) < model.clips.size()) {
+    if (p.fade < 1 && p.previous >= 0 &&
+        static_cast<std::size_t>(p.previous) < model.clips.size()) {
       // Sample the previous clip, keep it, then blend the current one over it.
       const Clip& old = model.clips[static_cast<std::size_t>(p.previous)];
       sample(old, wrap(old, p.previousTime, old.name != "die" && old.name != "rest"), pose, nodes);

@@ -71,22 +71,38 @@ Mat4 invert(const Mat4& a) {
   const float* m = a.data();
   Mat4 r;
   float* inv = r.m.data();
-  inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] + m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
-  inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] - m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
-  inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] + m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
-  inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] - m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
-  inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] - m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
-  inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] + m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
-  inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] - m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
-  inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] + m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-  inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] + m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
-  inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] - m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
-  inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] + m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
-  inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] - m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
-  inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] - m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
-  inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] + m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
-  inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] - m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-  inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+  inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
+           m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+  inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] -
+           m[8] * m[7] * m[14] - m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+  inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
+           m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+  inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] -
+            m[8] * m[6] * m[13] - m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+  inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] -
+           m[9] * m[3] * m[14] - m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+  inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
+           m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+  inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
+           m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+  inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
+            m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+  inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
+           m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+  inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
+           m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+  inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
+            m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+  inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
+            m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+  inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
+           m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+  inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
+           m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+  inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
+            m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+  inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
+            m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
   float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
   det = std::abs(det) > 1e-12f ? 1.0f / det : 0.0f;
   for (float& v : r.m) v *= det;
@@ -97,9 +113,12 @@ Mat4 invert(const Mat4& a) {
 
 Quality qualityFor(int level) {
   switch (std::clamp(level, 1, 3)) {
-    case 1: return {0.6f, 1024, 130, 0};
-    case 2: return {0.8f, 2048, 220, 2};
-    default: return {1.0f, 2048, 320, 4};
+    case 1:
+      return {0.6f, 1024, 130, 0};
+    case 2:
+      return {0.8f, 2048, 220, 2};
+    default:
+      return {1.0f, 2048, 320, 4};
   }
 }
 
@@ -250,8 +269,10 @@ void Renderer::collect(Engine& engine, Vec3 eye, float dt) {
     const GameObject& o = c->object();
     const Vec3 pos = o.position();
     const Vec3 scale = o.lossyScale();
-    const float radius = 0.87f * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
-    const float reach = std::min(cam ? cam->drawDistance(o.layer()) : 1000.0f, q.drawDistance * 1.5f);
+    const float radius =
+        0.87f * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    const float reach =
+        std::min(cam ? cam->drawDistance(o.layer()) : 1000.0f, q.drawDistance * 1.5f);
     if (distance(pos, eye) - radius > reach) return;
     if (!visible(pos, radius) && material != "shadow") return;
     const Mat4 world = Mat4::trs(pos, o.rotation(), scale);
@@ -260,7 +281,10 @@ void Renderer::collect(Engine& engine, Vec3 eye, float dt) {
     const float alpha = material == "skill_aura" ? 0.3f : glow ? 0.6f : 1.0f;
     if (model == nullptr) {
       const float tint[4] = {colour.x, colour.y, colour.z, alpha};
-      const int mode = material == "shadow" ? kBlob : material == "water" ? kWater : glow ? kGlow : kLit;
+      const int mode = material == "shadow"  ? kBlob
+                       : material == "water" ? kWater
+                       : glow                ? kGlow
+                                             : kLit;
       add(shapeFor(shape), mode, mode == kBlob || alpha < 1, world, tint);
       return;
     }
@@ -466,7 +490,8 @@ void Renderer::draw(Engine& engine, int width, int height, float dt) {
     const Vec3 ahead = turn.forward();
     const Vec3 focus = eye + Vec3{ahead.x, 0, ahead.z}.normalized() * 25.0f;
     const float extent = 45.0f * static_cast<float>(qualityLevel_ + 1) / 2.0f;
-    const Mat4 lightView = Mat4::view(focus + sunDir_ * 150.0f, Quat::lookRotation(sunDir_ * -1.0f));
+    const Mat4 lightView =
+        Mat4::view(focus + sunDir_ * 150.0f, Quat::lookRotation(sunDir_ * -1.0f));
     lightViewProj_ = Mat4::ortho(-extent, extent, -extent, extent, 1.0f, 400.0f) * lightView;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
@@ -486,7 +511,8 @@ void Renderer::draw(Engine& engine, int width, int height, float dt) {
     glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth_);
     GLint w = 0;
     glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &w);
-    if (w != targetW_) glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, targetW_, targetH_);
+    if (w != targetW_)
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, targetW_, targetH_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth_);
   }
   glViewport(0, 0, targetW_, targetH_);
@@ -530,7 +556,8 @@ void Renderer::draw(Engine& engine, int width, int height, float dt) {
 
   // The land: ground and lake (one instance each, placed as they are).
   const Instance land{Mat4{}, {1, 1, 1, 1}};
-  for (const auto& [model, mode] : {std::pair{ground_.get(), kGround}, std::pair{lake_.get(), kWater}}) {
+  for (const auto& [model, mode] :
+       {std::pair{ground_.get(), kGround}, std::pair{lake_.get(), kWater}}) {
     glUniformMatrix4fv(loc(scene_, "uFit"), 1, GL_FALSE, Mat4{}.data());
     glUniform1i(loc(scene_, "uSkinned"), 0);
     glUniform1i(loc(scene_, "uMode"), mode);
@@ -586,11 +613,13 @@ void Renderer::drawText(const std::vector<std::string>& lines, int width, int he
   };
   for (const std::string& line : lines) {
     // A dark band behind the text keeps it readable on any background.
-    const float w = static_cast<float>(stb_easy_font_width(const_cast<char*>(line.c_str()))) * scale;
-    const float band[16] = {-2, -2, 0, 0, w / scale + 2, -2, 0, 0, w / scale + 2, 9, 0, 0, -2, 9, 0, 0};
+    const float w =
+        static_cast<float>(stb_easy_font_width(const_cast<char*>(line.c_str()))) * scale;
+    const float band[16] = {-2, -2, 0, 0, w / scale + 2, -2, 0, 0, w / scale + 2, 9, 0, 0,
+                            -2, 9,  0, 0};
     quadToTris(band, 1, 0, 0, 0, 0.55f);
-    const int quads = stb_easy_font_print(0, 0, const_cast<char*>(line.c_str()), nullptr, buffer,
-                                          sizeof(buffer));
+    const int quads =
+        stb_easy_font_print(0, 0, const_cast<char*>(line.c_str()), nullptr, buffer, sizeof(buffer));
     quadToTris(reinterpret_cast<const float*>(buffer), quads, 1, 1, 0.85f, 1);
     y += 12 * scale;
   }

@@ -117,8 +117,8 @@ class Renderer {
   GLuint overlayVao_ = 0, overlayVbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   int shadowSize_ = 0;
-  GLuint msFbo_ = 0, msColour_ = 0, msDepth_ = 0;       // multisampled scene target
-  GLuint resolveFbo_ = 0, resolveColour_ = 0;            // single-sampled, scaled target
+  GLuint msFbo_ = 0, msColour_ = 0, msDepth_ = 0;  // multisampled scene target
+  GLuint resolveFbo_ = 0, resolveColour_ = 0;      // single-sampled, scaled target
   GLuint resolveDepth_ = 0;
   int targetW_ = 0, targetH_ = 0, targetSamples_ = -1;
 

@@ -15,7 +15,8 @@ constexpr float kLevelSpacing = 180;
 constexpr float kLakeX = 0, kLakeZ = 380, kLakeRX = 300, kLakeRZ = 60;
 
 float hash(int x, int z) {
-  std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(z) * 668265263u;
+  std::uint32_t h =
+      static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(z) * 668265263u;
   h = (h ^ (h >> 13)) * 1274126177u;
   return static_cast<float>(h & 0xffffff) / static_cast<float>(0xffffff);
 }
@@ -27,7 +28,8 @@ float smooth(float t) {
 float valueNoise(float x, float z) {
   const int ix = static_cast<int>(std::floor(x)), iz = static_cast<int>(std::floor(z));
   const float fx = smooth(x - static_cast<float>(ix)), fz = smooth(z - static_cast<float>(iz));
-  const float a = hash(ix, iz), b = hash(ix + 1, iz), c = hash(ix, iz + 1), d = hash(ix + 1, iz + 1);
+  const float a = hash(ix, iz), b = hash(ix + 1, iz), c = hash(ix, iz + 1),
+              d = hash(ix + 1, iz + 1);
   return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fz;
 }
 
@@ -58,13 +60,15 @@ float clearance(float x, float z) {
   float best = 1e9f;
   for (int i = -2; i <= 2; ++i)
     for (int j = -1; j <= 1; ++j) {
-      const float cx = static_cast<float>(i) * kLevelSpacing, cz = static_cast<float>(j) * kLevelSpacing;
+      const float cx = static_cast<float>(i) * kLevelSpacing,
+                  cz = static_cast<float>(j) * kLevelSpacing;
       best = std::min(best, std::hypot(x - cx, z - cz) - 24.0f);
       best = std::min(best, std::hypot(x - cx, z - (cz - 30)) - 14.0f);
     }
   if (std::abs(x) < 400 && std::abs(z) < 250) {
     const float gx = std::clamp(std::round(x / kLevelSpacing), -2.0f, 2.0f) * kLevelSpacing;
-    const float gz = std::clamp(std::round((z + 90) / kLevelSpacing), -1.0f, 2.0f) * kLevelSpacing - 90;
+    const float gz =
+        std::clamp(std::round((z + 90) / kLevelSpacing), -1.0f, 2.0f) * kLevelSpacing - 90;
     best = std::min(best, std::abs(x - gx) - 4.0f);
     best = std::min(best, std::abs(z - gz) - 4.0f);
   }
@@ -78,9 +82,10 @@ float groundHeight(float x, float z) {
   const float oz = std::max(std::abs(z) - kFlatHalfZ, 0.0f);
   const float out = std::hypot(ox, oz);
   if (out <= 0) return 0;
-  const float hills = smooth(std::min(out / 80.0f, 1.0f)) *
-                      (6 + 26 * valueNoise(x / 140.0f, z / 140.0f) + 10 * valueNoise(x / 45.0f, z / 45.0f)) +
-                      out * 0.06f;
+  const float hills =
+      smooth(std::min(out / 80.0f, 1.0f)) *
+          (6 + 26 * valueNoise(x / 140.0f, z / 140.0f) + 10 * valueNoise(x / 45.0f, z / 45.0f)) +
+      out * 0.06f;
   const float lake = lakeDepth(x, z);
   if (lake > -0.6f) {
     // Hills fade out towards the lake; its bed sinks below the water.
@@ -102,7 +107,8 @@ std::vector<Scattered> scatter(std::uint32_t seed) {
   for (float x = -kLandHalf * 0.6f; x < kLandHalf * 0.6f; x += kCell)
     for (float z = -kLandHalf * 0.5f; z < kLandHalf * 0.5f; z += kCell) {
       const float px = x + unit(rng) * kCell, pz = z + unit(rng) * kCell;
-      const float roll = unit(rng), pick = unit(rng), size = 0.75f + 0.6f * unit(rng), yaw = unit(rng) * 360;
+      const float roll = unit(rng), pick = unit(rng), size = 0.75f + 0.6f * unit(rng),
+                  yaw = unit(rng) * 360;
       const float room = clearance(px, pz);
       // Sparse at the edges of the clearings, dense in the forest between them.
       const float density = room < 0 ? 0.0f : std::min(0.25f + room / 40.0f, 0.8f);
@@ -139,7 +145,9 @@ void buildGround(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indi
   for (float z : lines)
     for (float x : lines) {
       const float e = 2;
-      const Vec3 normal = Vec3{height(x - e, z) - height(x + e, z), 2 * e, height(x, z - e) - height(x, z + e)}.normalized();
+      const Vec3 normal =
+          Vec3{height(x - e, z) - height(x + e, z), 2 * e, height(x, z - e) - height(x, z + e)}
+              .normalized();
       vertex(vertices, {x, height(x, z), z}, normal, {1, 1, 1}, x, z);
     }
   for (std::uint32_t j = 0; j + 1 < n; ++j)
@@ -154,13 +162,18 @@ void buildLake(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indice
   vertex(vertices, {kLakeX, kWaterLevel, kLakeZ}, {0, 1, 0}, {1, 1, 1}, 0.5f, 0.5f);
   for (int k = 0; k <= kSegments; ++k) {
     const float a = 2 * kPi * static_cast<float>(k) / kSegments;
-    vertex(vertices, {kLakeX + std::cos(a) * kLakeRX * 1.05f, kWaterLevel, kLakeZ + std::sin(a) * kLakeRZ * 1.05f},
+    vertex(vertices,
+           {kLakeX + std::cos(a) * kLakeRX * 1.05f, kWaterLevel,
+            kLakeZ + std::sin(a) * kLakeRZ * 1.05f},
            {0, 1, 0}, {1, 1, 1}, 0, 0);
-    if (k > 0) indices.insert(indices.end(), {0u, static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(k + 1)});
+    if (k > 0)
+      indices.insert(indices.end(),
+                     {0u, static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(k + 1)});
   }
 }
 
-void buildShape(std::string_view shape, std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices) {
+void buildShape(std::string_view shape, std::vector<Vertex>& vertices,
+                std::vector<std::uint32_t>& indices) {
   const Vec3 white{1, 1, 1};
   auto quad = [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 nrm) {
     const auto base = static_cast<std::uint32_t>(vertices.size());
