@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/components/animation_events.h"
 #include "platform/components/collider.h"
+#include "platform/numeric.h"
 
 namespace vel {
 
@@ -104,7 +105,7 @@ std::int32_t Engine::randomRange(std::int32_t lo, std::int32_t hi) {
 
 std::uint64_t Engine::wallClockTicks() const {
   const double extra = wallClockOffset_ * 1e7;
-  if (wallClockIsFixed_) return wallClockFixed_ + static_cast<std::uint64_t>(extra);
+  if (wallClockIsFixed_) return wallClockFixed_ + saturatingCast<std::uint64_t>(extra);
   using namespace std::chrono;
   const auto now = system_clock::now();
   const std::time_t t = system_clock::to_time_t(now);
@@ -113,7 +114,7 @@ std::uint64_t Engine::wallClockTicks() const {
   const auto sub = duration_cast<nanoseconds>(now.time_since_epoch()).count() % 1000000000;
   return ticksFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                         local.tm_min, local.tm_sec) +
-         static_cast<std::uint64_t>(sub / 100) + static_cast<std::uint64_t>(extra);
+         static_cast<std::uint64_t>(sub / 100) + saturatingCast<std::uint64_t>(extra);
 }
 
 void Engine::setWallClock(std::uint64_t ticks) {
