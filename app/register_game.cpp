@@ -1,4 +1,9 @@
 #include "engine/registry.h"
+#include "game/frontend/animation_end.h"
+#include "game/frontend/level_selection_script.h"
+#include "game/frontend/loading_script.h"
+#include "game/frontend/main_menu_script.h"
+#include "game/frontend/text_typer.h"
 #include "game/frontend/tutorial_script.h"
 #include "game/levels/again_active_script.h"
 #include "game/levels/camera_move.h"
@@ -49,6 +54,11 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add(Checkpoints::bindings());
   registry.add(CommonOnScreenControl::bindings());
   // Front end.
+  registry.add(LoadingScript::bindings());
+  registry.add(TextTyper::bindings());
+  registry.add(MainMenuScript::bindings());
+  registry.add(LevelSelectionScript::bindings());
+  registry.add(AnimationEnd::bindings());
   registry.add(TutorialScript::bindings());
 }
 
