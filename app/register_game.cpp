@@ -1,4 +1,9 @@
 #include "engine/registry.h"
+#include "game/frontend/animation_end.h"
+#include "game/frontend/level_selection_script.h"
+#include "game/frontend/loading_script.h"
+#include "game/frontend/main_menu_script.h"
+#include "game/frontend/text_typer.h"
 #include "game/levels/player_handler_script.h"
 #include "game/play/gameplay_handler_script.h"
 #include "game/register_game_components.h"
@@ -22,6 +27,11 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add(botanima::bindings());
   registry.add(FollowScript::bindings());
   registry.add(CheethaScript::bindings());
+  registry.add(LoadingScript::bindings());
+  registry.add(TextTyper::bindings());
+  registry.add(MainMenuScript::bindings());
+  registry.add(LevelSelectionScript::bindings());
+  registry.add(AnimationEnd::bindings());
 }
 
 }  // namespace vel
