@@ -11,6 +11,7 @@
 
 #include "app/cli/option_checks.h"
 #include "app/commands.h"
+#include "app/play/play_from_start.h"
 #include "app/play/play_job.h"
 #include "app/play/play_store.h"
 #include "engine/engine.h"
@@ -122,7 +123,12 @@ int runPlay(const PlayOptions& options) {
   engine.setAnalytics(std::make_unique<RecordingAnalytics>(profileDir / "analytics.jsonl"));
   engine.setProfile(std::move(store));
 
-  std::cout << fmt::format("playing level {} from {}\n", level, profilePath.string());
+  if (options.fromStart) {
+    std::cout << fmt::format("starting the game from {}\n", profilePath.string());
+    if (!playFrontEnd(engine, level, std::cout)) return kExitFailed;
+  } else {
+    std::cout << fmt::format("playing level {} from {}\n", level, profilePath.string());
+  }
   const int status = playLevel(engine, playing, options.seconds);
   playing.commit();
   if (!playing.saved())
@@ -147,6 +153,8 @@ Run definePlay(CLI::App& cmd) {
                  "Append the diagnostic log to this file (default: stderr)");
   cmd.add_option("--log-level", options->logLevel, "Lowest level of log lines written")
       ->check(CLI::IsMember({"trace", "debug", "info", "warning", "error"}));
+  cmd.add_flag("--from-start", options->fromStart,
+               "Start in the loading scene and go through the menu to the level");
   return [options] { return runPlay(*options); };
 }
 

@@ -89,7 +89,9 @@ class PlayJob {
 
   int run() {
     std::string error;
-    if (!engine_.loadSceneNow(kGameplayScene, error)) {
+    // The front end may have brought the gameplay scene up already.
+    start_ = engine_.scaledTime();
+    if (scene::currentName() != kGameplayScene && !engine_.loadSceneNow(kGameplayScene, error)) {
       std::cerr << "vellicor play: cannot load \"" << kGameplayScene << "\": " << error << "\n";
       return kExitFailed;
     }
@@ -116,7 +118,7 @@ class PlayJob {
         ending = "the gameplay scene was left";
         break;
       }
-      const double now = engine_.scaledTime();
+      const double now = elapsed();
       watchDialogs(*lc, now);
       watchMeters(*lc);
       if (saturatingCast<long>(now) > lastPrinted_) {
@@ -131,13 +133,16 @@ class PlayJob {
         ending = "stopped: game time stood still; " + inPlay(*lc);
     }
     if (auto* last = scene::find<GameplayHandlerScript>();
-        last != nullptr && saturatingCast<long>(engine_.scaledTime()) != lastPrinted_)
+        last != nullptr && saturatingCast<long>(elapsed()) != lastPrinted_)
       printHud(*last);
     std::cout << "end: " << ending << "\n";
     return kExitOk;
   }
 
  private:
+  // Game seconds since the level's scene came up.
+  double elapsed() const { return engine_.scaledTime() - start_; }
+
   std::string kills(const GameplayHandlerScript& lc) const {
     return fmt::format("{}/{} kills", lc.currentKillCount, lc.LevelWiseTotalKillCount);
   }
@@ -148,7 +153,7 @@ class PlayJob {
   }
 
   void printHud(const GameplayHandlerScript& lc) {
-    const double now = engine_.scaledTime();
+    const double now = elapsed();
     const float total = keys::read(keys::TotalExperience);
     std::cout << fmt::format(
         "t={}s  time {}  health {:g}/{:g}  stamina {}/100  exp {:g}/{:g}  kills {}/{}  cash {}  "
@@ -234,6 +239,7 @@ class PlayJob {
   Engine& engine_;
   PlayStore& store_;
   double seconds_;
+  double start_ = 0;
   int level_ = 0;
   long lastPrinted_ = 0;
   double endedAt_ = -1;

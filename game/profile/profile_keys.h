@@ -59,7 +59,7 @@ std::int32_t add(const IntKey& k, std::int32_t delta);
 // --- Progress ---
 inline constexpr IntKey CurrentLevel{"CurrentLevel",
                                      1};  // level played next, 1..15; 16 after the last
-inline constexpr IntKey totalLevels{"totalLevels", 1, 1, 15};  // unlocked levels
+inline constexpr IntKey totalLevels{"totalLevels", 1};  // unlocked levels, at most 15
 inline constexpr IntKey UnlockedLevels{"UnlockedLevels", 0};
 inline constexpr IntKey Tutorial{"Tutorial", 0};  // 0: the first-run cut-scene plays
 inline constexpr IntKey SelectedMode{"SelectedMode", 1};
@@ -69,7 +69,7 @@ inline constexpr IntKey Cash{"Cash", 0, 0};
 inline constexpr IntKey Diamond{"Diamond", 0, 0};
 
 // --- Animals (1..5; animals 1 and 2 are always owned) ---
-inline constexpr IntKey SelectedBus{"SelectedBus", 1, 1, 5};
+inline constexpr IntKey SelectedBus{"SelectedBus", 1};
 inline constexpr IntKey UnlockedTigers{"UnlockedTigers", 0};
 // "Bus" + n + "Status": 1 when animal n is owned.
 BuiltIntKey busStatusKey(int n);
