@@ -17,8 +17,8 @@
 #include <memory>
 
 #include "app/commands.h"
+#include "app/play/play_store.h"
 #include "app/window/controls.h"
-#include "app/window/past_tutorial_store.h"
 #include "app/window/screenshot.h"
 #include "engine/audio/audio_system.h"
 #include "engine/engine.h"
@@ -151,10 +151,13 @@ class WindowRun {
     const std::filesystem::path profilePath = options_.profilePath.empty()
                                                   ? defaultProfilePath()
                                                   : std::filesystem::path(options_.profilePath);
-    auto store = SqliteProfileStore::open(profilePath, error);
-    if (!store) return nullptr;
-    if (level > 0) store->setInt(keys::CurrentLevel.name, level);
-    store->commit();
+    auto file = SqliteProfileStore::open(profilePath, error);
+    if (!file) return nullptr;
+    // Straight into a level: the first-run tutorial waits for a run from the menu.
+    const bool pastTutorial =
+        level > 0 && file->getInt(keys::Tutorial.name, keys::Tutorial.fallback) == 0;
+    auto store = std::make_unique<PlayStore>(std::move(file), level, pastTutorial);
+    store->begin();
     EngineConfig cfg;
     cfg.scenesDir = options_.scenesDir.empty() ? defaultScenesDir() : options_.scenesDir;
     if (options_.frames > 0 || options_.bench) cfg.wallClockStart = 638000000000000000ULL;
@@ -171,11 +174,7 @@ class WindowRun {
         profilePath.has_parent_path() ? profilePath.parent_path() : std::filesystem::path(".");
     engine->setAnalytics(std::make_unique<RecordingAnalytics>(dir / "analytics.jsonl"));
     engine->setLinks(std::make_unique<RecordingLinks>(true));
-    // Straight into a level: the first-run tutorial waits for a run from the menu.
-    std::unique_ptr<CommittingProfileStore> playing = std::move(store);
-    if (level > 0 && playing->getInt(keys::Tutorial.name, keys::Tutorial.fallback) == 0)
-      playing = std::make_unique<PastTutorialProfile>(std::move(playing));
-    engine->setProfile(std::move(playing));
+    engine->setProfile(std::move(store));
     return engine;
   }
 

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "app/commands.h"
+
 namespace vel::app {
 
 struct WindowOptions {
@@ -29,5 +31,6 @@ bool displayAvailable();
 
 // Runs the window; returns the process exit status.
 int runWindow(const WindowOptions& options);
+Run defineWindow(CLI::App& cmd);
 
 }  // namespace vel::app

@@ -105,21 +105,25 @@ class Display:
         xvfb = shutil.which("Xvfb")
         if xvfb is None:
             return
-        for num in range(91, 131):
-            if os.path.exists(f"/tmp/.X{num}-lock"):
-                continue
-            self.proc = subprocess.Popen([xvfb, f":{num}", "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            for _ in range(50):
-                if os.path.exists(f"/tmp/.X11-unix/X{num}"):
-                    self.display = f":{num}"
-                    time.sleep(0.2)
-                    return
-                if self.proc.poll() is not None:
-                    break
-                time.sleep(0.1)
+        # Xvfb picks a free display itself and writes its number to the pipe.
+        read, write = os.pipe()
+        self.proc = subprocess.Popen([xvfb, "-displayfd", str(write), "-screen", "0", "1280x720x24",
+                                      "-nolisten", "tcp"], pass_fds=(write,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        deadline = time.time() + 20
+        while time.time() < deadline and not number.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        if not number.strip().isdigit():
             self.proc.kill()
             self.proc = None
+            return
+        self.display = ":" + number.strip().decode()
 
     def env(self, home):
         e = dict(os.environ)
