@@ -16,7 +16,7 @@ struct AutoplayOptions {
   std::uint32_t seed = 1;
   int first = 1, last = 15;  // the levels to play, in order
   bool monkey = false;
-  bool trace = false;  // the bot tells what it sees and presses
+  bool trace = false;   // the bot tells what it sees and presses
   double seconds = 60;  // the monkey's game seconds
 };
 
@@ -28,6 +28,10 @@ struct RunResult {
   double gameSeconds = 0;
   std::uint64_t frames = 0;
 };
+
+// Writes, as a run's set-up, what the screens that the scenes lack would have stored (the
+// tutorial seen, the first level chosen and unlocked); true when the front end is there.
+bool standInForMissingScreens(Session& session, int firstLevel, std::ostream& out);
 
 // Plays levels first..last in the session's engine, writing the report lines to `out`.
 RunResult playLevels(Session& session, const AutoplayOptions& options, std::ostream& out);

@@ -105,24 +105,27 @@ class Reporter {
 
 }  // namespace
 
+bool standInForMissingScreens(Session& session, int firstLevel, std::ostream& out) {
+  // The first run's tutorial prompts and the level selection come with the front end; where
+  // the scenes do not hold them yet, the run's set-up stands in for them, as a tester's would.
+  const bool frontEnd =
+      session.hasComponent("LoadingScript") && session.hasComponent("LevelSelectionScript");
+  if (keys::read(keys::totalLevels) < firstLevel) keys::write(keys::totalLevels, firstLevel);
+  if (!frontEnd) keys::write(keys::CurrentLevel, firstLevel);
+  if (!session.hasComponent("TutorialScript") && keys::read(keys::Tutorial) == 0) {
+    out << "first run: the scene has no tutorial prompts yet; the set-up marks the tutorial "
+           "seen\n";
+    keys::write(keys::Tutorial, 1);
+  }
+  return frontEnd;
+}
+
 RunResult playLevels(Session& session, const AutoplayOptions& options, std::ostream& out) {
   Engine& engine = session.engine();
   RunResult result;
   result.asked = options.last - options.first + 1;
 
-  // The first run's tutorial prompts and the level selection come with the front end; where
-  // the scenes do not hold them yet, the run's set-up stands in for them, as a tester's would.
-  const bool frontEnd = session.hasComponent("LoadingScript") &&
-                        session.hasComponent("LevelSelectionScript");
-  if (keys::read(keys::totalLevels) < options.first) keys::write(keys::totalLevels, options.first);
-  if (!frontEnd) {
-    keys::write(keys::CurrentLevel, options.first);
-    if (!session.hasComponent("TutorialScript") && keys::read(keys::Tutorial) == 0) {
-      out << "first run: the scene has no tutorial prompts yet; the set-up marks the tutorial "
-             "seen\n";
-      keys::write(keys::Tutorial, 1);
-    }
-  }
+  const bool frontEnd = standInForMissingScreens(session, options.first, out);
   std::string error;
   const char* first = frontEnd ? "Loading" : kGameplayScene;
   if (!engine.loadSceneNow(first, error)) {
@@ -149,8 +152,11 @@ RunResult playLevels(Session& session, const AutoplayOptions& options, std::ostr
       break;
     }
     if (reporter.level() > 0 && reporter.levelSeconds() > kLevelBudget) {
-      out << fmt::format("level {}: not complete after {:.0f} s game time (bot screen: {}, scene {}, frame {}, t {})\n",
-                         reporter.level(), reporter.levelSeconds(), bot.screen(), engine.scene() ? engine.scene()->name : "-", engine.frameCount(), engine.scaledTime());
+      out << fmt::format(
+          "level {}: not complete after {:.0f} s game time (bot screen: {}, scene {}, frame {}, t "
+          "{})\n",
+          reporter.level(), reporter.levelSeconds(), bot.screen(),
+          engine.scene() ? engine.scene()->name : "-", engine.frameCount(), engine.scaledTime());
       break;
     }
     if (reporter.level() == 0 && engine.scaledTime() > kLevelBudget) {

@@ -51,11 +51,16 @@ MarkerKind readDot(Vec3 c) {
 // What a thing in the world looks like, from its kind.
 bool thingKind(const GameObject& o, ThingKind& kind) {
   const std::string& tag = o.tag();
-  if (tag == "Coin") kind = ThingKind::Coin;
-  else if (tag == "Ghost") kind = ThingKind::Prey;
-  else if (tag == "Plant") kind = ThingKind::Plant;
-  else if (tag == "power") kind = ThingKind::Power;
-  else if (tag == "Complete") kind = ThingKind::Goal;
+  if (tag == "Coin")
+    kind = ThingKind::Coin;
+  else if (tag == "Ghost")
+    kind = ThingKind::Prey;
+  else if (tag == "Plant")
+    kind = ThingKind::Plant;
+  else if (tag == "power")
+    kind = ThingKind::Power;
+  else if (tag == "Complete")
+    kind = ThingKind::Goal;
   else if (tag == "c1" || tag == "c2" || tag == "c3" || tag == "c4" || tag == "Check1" ||
            tag == "Check2")
     kind = ThingKind::Checkpoint;

@@ -44,15 +44,15 @@ struct SeenThing {
 
 struct View {
   std::string scene;
-  std::vector<SeenButton> buttons;          // visible, enabled and interactable
-  std::vector<std::string_view> titles;     // every visible text, in scene order
-  std::vector<InputField*> fields;          // visible input fields
-  bool steering = false;                    // a joystick is on screen with an animal
-  Vec3 me;                                  // the steered animal's position
-  Vec3 facing{0, 0, 1};                     // and where it faces (flat)
+  std::vector<SeenButton> buttons;       // visible, enabled and interactable
+  std::vector<std::string_view> titles;  // every visible text, in scene order
+  std::vector<InputField*> fields;       // visible input fields
+  bool steering = false;                 // a joystick is on screen with an animal
+  Vec3 me;                               // the steered animal's position
+  Vec3 facing{0, 0, 1};                  // and where it faces (flat)
   float myScale = 1;
   std::vector<SeenMarker> markers;
-  std::vector<SeenThing> things;            // within `kSightRange` of the animal
+  std::vector<SeenThing> things;  // within `kSightRange` of the animal
 
   // A HUD or dialog text, by its object's name ("" when not on screen).
   std::string_view text(std::string_view objectName) const;

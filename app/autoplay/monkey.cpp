@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <array>
 #include <deque>
@@ -9,8 +10,7 @@
 #include <iostream>
 #include <random>
 
-#include <unistd.h>
-
+#include "app/autoplay/bot/bot.h"
 #include "app/autoplay/eyes.h"
 #include "app/autoplay/hands.h"
 #include "game/play/gameplay_handler_script.h"
@@ -80,9 +80,11 @@ void Invariants::check(Session& session, bool profileWritten) {
   const int current = keys::read(keys::CurrentLevel);
   if (current < 1 || current > 16) fail(fmt::format("\"CurrentLevel\" is {}", current));
   if (auto* lc = scene::find<GameplayHandlerScript>()) {
-    const int dialogs = shown(lc->PauseDialog) + shown(lc->CompleteDialog) + shown(lc->FailDialog);
-    if (dialogs > 1)
-      fail(fmt::format("{} of the pause, complete and fail dialogs shown at once", dialogs));
+    const bool pause = shown(lc->PauseDialog), complete = shown(lc->CompleteDialog),
+               failed = shown(lc->FailDialog);
+    if (pause + complete + failed > 1)
+      fail(fmt::format("dialogs shown at once:{}{}{}", pause ? " pause" : "",
+                       complete ? " complete" : "", failed ? " fail" : ""));
   }
   if (profileWritten && !session.profileFile().empty()) {
     const std::string why = checkProfileFile(session.profileFile());
@@ -90,8 +92,7 @@ void Invariants::check(Session& session, bool profileWritten) {
   }
 }
 
-MonkeyResult monkeyAround(Session& session, std::uint32_t seed, double seconds,
-                          std::ostream& out) {
+MonkeyResult monkeyAround(Session& session, std::uint32_t seed, double seconds, std::ostream& out) {
   Engine& engine = session.engine();
   MonkeyResult r;
   std::mt19937 rng(seed);
@@ -107,25 +108,43 @@ MonkeyResult monkeyAround(Session& session, std::uint32_t seed, double seconds,
   };
 
   const Scene* lastScene = engine.scene();
+  const std::string start = lastScene != nullptr ? lastScene->name : "Loading";
   std::uint64_t lastCommits = session.profileCommits();
   double idleSince = 0;
-  const std::uint64_t frames =
-      static_cast<std::uint64_t>(seconds / engine.config().step + 0.5);
+  const std::uint64_t frames = static_cast<std::uint64_t>(seconds / engine.config().step + 0.5);
   std::uint64_t nextAction = 0;
+  // The monkey lets the bot play now and then, so that the game reaches its deeper states
+  // (dialogs at the end of a level, hand-overs, the later levels) for the monkey to poke at.
+  Bot bot(engine, hands);
+  bot.wishes.maxRestarts = 1000000;
+  bool botPlays = false;
+  std::uint64_t switchAt = 0;
+  const auto perSecond = static_cast<std::uint64_t>(1.0 / engine.config().step + 0.5);
   while (r.steps < frames) {
-    if (r.steps >= nextAction) {
+    if (r.steps >= switchAt) {
+      botPlays = roll(5) < 2;
+      switchAt = r.steps + perSecond * static_cast<std::uint64_t>(5 + roll(56));
+      hands.release();
+      did(botPlays ? "the bot plays" : "the monkey plays");
+    }
+    if (botPlays) {
+      const std::uint64_t before = hands.presses();
+      bot.tick();
+      r.presses += hands.presses() - before;
+      if (!bot.view().buttons.empty() || bot.view().steering) idleSince = engine.unscaledTime();
+    } else if (r.steps >= nextAction) {
       nextAction = r.steps + 1 + static_cast<std::uint64_t>(roll(20));
       look(engine, view);
       const int what = roll(100);
       if (what < 55 && !view.buttons.empty()) {
-        const SeenButton& b = view.buttons[static_cast<std::size_t>(roll(
-            static_cast<int>(view.buttons.size())))];
+        const SeenButton& b =
+            view.buttons[static_cast<std::size_t>(roll(static_cast<int>(view.buttons.size())))];
         did(fmt::format("press {}", b.button->object().path()));
         hands.press(*b.button);
         ++r.presses;
       } else if (what < 62 && !view.fields.empty()) {
-        InputField* f = view.fields[static_cast<std::size_t>(roll(
-            static_cast<int>(view.fields.size())))];
+        InputField* f =
+            view.fields[static_cast<std::size_t>(roll(static_cast<int>(view.fields.size())))];
         const std::string& t = kTexts[static_cast<std::size_t>(roll(kTexts.size()))];
         did(fmt::format("type {} ({} bytes)", f->object().path(), t.size()));
         hands.type(*f, t);
@@ -156,13 +175,14 @@ MonkeyResult monkeyAround(Session& session, std::uint32_t seed, double seconds,
       // A screen with nothing to press for a long while (a placeholder, a stuck state): the
       // player closes the app and starts it again.
       if (!view.buttons.empty() || view.steering) idleSince = engine.unscaledTime();
+    }
+    {
       if (engine.unscaledTime() - idleSince > 30.0) {
         idleSince = engine.unscaledTime();
-        const char* start = r.sceneChanges % 2 == 0 ? "Tiger Scene" : "Loading";
         did(fmt::format("restart the app into \"{}\"", start));
         std::string error;
         if (!engine.loadSceneNow(start, error)) {
-          rules.broken = "cannot load \"" + std::string(start) + "\": " + error;
+          rules.broken = "cannot load \"" + start + "\": " + error;
         }
       }
     }
@@ -204,8 +224,10 @@ int runMonkey(const SessionOptions& given, const AutoplayOptions& options, std::
       return 1;
     }
     std::string loadError;
-    if (!session->engine().loadSceneNow("Loading", loadError)) {
-      out << "cannot load \"Loading\": " << loadError << "\n";
+    const bool frontEnd = standInForMissingScreens(*session, 1, out);
+    const char* start = frontEnd ? "Loading" : "Tiger Scene";
+    if (!session->engine().loadSceneNow(start, loadError)) {
+      out << "cannot load \"" << start << "\": " << loadError << "\n";
     } else {
       const MonkeyResult r = monkeyAround(*session, options.seed, options.seconds, out);
       out << fmt::format(

@@ -31,8 +31,7 @@ struct MonkeyResult {
 };
 
 // Runs the monkey in a session; `seconds` of unscaled game time (a paused game still counts).
-MonkeyResult monkeyAround(Session& session, std::uint32_t seed, double seconds,
-                          std::ostream& out);
+MonkeyResult monkeyAround(Session& session, std::uint32_t seed, double seconds, std::ostream& out);
 
 // The command's monkey mode: a fresh profile file (unless --profile names one), the run, the
 // counts and the replay line; returns the exit status.

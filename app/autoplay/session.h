@@ -17,7 +17,7 @@ struct SessionOptions {
   std::string profilePath;  // empty: a fresh profile in memory
   std::string logFile;      // empty: warnings and errors go to stderr
   std::uint32_t seed = 1;
-  bool quiet = false;       // no log sink at all (benchmarks, tests)
+  bool quiet = false;  // no log sink at all (benchmarks, tests)
 };
 
 class Session {

@@ -21,10 +21,10 @@ namespace vel::autoplay {
 // What the bot wants from the game as a whole, besides playing: the level to pick in the
 // level selection and whether to go on after a level.
 struct Wishes {
-  int level = 1;          // the level to choose next
-  bool goOn = true;       // press Next (or Home) after a level; false: stay on the dialog
-  bool spend = true;      // spend the earnings in the shops between levels
-  int maxRestarts = 3;    // restarts of a failed level before giving up (pressing Home)
+  int level = 1;        // the level to choose next
+  bool goOn = true;     // press Next (or Home) after a level; false: stay on the dialog
+  bool spend = true;    // spend the earnings in the shops between levels
+  int maxRestarts = 3;  // restarts of a failed level before giving up (pressing Home)
 };
 
 class Bot {
@@ -41,6 +41,7 @@ class Bot {
   // The screen the bot last recognised and the plan it follows in play.
   const std::string& screen() const { return screen_; }
   const Plan* playing() const { return plan_; }
+  const View& view() const { return view_; }
   int restarts() const { return restarts_; }
   // True once the bot gave up on the current level (too many restarts).
   bool gaveUp() const { return gaveUp_; }

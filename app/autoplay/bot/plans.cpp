@@ -8,23 +8,22 @@ namespace {
 
 using W = Want;
 
-constexpr std::array kHunt = {W::MarkedAnimal, W::PreyOnMap,     W::HuntingGround,
-                              W::AnimalInSight, W::GoalOnMap};
+constexpr std::array kHunt = {W::MarkedAnimal, W::PreyOnMap, W::HuntingGround, W::AnimalInSight,
+                              W::GoalOnMap};
 constexpr std::array kRoute = {W::Checkpoint,   W::ItemOnMap, W::PreyItem,
                                W::MarkedAnimal, W::PreyOnMap, W::AnimalInSight};
 constexpr std::array kCoins = {W::Coin,          W::ItemOnMap,     W::MarkedAnimal, W::PreyOnMap,
                                W::HuntingGround, W::AnimalInSight, W::GoalOnMap};
-constexpr std::array kCarry = {W::GoalOnMap, W::PreyItem,  W::ItemOnMap,
+constexpr std::array kCarry = {W::GoalOnMap,    W::PreyItem,  W::ItemOnMap,
                                W::MarkedAnimal, W::PreyOnMap, W::AnimalInSight};
-constexpr std::array kGoal = {W::GoalOnMap,    W::GoalInSight,  W::MarkedAnimal,
-                              W::PreyOnMap,    W::HuntingGround, W::AnimalInSight};
+constexpr std::array kGoal = {W::GoalOnMap, W::GoalInSight,   W::MarkedAnimal,
+                              W::PreyOnMap, W::HuntingGround, W::AnimalInSight};
 // The race: keep up with the guide and take the prey at its end; the prey is what counts.
 constexpr std::array kRace = {W::MarkedAnimal, W::AnimalInSight, W::PreyOnMap, W::HuntingGround,
                               W::GoalOnMap};
 // The hand-over: each tiger in turn takes the prey marked for it; the eyes follow the animal
 // that answers the stick.
-constexpr std::array kHandOver = {W::MarkedAnimal, W::PreyOnMap, W::AnimalInSight,
-                                  W::GoalOnMap};
+constexpr std::array kHandOver = {W::MarkedAnimal, W::PreyOnMap, W::AnimalInSight, W::GoalOnMap};
 
 const std::array<Plan, 7> kPlans = {{
     {PlanKind::Hunt, "hunt", kHunt},
@@ -59,23 +58,35 @@ float flatDistanceSq(Vec3 a, Vec3 b) {
 
 bool markerWanted(Want w, MarkerKind k) {
   switch (w) {
-    case W::PreyOnMap: return k == MarkerKind::Prey;
-    case W::HuntingGround: return k == MarkerKind::Ground;
-    case W::Checkpoint: return k == MarkerKind::Checkpoint;
-    case W::ItemOnMap: return k == MarkerKind::Item;
-    case W::GoalOnMap: return k == MarkerKind::Goal;
-    default: return false;
+    case W::PreyOnMap:
+      return k == MarkerKind::Prey;
+    case W::HuntingGround:
+      return k == MarkerKind::Ground;
+    case W::Checkpoint:
+      return k == MarkerKind::Checkpoint;
+    case W::ItemOnMap:
+      return k == MarkerKind::Item;
+    case W::GoalOnMap:
+      return k == MarkerKind::Goal;
+    default:
+      return false;
   }
 }
 
 bool thingWanted(Want w, const SeenThing& t) {
   switch (w) {
-    case W::MarkedAnimal: return t.kind == ThingKind::Animal && t.marked;
-    case W::AnimalInSight: return t.kind == ThingKind::Animal;
-    case W::Coin: return t.kind == ThingKind::Coin;
-    case W::PreyItem: return t.kind == ThingKind::Prey;
-    case W::GoalInSight: return t.kind == ThingKind::Goal;
-    default: return false;
+    case W::MarkedAnimal:
+      return t.kind == ThingKind::Animal && t.marked;
+    case W::AnimalInSight:
+      return t.kind == ThingKind::Animal;
+    case W::Coin:
+      return t.kind == ThingKind::Coin;
+    case W::PreyItem:
+      return t.kind == ThingKind::Prey;
+    case W::GoalInSight:
+      return t.kind == ThingKind::Goal;
+    default:
+      return false;
   }
 }
 

@@ -12,16 +12,16 @@
 namespace vel::autoplay {
 
 enum class Want {
-  MarkedAnimal,    // an animal with its marker on: the current prey
-  PreyOnMap,       // a prey marker out of sight: head for it
-  HuntingGround,   // a marked hunting ground: head for it
-  AnimalInSight,   // any live wild animal in sight
-  Checkpoint,      // the next checkpoint of a route on the map
-  Coin,            // a coin in sight
-  PreyItem,        // a prey item lying in sight (walk over it and pick it up)
-  ItemOnMap,       // a marked item (a prey item, a power stone, a plant)
-  GoalOnMap,       // a goal marker (a den, a meeting place, a trail)
-  GoalInSight,     // a goal in sight
+  MarkedAnimal,   // an animal with its marker on: the current prey
+  PreyOnMap,      // a prey marker out of sight: head for it
+  HuntingGround,  // a marked hunting ground: head for it
+  AnimalInSight,  // any live wild animal in sight
+  Checkpoint,     // the next checkpoint of a route on the map
+  Coin,           // a coin in sight
+  PreyItem,       // a prey item lying in sight (walk over it and pick it up)
+  ItemOnMap,      // a marked item (a prey item, a power stone, a plant)
+  GoalOnMap,      // a goal marker (a den, a meeting place, a trail)
+  GoalInSight,    // a goal in sight
 };
 
 enum class PlanKind { Hunt, Route, Coins, Carry, Goal, Race, HandOver };
