@@ -64,6 +64,8 @@ bool thingKind(const GameObject& o, ThingKind& kind) {
   else if (tag == "c1" || tag == "c2" || tag == "c3" || tag == "c4" || tag == "Check1" ||
            tag == "Check2")
     kind = ThingKind::Checkpoint;
+  else if (o.get("EndScript") != nullptr)
+    kind = ThingKind::Finish;  // a race's finish line
   else if (o.get("EnemyScript") != nullptr) {
     // A fallen animal lies still: it is no longer prey.
     const auto* a = o.get<Animator>();

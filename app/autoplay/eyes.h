@@ -35,7 +35,7 @@ struct SeenMarker {
 };
 
 // Something in sight near the animal.
-enum class ThingKind { Animal, Coin, Prey, Plant, Power, Checkpoint, Goal };
+enum class ThingKind { Animal, Coin, Prey, Plant, Power, Checkpoint, Goal, Finish };
 struct SeenThing {
   Vec3 position;
   ThingKind kind;
@@ -63,7 +63,7 @@ struct View {
   std::vector<std::pair<std::string_view, std::string_view>> namedTexts;  // name, text
 };
 
-constexpr float kSightRange = 60.0f;
+constexpr float kSightRange = 80.0f;
 
 // Looks at the engine's current scene. Costs one pass over the scene's buttons, texts,
 // markers and colliders.

@@ -71,13 +71,16 @@ void Invariants::check(Session& session, bool profileWritten) {
     if (broken.empty()) broken = std::move(what);
   };
   if (session.errorLines() > 0) fail("an error line in the log: " + session.firstError());
-  const int cash = keys::read(keys::Cash);
-  const int diamonds = keys::read(keys::Diamond);
+  // The stored values as they are: the game's own reads may mend a bad value on the way.
+  ProfileStore& store = session.engine().profileStore();
+  auto stored = [&](const keys::IntKey& k) { return store.getInt(k.name, k.fallback); };
+  const int cash = stored(keys::Cash);
+  const int diamonds = stored(keys::Diamond);
   if (cash < 0) fail(fmt::format("cash is {}", cash));
   if (diamonds < 0) fail(fmt::format("diamonds are {}", diamonds));
-  const int total = keys::read(keys::totalLevels);
+  const int total = stored(keys::totalLevels);
   if (total < 1 || total > 15) fail(fmt::format("\"totalLevels\" is {}", total));
-  const int current = keys::read(keys::CurrentLevel);
+  const int current = stored(keys::CurrentLevel);
   if (current < 1 || current > 16) fail(fmt::format("\"CurrentLevel\" is {}", current));
   if (auto* lc = scene::find<GameplayHandlerScript>()) {
     const bool pause = shown(lc->PauseDialog), complete = shown(lc->CompleteDialog),

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/autoplay/autoplay_cli.h"
 #include "app/autoplay/bot/plans.h"
 #include "app/autoplay/eyes.h"
 #include "app/autoplay/hands.h"
@@ -110,10 +111,15 @@ TEST(Autoplay, ThePlanGoesForTheFirstWantOnScreenAndSkipsPlacesReached) {
   EXPECT_TRUE(a.animal);
 }
 
+// Set-up of a test that starts in the level: past the tutorial, level 1 chosen.
+void pastTheMenus() {
+  keys::write(keys::Tutorial, 1);
+  keys::write(keys::CurrentLevel, 1);
+}
+
 TEST(Autoplay, TheEyesSeeOnlyWhatIsOnScreen) {
   auto session = quietSession();
-  std::ostringstream out;
-  standInForMissingScreens(*session, 1, out);
+  pastTheMenus();
   std::string error;
   ASSERT_TRUE(session->engine().loadSceneNow("Tiger Scene", error)) << error;
   View v;
@@ -154,8 +160,7 @@ TEST(Autoplay, TheEyesSeeOnlyWhatIsOnScreen) {
 TEST(Autoplay, TheMonkeysRulesCatchABrokenGame) {
   test::TempDir dir("vellicor-monkey");
   auto session = quietSession((dir.path() / "profile.db").string());
-  std::ostringstream out;
-  standInForMissingScreens(*session, 1, out);
+  pastTheMenus();
   std::string error;
   ASSERT_TRUE(session->engine().loadSceneNow("Tiger Scene", error)) << error;
   session->engine().frame();
@@ -205,9 +210,8 @@ TEST(Autoplay, AMonkeyRunReplaysFromItsSeed) {
     test::TempDir dir("vellicor-monkey");
     auto session = quietSession((dir.path() / "profile.db").string());
     std::ostringstream out;
-    standInForMissingScreens(*session, 1, out);
     std::string error;
-    EXPECT_TRUE(session->engine().loadSceneNow("Tiger Scene", error)) << error;
+    EXPECT_TRUE(session->engine().loadSceneNow("Loading", error)) << error;
     return monkeyAround(*session, seed, 120, out);
   };
   const MonkeyResult a = run(7), b = run(7), c = run(8);
@@ -218,6 +222,26 @@ TEST(Autoplay, AMonkeyRunReplaysFromItsSeed) {
   EXPECT_EQ(a.clockChanges, b.clockChanges);
   EXPECT_EQ(a.broken, b.broken);
   EXPECT_NE(a.presses * 1000 + a.clockChanges, c.presses * 1000 + c.clockChanges);
+}
+
+TEST(Autoplay, TheLevelRangeIsReadStrictly) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int first, last;
+  };
+  const Case cases[] = {{"1-15", true, 1, 15}, {"7", true, 7, 7},    {"3-3", true, 3, 3},
+                        {"0-3", false, 0, 0},  {"5-4", false, 0, 0}, {"1-16", false, 0, 0},
+                        {"a-b", false, 0, 0},  {"2-", false, 0, 0},  {"", false, 0, 0},
+                        {"1-2-3", false, 0, 0}};
+  for (const Case& c : cases) {
+    int first = 0, last = 0;
+    EXPECT_EQ(parseLevels(c.text, first, last), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(first, c.first) << c.text;
+      EXPECT_EQ(last, c.last) << c.text;
+    }
+  }
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ constexpr std::uint64_t kLookEvery = 3;
 constexpr float kFullTurn = 12.0f;
 // How long the complete dialog may go without a Next control before Home is pressed.
 constexpr double kNoNextAfter = 4.0;
+// The bot buys an upgrade when the menu shows at least this much cash.
+constexpr long kSpendFrom = 200;
 constexpr double kBitePeriod = 0.35;
 // Seconds without getting closer to an aim before the bot gives that place up.
 constexpr double kStuckTime = 6.0;
@@ -48,9 +50,33 @@ struct Screens {
     Act act;
   };
 
+  // A loading cover lies over everything: nothing to do but wait.
+  static bool loadingShown(const View& v) { return v.showsText("Loading..."); }
+  static void wait(Bot&) {}
   static bool completeShown(const View& v) { return v.showsText("Level Complete"); }
   static bool failShown(const View& v) { return v.showsText("Level Failed"); }
   static bool pauseShown(const View& v) { return v.showsText("Paused") && v.button("Resume"); }
+  // The balance in the menu's top bar.
+  static long cashShown(const View& v) {
+    const std::string_view t = v.text("CashText");
+    long n = 0;
+    bool any = false;
+    for (char c : t)
+      if (c >= '0' && c <= '9') {
+        n = n * 10 + (c - '0');
+        any = true;
+      }
+    return any ? n : -1;
+  }
+  static bool tutorialShown(const View& v) {
+    return v.button("Skip tutorial") != nullptr && v.button("OkButton") != nullptr;
+  }
+  static bool giftShown(const View& v) { return v.showsText("Gift Chest"); }
+  static bool upgradesShown(const View& v) {
+    return v.showsText("Upgrades") && v.button("HealthButton") != nullptr;
+  }
+  static bool levelsShown(const View& v) { return v.showsText("Choose your hunt"); }
+  static bool menuShown(const View& v) { return v.button("PlayButton") != nullptr; }
   static bool briefingShown(const View& v) {
     return v.showsText("Objective") && v.button("OkButton") != nullptr;
   }
@@ -62,9 +88,19 @@ struct Screens {
     b.resetForLevel();
     b.restarts_ = 0;
     if (!b.wishes.goOn) return;
-    // Next shows a moment after the dialog; without it (the last level) Home leads on.
-    if (b.pressAfterReading("NextButton")) return;
-    if (b.engine_.unscaledTime() - b.screenSince_ > kNoNextAfter) b.pressAfterReading("HomeButton");
+    // Next shows a moment after the dialog; without it (the last level) Home leads on. Every
+    // other level the bot goes home instead, to spend its earnings in the menu.
+    if ((!b.wishes.spend || b.levelsDone_ % 2 == 0) && b.pressAfterReading("NextButton")) {
+      ++b.levelsDone_;
+      return;
+    }
+    if (b.wishes.spend && b.levelsDone_ % 2 == 1 && b.pressAfterReading("HomeButton")) {
+      ++b.levelsDone_;
+      return;
+    }
+    if (b.engine_.unscaledTime() - b.screenSince_ > kNoNextAfter &&
+        b.pressAfterReading("HomeButton"))
+      ++b.levelsDone_;
   }
   static void fail(Bot& b) {
     b.hands_.release();
@@ -82,16 +118,60 @@ struct Screens {
     b.pressAfterReading("OkButton");
   }
   static void opening(Bot& b) { b.pressAfterReading("SkipButton"); }
+  // The prompts are read and confirmed one by one, not skipped.
+  static void tutorial(Bot& b) { b.pressAfterReading("OkButton"); }
+  static void gift(Bot& b) {
+    if (!b.pressAfterReading("OpenButton")) b.pressAfterReading("CloseButton");
+  }
+  static void upgrades(Bot& b) {
+    // One upgrade per visit, a different attribute each time, then back to the menu.
+    static constexpr std::array<const char*, 3> kUpgrades = {"HealthButton", "AttackButton",
+                                                             "DefenceButton"};
+    if (!b.upgraded_ && b.pressAfterReading(kUpgrades[b.upgrades_ % kUpgrades.size()])) {
+      b.upgraded_ = true;
+      ++b.upgrades_;
+      return;
+    }
+    b.pressAfterReading("BackButton");
+  }
+  static void levels(Bot& b) {
+    if (b.chose_) return;  // the level loads in a moment
+    const std::string label = "Level " + std::to_string(b.wishes.level);
+    if (b.pressAfterReading(label.c_str())) {
+      b.chose_ = true;
+    } else if (b.trace && !b.saidLocked_ &&
+               b.engine_.unscaledTime() - b.screenSince_ > 2 * kReadingTime) {
+      *b.trace << "  level " << b.wishes.level << " cannot be chosen (locked?)\n";
+      b.saidLocked_ = true;
+    }
+  }
+  static void menu(Bot& b) {
+    // The gift chest when it is ready, an upgrade when there are earnings, then Play.
+    if (!b.giftTried_ && b.view_.text("ChestTimer") == "Ready") {
+      b.giftTried_ = true;
+      if (b.pressAfterReading("GiftButton")) return;
+    }
+    if (b.wishes.spend && !b.upgraded_ && cashShown(b.view_) >= kSpendFrom &&
+        b.pressAfterReading("UpgradesButton"))
+      return;
+    b.pressAfterReading("PlayButton");
+  }
   static void play(Bot& b) { b.play(); }
 
-  static constexpr std::array<Row, 6> kRows = {{
+  static constexpr Row kRows[] = {
+      {"loading", loadingShown, wait},
       {"complete dialog", completeShown, complete},
       {"fail dialog", failShown, fail},
       {"pause dialog", pauseShown, pause},
+      {"tutorial prompts", tutorialShown, tutorial},
+      {"gift chest", giftShown, gift},
+      {"upgrades", upgradesShown, upgrades},
+      {"level selection", levelsShown, levels},
+      {"main menu", menuShown, menu},
       {"briefing", briefingShown, briefing},
       {"opening text", openingShown, opening},
       {"play", inPlay, play},
-  }};
+  };
 };
 
 void Bot::resetForLevel() {
@@ -131,6 +211,11 @@ void Bot::tick() {
       break;
     }
   const std::string name = row != nullptr ? row->name : "waiting";
+  if (engine_.scene() != lastScene_) {
+    // A new screen visit: the menu's one-per-visit choices are open again.
+    lastScene_ = engine_.scene();
+    giftTried_ = upgraded_ = saidLocked_ = chose_ = false;
+  }
   if (name != screen_) {
     screen_ = name;
     screenSince_ = engine_.unscaledTime();
@@ -160,6 +245,10 @@ void Bot::play() {
     stuckBest_ = 1e9f;
     stuckSince_ = engine_.scaledTime();
   }
+  if (trace && (!aim_.has || aim.want != aim_.want))
+    *trace << "  [" << engine_.scaledTime() << " s] " << plan_->name << ": " << nameOf(aim.want)
+           << " at " << aim.at.x << " " << aim.at.z << " (me " << view_.me.x << " " << view_.me.z
+           << ")\n";
   aim_ = aim;
   lastAimAt_ = aim.at;
   steer(aim);

@@ -73,7 +73,14 @@ class Bot {
   int restarts_ = 0;
   bool gaveUp_ = false;
   bool pickedUp_ = false;
-  std::string levelScreenKey_;
+  // The menus.
+  const void* lastScene_ = nullptr;
+  bool giftTried_ = false;
+  bool upgraded_ = false;
+  bool saidLocked_ = false;
+  bool chose_ = false;
+  int upgrades_ = 0;
+  int levelsDone_ = 0;
 };
 
 }  // namespace vel::autoplay

@@ -18,9 +18,9 @@ constexpr std::array kCarry = {W::GoalOnMap,    W::PreyItem,  W::ItemOnMap,
                                W::MarkedAnimal, W::PreyOnMap, W::AnimalInSight};
 constexpr std::array kGoal = {W::GoalOnMap, W::GoalInSight,   W::MarkedAnimal,
                               W::PreyOnMap, W::HuntingGround, W::AnimalInSight};
-// The race: keep up with the guide and take the prey at its end; the prey is what counts.
-constexpr std::array kRace = {W::MarkedAnimal, W::AnimalInSight, W::PreyOnMap, W::HuntingGround,
-                              W::GoalOnMap};
+// The race: be first over the finish line; if the race is over, the prey is what is left.
+constexpr std::array kRace = {W::FinishLine, W::MarkedAnimal,  W::AnimalInSight,
+                              W::PreyOnMap,  W::HuntingGround, W::GoalOnMap};
 // The hand-over: each tiger in turn takes the prey marked for it; the eyes follow the animal
 // that answers the stick.
 constexpr std::array kHandOver = {W::MarkedAnimal, W::PreyOnMap, W::AnimalInSight, W::GoalOnMap};
@@ -85,12 +85,23 @@ bool thingWanted(Want w, const SeenThing& t) {
       return t.kind == ThingKind::Prey;
     case W::GoalInSight:
       return t.kind == ThingKind::Goal;
+    case W::FinishLine:
+      return t.kind == ThingKind::Finish;
     default:
       return false;
   }
 }
 
 }  // namespace
+
+std::string_view nameOf(Want want) {
+  static constexpr std::array<std::string_view, 11> kNames = {
+      "marked animal", "prey on the map", "hunting ground",  "animal in sight", "checkpoint",
+      "coin",          "prey item",       "item on the map", "goal on the map", "goal in sight",
+      "finish line"};
+  const auto i = static_cast<std::size_t>(want);
+  return i < kNames.size() ? kNames[i] : "?";
+}
 
 const Plan& plan(PlanKind kind) {
   for (const Plan& p : kPlans)

@@ -22,7 +22,11 @@ enum class Want {
   ItemOnMap,      // a marked item (a prey item, a power stone, a plant)
   GoalOnMap,      // a goal marker (a den, a meeting place, a trail)
   GoalInSight,    // a goal in sight
+  FinishLine,     // a race's finish line in sight
 };
+
+// The want's name, for the trace ("marked animal", "coin", ...).
+std::string_view nameOf(Want want);
 
 enum class PlanKind { Hunt, Route, Coins, Carry, Goal, Race, HandOver };
 
