@@ -83,25 +83,26 @@ TEST_F(PlayCommand, AFreshProfilePlaysTheChosenLevelThroughItsBriefing) {
   PlayOptions options;
   options.profilePath = profile().string();
   options.level = 5;
-  options.seconds = 7;
+  options.seconds = 12;
   std::string out;
   ASSERT_EQ(play(options, out), 0) << out;
 
   EXPECT_NE(out.find("first run: the tutorial is not played headless"), std::string::npos) << out;
   EXPECT_TRUE(hasLine(out, "dialog: briefing shown")) << out;
   EXPECT_TRUE(hasLine(out, "pressed: OK")) << out;
-  // The briefing of level 5 comes at 4 s and is confirmed a second later: by 7 s the level
-  // timer has counted down for about 2 s (the display shows one second more).
+  // The briefing of level 5 comes at 4 s, types itself and shows its OK control 5 s later,
+  // which is pressed at once: by 12 s the level timer has counted down for about 3 s (the
+  // display shows one second more).
   EXPECT_TRUE(hasLine(out,
                       "t=0s  time 02:30  health 100/100  stamina 100/100  exp 0/1000  "
                       "kills 0/2  cash 0  diamonds 0"))
       << out;
   EXPECT_TRUE(hasLine(out,
-                      "t=7s  time 02:29  health 100/100  stamina 99/100  exp 0/1000  "
+                      "t=12s  time 02:28  health 100/100  stamina 99/100  exp 0/1000  "
                       "kills 0/2  cash 0  diamonds 0"))
       << out;
   EXPECT_FALSE(hasLine(out,
-                       "t=8s  time 02:28  health 100/100  stamina 99/100  exp 0/1000  "
+                       "t=13s  time 02:27  health 100/100  stamina 99/100  exp 0/1000  "
                        "kills 0/2  cash 0  diamonds 0"))
       << "--seconds bounds the run\n"
       << out;
