@@ -122,6 +122,7 @@ TEST(Autoplay, TheEyesSeeOnlyWhatIsOnScreen) {
   pastTheMenus();
   std::string error;
   ASSERT_TRUE(session->engine().loadSceneNow("Tiger Scene", error)) << error;
+  session->engine().runFrames(6 * 60);  // the opening text has typed and shows its Skip
   View v;
   look(session->engine(), v);
   // Before the briefing: the opening text with its Skip control; no play controls, no stick.
@@ -139,7 +140,7 @@ TEST(Autoplay, TheEyesSeeOnlyWhatIsOnScreen) {
 
   Hands hands(session->engine());
   ASSERT_TRUE(hands.press(*skip));
-  session->engine().runFrames(300);
+  session->engine().runFrames(10 * 60);  // the briefing comes and types its objective
   look(session->engine(), v);
   ASSERT_NE(v.button("OkButton"), nullptr);
   EXPECT_TRUE(v.showsText("Objective"));
