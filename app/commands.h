@@ -52,6 +52,9 @@ struct PlayOptions {
 int runPlay(const PlayOptions& options);
 Run definePlay(CLI::App& cmd);
 
+// `vellicor autoplay` (app/autoplay/): the bot, and the monkey.
+Run defineAutoplay(CLI::App& cmd);
+
 // The longest step and the longest headless run the command line accepts, in seconds.
 inline constexpr double kMaxStep = 1.0;
 inline constexpr double kMaxPlaySeconds = 86400.0;
