@@ -51,7 +51,7 @@ void collectAll(GameObject& o, std::vector<GameObject*>& out) {
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
-      physics_(std::make_unique<PhysicsWorld>(*this)),
+      physics_(std::make_unique<PhysicsWorld>()),
       profile_(std::make_unique<MemoryProfileStore>()),
       analytics_(std::make_unique<RecordingAnalytics>()),
       links_(std::make_unique<RecordingLinks>()),
@@ -249,8 +249,8 @@ void Engine::frame() {
 
   // (2) input is held by the input service; (3) pending starts.
   runPendingStarts();
-  // (4) physics.
-  physics_->step(*scene_, deltaTime_);
+  // (4) physics: motion, then the contacts that ended and began.
+  deliverContacts(physics_->step(*scene_, deltaTime_));
   // (5) every-frame hooks.
   compact(updaters_, updateHoles_, EngineAccess::updateSlot);
   compact(lateUpdaters_, lateHoles_, EngineAccess::lateSlot);
@@ -557,6 +557,23 @@ GameObject& Engine::copyObject(const GameObject& original, Vec3 pos, Quat rot, G
 }
 
 // ---- hook delivery -------------------------------------------------------------------------
+
+// Exits first, so that an object leaving one trigger and entering another in the same step
+// ends up knowing the new one. A hook may disable a collider or hide an object; the contacts of
+// those end silently, so each side is delivered only while both colliders are live.
+void Engine::deliverContacts(const ContactChanges& changes) {
+  auto live = [](const Collider& c) { return c.isActiveAndEnabled() && !c.object().destroyed(); };
+  auto deliver = [&](const std::vector<ContactChange>& list, bool enter) {
+    for (const ContactChange& k : list) {
+      if (!live(*k.a) || !live(*k.b)) continue;
+      enter ? deliverTriggerEnter(k.a->object(), *k.b) : deliverTriggerExit(k.a->object(), *k.b);
+      if (!live(*k.a) || !live(*k.b)) continue;
+      enter ? deliverTriggerEnter(k.b->object(), *k.a) : deliverTriggerExit(k.b->object(), *k.a);
+    }
+  };
+  deliver(changes.exits, false);
+  deliver(changes.enters, true);
+}
 
 void Engine::deliverTriggerEnter(GameObject& object, Collider& other) {
   auto& comps = EngineAccess::components(object);
