@@ -38,7 +38,7 @@ struct CellRef {
   Vec3 min, max;
 };
 
-// A slot of the open-addressing table from a cell to its run of CellRefs; `end == 0`: empty.
+// A slot of the open-addressing table from a cell to its run of CellRefs; empty when it holds no cell (`begin == end`).
 struct Bucket {
   std::uint64_t key;
   std::uint32_t begin, end;
@@ -124,7 +124,10 @@ struct PhysicsWorld::Impl {
   std::vector<float> scratch;
   std::vector<CellRef> refs;  // the triggers' cells, sorted by key
   std::vector<Bucket> table;  // cell -> run of refs
+  std::vector<CellRef> sorted;
+  std::vector<std::uint32_t> refSlot;
   std::uint64_t tableMask = 0;
+  unsigned tableShift = 60;  // 64 - log2(table size): the hash takes the product's top bits
   std::vector<std::uint32_t> smallTriggers, largeTriggers;
   std::vector<IndexPair> found;
   std::vector<Contact> current;
@@ -263,34 +266,51 @@ bool PhysicsWorld::Impl::cellRange(const Entry& e, std::int32_t lo[2], std::int3
 }
 
 const Bucket* PhysicsWorld::Impl::bucketOf(std::uint64_t key) const {
-  std::uint64_t slot = (key * 0x9E3779B97F4A7C15ull) >> 20;
+  std::uint64_t slot = (key * 0x9E3779B97F4A7C15ull) >> tableShift;
   for (;; ++slot) {
     const Bucket& b = table[slot & tableMask];
-    if (b.end == 0) return nullptr;
+    if (b.end == b.begin) return nullptr;
     if (b.key == key) return &b;
   }
 }
 
-// The grid holds only the triggers (only contacts with a trigger count): their cells, sorted,
-// and a table of at least twice as many slots as cells. Its size follows the triggers, not
-// the colliders, so a step never walks buckets that nothing uses.
+// The grid holds only the triggers (only contacts with a trigger count): an open-addressing
+// table from cell to its run of trigger cells, with at least twice as many slots as cells,
+// filled by a counting sort. Its size follows the triggers' cells, not the colliders, and each
+// bucket keeps its cells in entry order.
 void PhysicsWorld::Impl::buildTable() {
-  std::sort(refs.begin(), refs.end(), [](const CellRef& l, const CellRef& r) {
-    return l.key != r.key ? l.key < r.key : l.entry < r.entry;
-  });
   std::size_t slots = 16;
-  while (slots < 2 * refs.size()) slots *= 2;
+  tableShift = 60;
+  while (slots < 2 * refs.size()) {
+    slots *= 2;
+    --tableShift;
+  }
   table.assign(slots, Bucket{0, 0, 0});
   tableMask = slots - 1;
-  for (std::size_t r = 0; r < refs.size();) {
-    std::size_t end = r + 1;
-    while (end < refs.size() && refs[end].key == refs[r].key) ++end;
-    std::uint64_t slot = (refs[r].key * 0x9E3779B97F4A7C15ull) >> 20;
-    while (table[slot & tableMask].end != 0) ++slot;
-    table[slot & tableMask] = {refs[r].key, static_cast<std::uint32_t>(r),
-                               static_cast<std::uint32_t>(end)};
-    r = end;
+  refSlot.resize(refs.size());
+  // Count the cells per slot (`end` counts until the starts are known)...
+  for (std::size_t r = 0; r < refs.size(); ++r) {
+    std::uint64_t slot = (refs[r].key * 0x9E3779B97F4A7C15ull) >> tableShift;
+    for (;; ++slot) {
+      Bucket& b = table[slot & tableMask];
+      if (b.end == 0) b.key = refs[r].key;
+      if (b.key == refs[r].key) {
+        ++b.end;
+        break;
+      }
+    }
+    refSlot[r] = static_cast<std::uint32_t>(slot & tableMask);
   }
+  // ...then each used slot's start, and the cells placed from it in order.
+  std::uint32_t next = 0;
+  for (Bucket& b : table) {
+    b.begin = next;
+    next += b.end;
+    b.end = b.begin;
+  }
+  sorted.resize(refs.size());
+  for (std::size_t r = 0; r < refs.size(); ++r) sorted[table[refSlot[r]].end++] = refs[r];
+  refs.swap(sorted);
 }
 
 void PhysicsWorld::Impl::testPair(std::uint32_t i, std::uint32_t j) {
