@@ -98,6 +98,7 @@ void BM_ProfileSlowestCommit(benchmark::State& state) {
   std::sort(micros.begin(), micros.end());
   state.counters["median_us"] = micros[commits / 2];
   state.counters["p99_us"] = micros[commits * 99 / 100];
+  state.counters["p999_us"] = micros[commits * 999 / 1000];
   state.counters["max_us"] = micros.back();
 }
 BENCHMARK(BM_ProfileSlowestCommit)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);

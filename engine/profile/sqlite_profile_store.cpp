@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <bit>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -102,6 +105,89 @@ struct Connection {
   sqlite3* db = nullptr;
 };
 
+// Checkpoints off the frame. A checkpoint (copying the write-ahead log into the database and
+// syncing it) takes milliseconds, so the game's connection never runs one: its automatic
+// checkpoint is off, and a connection of its own on a background thread runs a passive
+// checkpoint (it never blocks the game's writes) once the log has grown past kPages pages.
+// Every commit is in the log before commit() returns, so it survives the process being
+// killed whether or not a checkpoint has copied it yet. Closing the game's connection last
+// checkpoints what is left.
+class Checkpointer {
+ public:
+  static constexpr int kPages = 1000;  // SQLite's own threshold for its automatic checkpoint
+
+  Checkpointer() = default;
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+  ~Checkpointer() { stop(); }
+
+  // Opens the background connection and starts its thread; false when either fails (the
+  // game's connection then keeps its automatic checkpoint).
+  bool start(const char* file) {
+    // A read first, so that the connection finds the database in write-ahead-log mode.
+    if (sqlite3_open_v2(file, &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db_, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) !=
+            SQLITE_OK) {
+      sqlite3_close_v2(db_);
+      db_ = nullptr;
+      return false;
+    }
+    try {
+      thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+      sqlite3_close_v2(db_);
+      db_ = nullptr;
+      return false;
+    }
+    return true;
+  }
+  // Asks for a checkpoint without waiting for it.
+  void request() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      requested_ = true;
+    }
+    wake_.notify_one();
+  }
+  void stop() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return requested_ || stopping_; });
+      if (stopping_) return;
+      requested_ = false;
+      lock.unlock();
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
+  }
+
+  sqlite3* db_ = nullptr;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool requested_ = false;
+  bool stopping_ = false;
+};
+
+// Called by SQLite after each commit with the log's size in pages.
+int onWalCommit(void* checkpointer, sqlite3*, const char*, int pages) {
+  if (pages >= Checkpointer::kPages) static_cast<Checkpointer*>(checkpointer)->request();
+  return SQLITE_OK;
+}
+
 struct KeyHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
@@ -119,10 +205,19 @@ struct SqliteProfileStore::Impl {
   };
   using Cache = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
 
+  Impl() = default;
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+  ~Impl() {
+    if (db != nullptr) sqlite3_wal_hook(db, nullptr, nullptr);
+    checkpointer.stop();
+  }
+
   std::filesystem::path file;
   Connection connection;  // declared before the statements, so it closes after them
   sqlite3*& db = connection.db;
   Statement begin, end, rollback, upsert, erase;
+  Checkpointer checkpointer;
   Cache cache;
   // The slots written since the last successful commit (node pointers stay valid on rehash).
   std::vector<Cache::value_type*> dirty;
@@ -359,6 +454,10 @@ std::unique_ptr<SqliteProfileStore> SqliteProfileStore::open(const std::filesyst
   }
 
   if (!impl->load(error)) return nullptr;
+  if (mode == "wal" && impl->checkpointer.start(absolute.c_str())) {
+    sqlite3_wal_autocheckpoint(db, 0);
+    sqlite3_wal_hook(db, onWalCommit, &impl->checkpointer);
+  }
   if (!impl->begin.prepare(db, "BEGIN IMMEDIATE") || !impl->end.prepare(db, "COMMIT") ||
       !impl->rollback.prepare(db, "ROLLBACK") || !impl->upsert.prepare(db, kUpsert) ||
       !impl->erase.prepare(db, kDelete)) {

@@ -440,7 +440,9 @@ TEST(SqliteProfileStoreCrash, AKilledWriterLosesNoCommittedFrameAndLeavesAHealth
   const fs::path file = dir.path() / "profile.db";
   std::int32_t confirmed = 0;  // the last frame any child reported
   // Several rounds, so a profile recovered after one kill is killed again.
-  for (int framesBeforeKill : {150, 400, 50}) {
+  // The long round outgrows the write-ahead log's checkpoint threshold, so the kill may land
+  // in a background checkpoint.
+  for (int framesBeforeKill : {150, 400, 50, 3000}) {
     SCOPED_TRACE("kill after " + std::to_string(framesBeforeKill) + " frames");
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
