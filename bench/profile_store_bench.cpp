@@ -71,7 +71,8 @@ BENCHMARK(BM_ProfileWriteAndCommitOneKey);
 
 // A long run of frames that each write eight keys (a kill and its rewards) and commit them:
 // the slowest commit is the frame hitch a player would feel, so it is reported beside the
-// median and the 99th percentile (counters in microseconds).
+// median and the 99th and 99.9th percentiles (counters in microseconds). The engine
+// checkpoints the profile at scene changes; the run does so every 1,000 commits, untimed.
 void BM_ProfileSlowestCommit(benchmark::State& state) {
   BenchProfile profile;
   auto* store = profile.store();
@@ -93,8 +94,11 @@ void BM_ProfileSlowestCommit(benchmark::State& state) {
       micros[c] =
           std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
               .count();
+      if (c % 1000 == 999) store->checkpoint();  // a scene change, between frames: not timed
     }
   }
+  state.counters["over_1ms"] = static_cast<double>(
+      std::count_if(micros.begin(), micros.end(), [](double m) { return m > 1000; }));
   std::sort(micros.begin(), micros.end());
   state.counters["median_us"] = micros[commits / 2];
   state.counters["p99_us"] = micros[commits * 99 / 100];

@@ -201,6 +201,8 @@ void Engine::unloadScene() {
   destroyed_.clear();
   scene_.reset();
   commitProfile();
+  // Between frames: the profile's log is copied into its file here, never in a frame's commit.
+  if (auto* c = dynamic_cast<CommittingProfileStore*>(profile_.get())) c->checkpoint();
 }
 
 void Engine::requestLoad(std::string name) {

@@ -3,14 +3,11 @@
 #include <unistd.h>
 
 #include <bit>
-#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <limits>
-#include <mutex>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -25,7 +22,7 @@ namespace {
 // The marker that tells our profile files from every other SQLite file: the header's
 // application id ("WVel") and, in the user version, the format of the table below.
 constexpr std::int32_t kApplicationId = 0x5756656C;
-constexpr std::int32_t kFormatVersion = 1;
+constexpr std::int32_t kFormatVersion = 1;  // also in kRewriteVersion
 
 // What a row's `type` column holds.
 enum ValueType : int { kInt = 1, kFloat = 2, kString = 3 };
@@ -48,6 +45,7 @@ constexpr const char* kUpsert =
     " ON CONFLICT (key) DO UPDATE SET type = excluded.type, int_value = excluded.int_value,"
     " real_value = excluded.real_value, text_value = excluded.text_value";
 constexpr const char* kDelete = "DELETE FROM profile WHERE key = ?1";
+constexpr const char* kRewriteVersion = "PRAGMA user_version=1";  // kFormatVersion
 
 // Owns one prepared statement.
 class Statement {
@@ -106,85 +104,17 @@ struct Connection {
 };
 
 // Checkpoints off the frame. A checkpoint (copying the write-ahead log into the database and
-// syncing it) takes milliseconds, so the game's connection never runs one: its automatic
-// checkpoint is off, and a connection of its own on a background thread runs a passive
-// checkpoint (it never blocks the game's writes) once the log has grown past kPages pages.
-// Every commit is in the log before commit() returns, so it survives the process being
-// killed whether or not a checkpoint has copied it yet. Closing the game's connection last
-// checkpoints what is left.
-class Checkpointer {
- public:
-  static constexpr int kPages = 1000;  // SQLite's own threshold for its automatic checkpoint
-
-  Checkpointer() = default;
-  Checkpointer(const Checkpointer&) = delete;
-  Checkpointer& operator=(const Checkpointer&) = delete;
-  ~Checkpointer() { stop(); }
-
-  // Opens the background connection and starts its thread; false when either fails (the
-  // game's connection then keeps its automatic checkpoint).
-  bool start(const char* file) {
-    // A read first, so that the connection finds the database in write-ahead-log mode.
-    if (sqlite3_open_v2(file, &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db_, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) !=
-            SQLITE_OK) {
-      sqlite3_close_v2(db_);
-      db_ = nullptr;
-      return false;
-    }
-    try {
-      thread_ = std::thread([this] { run(); });
-    } catch (const std::system_error&) {
-      sqlite3_close_v2(db_);
-      db_ = nullptr;
-      return false;
-    }
-    return true;
-  }
-  // Asks for a checkpoint without waiting for it.
-  void request() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      requested_ = true;
-    }
-    wake_.notify_one();
-  }
-  void stop() {
-    if (!thread_.joinable()) return;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
-  }
-
- private:
-  void run() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [this] { return requested_ || stopping_; });
-      if (stopping_) return;
-      requested_ = false;
-      lock.unlock();
-      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-      lock.lock();
-    }
-  }
-
-  sqlite3* db_ = nullptr;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool requested_ = false;
-  bool stopping_ = false;
-};
+// syncing both) takes milliseconds, so a commit does not run one: the automatic checkpoint is
+// off and the engine checkpoints when it changes scenes, between frames; closing checkpoints
+// what is left. Every commit is in the log before commit() returns, so it survives the
+// process being killed whether or not a checkpoint has copied it yet. Only a log grown past
+// kMaxLogPages without a scene change (thousands of commits) is checkpointed by the
+// commit that outgrew it, so the log's file stays bounded.
+constexpr int kMaxLogPages = 4096;  // 16 MiB of 4 KiB pages
 
 // Called by SQLite after each commit with the log's size in pages.
-int onWalCommit(void* checkpointer, sqlite3*, const char*, int pages) {
-  if (pages >= Checkpointer::kPages) static_cast<Checkpointer*>(checkpointer)->request();
+int onWalCommit(void* due, sqlite3*, const char*, int pages) {
+  if (pages >= kMaxLogPages) *static_cast<bool*>(due) = true;
   return SQLITE_OK;
 }
 
@@ -205,19 +135,11 @@ struct SqliteProfileStore::Impl {
   };
   using Cache = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
 
-  Impl() = default;
-  Impl(const Impl&) = delete;
-  Impl& operator=(const Impl&) = delete;
-  ~Impl() {
-    if (db != nullptr) sqlite3_wal_hook(db, nullptr, nullptr);
-    checkpointer.stop();
-  }
-
   std::filesystem::path file;
   Connection connection;  // declared before the statements, so it closes after them
   sqlite3*& db = connection.db;
   Statement begin, end, rollback, upsert, erase;
-  Checkpointer checkpointer;
+  bool checkpointDue = false;  // the log outgrew kMaxLogPages
   Cache cache;
   // The slots written since the last successful commit (node pointers stay valid on rehash).
   std::vector<Cache::value_type*> dirty;
@@ -244,6 +166,18 @@ struct SqliteProfileStore::Impl {
   }
 
   bool load(std::string& error);
+  void checkpoint() {
+    checkpointDue = false;
+    int logged = 0, copied = 0;
+    if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) !=
+            SQLITE_OK ||
+        logged != copied)
+      return;
+    // The first write after a complete checkpoint starts the log afresh and syncs its header
+    // to disk; rewriting the format version the file already holds does that here, so that
+    // no frame's commit waits for the disk.
+    exec(db, kRewriteVersion);
+  }
   bool writeSlot(const std::string& key, const Slot& slot);
   void commit();
 };
@@ -350,6 +284,7 @@ void SqliteProfileStore::Impl::commit() {
     return;
   }
   failing = false;
+  if (checkpointDue) checkpoint();
   for (auto* node : dirty) {
     node->second.dirty = false;
     if (!node->second.present) cache.erase(cache.find(node->first));
@@ -454,9 +389,9 @@ std::unique_ptr<SqliteProfileStore> SqliteProfileStore::open(const std::filesyst
   }
 
   if (!impl->load(error)) return nullptr;
-  if (mode == "wal" && impl->checkpointer.start(absolute.c_str())) {
+  if (mode == "wal") {
     sqlite3_wal_autocheckpoint(db, 0);
-    sqlite3_wal_hook(db, onWalCommit, &impl->checkpointer);
+    sqlite3_wal_hook(db, onWalCommit, &impl->checkpointDue);
   }
   if (!impl->begin.prepare(db, "BEGIN IMMEDIATE") || !impl->end.prepare(db, "COMMIT") ||
       !impl->rollback.prepare(db, "ROLLBACK") || !impl->upsert.prepare(db, kUpsert) ||
@@ -521,6 +456,10 @@ void SqliteProfileStore::deleteKey(std::string_view key) {
 
 void SqliteProfileStore::commit() {
   impl_->commit();
+}
+
+void SqliteProfileStore::checkpoint() {
+  impl_->checkpoint();
 }
 
 const std::filesystem::path& SqliteProfileStore::file() const {
