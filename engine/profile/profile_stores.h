@@ -61,6 +61,9 @@ class SqliteProfileStore : public CommittingProfileStore {
   void commit() override;
   // Copies the write-ahead log into the database (the commits never do; see the .cpp).
   void checkpoint() override;
+  // Whether every change made so far has reached the file: false after a commit failed, until
+  // a later one succeeds.
+  bool saved() const;
 
   const std::filesystem::path& file() const;
 

@@ -462,6 +462,10 @@ void SqliteProfileStore::checkpoint() {
   impl_->checkpoint();
 }
 
+bool SqliteProfileStore::saved() const {
+  return impl_->dirty.empty();
+}
+
 const std::filesystem::path& SqliteProfileStore::file() const {
   return impl_->file;
 }
