@@ -38,7 +38,8 @@ struct CellRef {
   Vec3 min, max;
 };
 
-// A slot of the open-addressing table from a cell to its run of CellRefs; empty when it holds no cell (`begin == end`).
+// A slot of the open-addressing table from a cell to its run of CellRefs; empty when it holds
+// no cell (`begin == end`).
 struct Bucket {
   std::uint64_t key;
   std::uint32_t begin, end;
