@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/commands.h"
+#include "app/play/first_run.h"
 #include "engine/engine.h"
 #include "engine/profile/profile_stores.h"
 #include "engine/registry.h"
@@ -75,7 +76,8 @@ struct DialogWatch {
 
 class PlayJob {
  public:
-  PlayJob(Engine& engine, double seconds) : engine_(engine), seconds_(seconds) {}
+  PlayJob(Engine& engine, double seconds, bool firstRun)
+      : engine_(engine), seconds_(seconds), firstRun_(firstRun) {}
 
   int run() {
     std::string error;
@@ -83,6 +85,8 @@ class PlayJob {
       std::cerr << "vellicor play: cannot load \"" << kGameplayScene << "\": " << error << "\n";
       return 1;
     }
+    if (firstRun_ && !playFirstRun(engine_, std::cout)) return 1;
+    start_ = engine_.scaledTime();  // the level's own clock starts here
     auto* lc = scene::find<GameplayHandlerScript>();
     if (lc == nullptr) {
       std::cerr << "vellicor play: the scene \"" << kGameplayScene
@@ -102,7 +106,7 @@ class PlayJob {
         std::cout << "the gameplay scene was left\n";
         break;
       }
-      const double now = engine_.scaledTime();
+      const double now = engine_.scaledTime() - start_;
       watchDialogs(*lc, now);
       watchMeters(*lc);
       if (static_cast<long>(now) > lastPrinted_) {
@@ -117,14 +121,14 @@ class PlayJob {
       }
     }
     if (auto* last = scene::find<GameplayHandlerScript>();
-        last != nullptr && static_cast<long>(engine_.scaledTime()) != lastPrinted_)
+        last != nullptr && static_cast<long>(engine_.scaledTime() - start_) != lastPrinted_)
       printHud(*last);
     return 0;
   }
 
  private:
   void printHud(const GameplayHandlerScript& lc) {
-    const double now = engine_.scaledTime();
+    const double now = engine_.scaledTime() - start_;
     const float total = keys::read(keys::TotalExperience);
     std::cout << fmt::format(
         "t={}s  time {}  health {:g}/{:g}  stamina {}/100  exp {:g}/{:g}  kills {}/{}  cash {}  "
@@ -179,56 +183,14 @@ class PlayJob {
 
   Engine& engine_;
   double seconds_;
+  bool firstRun_;
+  double start_ = 0;
   long lastPrinted_ = 0;
   double endedAt_ = -1;
   float lastHealth_ = 0;
   int lastKills_ = 0;
   bool warnedNoButton_ = false;
   DialogWatch opening_, briefing_, pause_, complete_, fail_;
-};
-
-// The player's store, except that "Tutorial" reads 1 until the game writes it: a headless run
-// plays the level as after the tutorial, and the player's profile keeps the tutorial to come.
-class PastTutorialStore : public CommittingProfileStore {
- public:
-  explicit PastTutorialStore(std::unique_ptr<ProfileStore> base) : base_(std::move(base)) {}
-  std::int32_t getInt(std::string_view key, std::int32_t fallback) override {
-    return overridden(key) ? 1 : base_->getInt(key, fallback);
-  }
-  float getFloat(std::string_view key, float fallback) override {
-    return base_->getFloat(key, fallback);
-  }
-  std::string getString(std::string_view key, std::string_view fallback) override {
-    return base_->getString(key, fallback);
-  }
-  void setInt(std::string_view key, std::int32_t value) override {
-    release(key);
-    base_->setInt(key, value);
-  }
-  void setFloat(std::string_view key, float value) override {
-    release(key);
-    base_->setFloat(key, value);
-  }
-  void setString(std::string_view key, std::string_view value) override {
-    release(key);
-    base_->setString(key, value);
-  }
-  bool hasKey(std::string_view key) override { return overridden(key) || base_->hasKey(key); }
-  void deleteKey(std::string_view key) override {
-    release(key);
-    base_->deleteKey(key);
-  }
-  void commit() override {
-    if (auto* c = dynamic_cast<CommittingProfileStore*>(base_.get())) c->commit();
-  }
-
- private:
-  bool overridden(std::string_view key) const { return !released_ && key == keys::Tutorial.name; }
-  void release(std::string_view key) {
-    if (key == keys::Tutorial.name) released_ = true;
-  }
-  std::unique_ptr<ProfileStore> base_;
-  bool released_ = false;
 };
 
 }  // namespace
@@ -259,14 +221,9 @@ int runPlay(const PlayOptions& options) {
     return 1;
   }
   store->commit();
-  // The first-run cut-scene and tutorial prompts are not part of the headless job: this run
-  // treats them as done, without marking them done in the player's profile.
+  // On a fresh profile the first run plays first: the tutorial, then the level.
+  const bool firstRun = store->getInt(keys::Tutorial.name, keys::Tutorial.fallback) == 0;
   std::unique_ptr<ProfileStore> playing = std::move(store);
-  if (playing->getInt(keys::Tutorial.name, keys::Tutorial.fallback) == 0) {
-    std::cout << "first run: the tutorial is not played headless; this run starts the level "
-                 "directly (the profile still has the tutorial to come)\n";
-    playing = std::make_unique<PastTutorialStore>(std::move(playing));
-  }
 
   EngineConfig cfg;
   cfg.scenesDir = options.scenesDir.empty() ? defaultScenesDir() : options.scenesDir;
@@ -291,7 +248,7 @@ int runPlay(const PlayOptions& options) {
   engine.setProfile(std::move(playing));
 
   std::cout << fmt::format("playing level {} from {}\n", level, profilePath.string());
-  return PlayJob(engine, options.seconds).run();
+  return PlayJob(engine, options.seconds, firstRun).run();
 }
 
 }  // namespace vel::app
