@@ -13,6 +13,7 @@
 
 #include "app/commands.h"
 #include "app/play/first_run.h"
+#include "app/play/play_from_start.h"
 #include "engine/engine.h"
 #include "engine/profile/profile_stores.h"
 #include "engine/registry.h"
@@ -76,18 +77,22 @@ struct DialogWatch {
 
 class PlayJob {
  public:
-  PlayJob(Engine& engine, double seconds, bool firstRun)
-      : engine_(engine), seconds_(seconds), firstRun_(firstRun) {}
+  PlayJob(Engine& engine, double seconds) : engine_(engine), seconds_(seconds) {}
 
   int run() {
     std::string error;
-    if (!engine_.loadSceneNow(kGameplayScene, error)) {
+    // The front end may have brought the gameplay scene up already.
+    if (scene::currentName() != kGameplayScene && !engine_.loadSceneNow(kGameplayScene, error)) {
       std::cerr << "vellicor play: cannot load \"" << kGameplayScene << "\": " << error << "\n";
       return 1;
     }
-    if (firstRun_ && !playFirstRun(engine_, std::cout)) return 1;
-    start_ = engine_.scaledTime();  // the level's own clock starts here
     auto* lc = scene::find<GameplayHandlerScript>();
+    // A first run ("Tutorial" 0) sets no level up: the tutorial plays first, then the reload.
+    if (lc != nullptr && lc->curentLevel == 0) {
+      if (!playFirstRun(engine_, std::cout)) return 1;
+      lc = scene::find<GameplayHandlerScript>();
+    }
+    start_ = engine_.scaledTime();
     if (lc == nullptr) {
       std::cerr << "vellicor play: the scene \"" << kGameplayScene
                 << "\" has no GameplayHandlerScript\n";
@@ -106,7 +111,7 @@ class PlayJob {
         std::cout << "the gameplay scene was left\n";
         break;
       }
-      const double now = engine_.scaledTime() - start_;
+      const double now = elapsed();
       watchDialogs(*lc, now);
       watchMeters(*lc);
       if (static_cast<long>(now) > lastPrinted_) {
@@ -121,14 +126,17 @@ class PlayJob {
       }
     }
     if (auto* last = scene::find<GameplayHandlerScript>();
-        last != nullptr && static_cast<long>(engine_.scaledTime() - start_) != lastPrinted_)
+        last != nullptr && static_cast<long>(elapsed()) != lastPrinted_)
       printHud(*last);
     return 0;
   }
 
  private:
+  // Game seconds since the level's scene came up.
+  double elapsed() const { return engine_.scaledTime() - start_; }
+
   void printHud(const GameplayHandlerScript& lc) {
-    const double now = engine_.scaledTime() - start_;
+    const double now = elapsed();
     const float total = keys::read(keys::TotalExperience);
     std::cout << fmt::format(
         "t={}s  time {}  health {:g}/{:g}  stamina {}/100  exp {:g}/{:g}  kills {}/{}  cash {}  "
@@ -183,7 +191,6 @@ class PlayJob {
 
   Engine& engine_;
   double seconds_;
-  bool firstRun_;
   double start_ = 0;
   long lastPrinted_ = 0;
   double endedAt_ = -1;
@@ -221,8 +228,6 @@ int runPlay(const PlayOptions& options) {
     return 1;
   }
   store->commit();
-  // On a fresh profile the first run plays first: the tutorial, then the level.
-  const bool firstRun = store->getInt(keys::Tutorial.name, keys::Tutorial.fallback) == 0;
   std::unique_ptr<ProfileStore> playing = std::move(store);
 
   EngineConfig cfg;
@@ -247,8 +252,13 @@ int runPlay(const PlayOptions& options) {
   engine.setAnalytics(std::make_unique<RecordingAnalytics>(profileDir / "analytics.jsonl"));
   engine.setProfile(std::move(playing));
 
-  std::cout << fmt::format("playing level {} from {}\n", level, profilePath.string());
-  return PlayJob(engine, options.seconds, firstRun).run();
+  if (options.fromStart) {
+    std::cout << fmt::format("starting the game from {}\n", profilePath.string());
+    if (!playFrontEnd(engine, level, std::cout)) return 1;
+  } else {
+    std::cout << fmt::format("playing level {} from {}\n", level, profilePath.string());
+  }
+  return PlayJob(engine, options.seconds).run();
 }
 
 }  // namespace vel::app
