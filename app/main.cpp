@@ -1,4 +1,4 @@
-// vellicor: the game's executable (the window, headless play, the scenario runner).
+// vellicor: the game's executable (the window, headless play, the scenario runner, the bot).
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <string>
@@ -12,6 +12,8 @@ const std::vector<Subcommand>& subcommands() {
   static const std::vector<Subcommand> table = {
       {"play", "Play the stored level headless, printing the HUD", definePlay},
       {"scenario", "Run scenario files against the game, headless", defineScenario},
+      {"autoplay", "A bot plays the levels through the controls; --monkey tries to break the game",
+       defineAutoplay},
       {"window", "Play in a window (what vellicor does with no command)", defineWindow},
   };
   return table;
