@@ -137,7 +137,11 @@ class SceneLoaderTest : public ::testing::Test {
       std::ofstream(dir / name) << text;
     }
     errors.clear();
-    return vel::loadSceneFile(engine, dir / files.front().first, "Test", 3, errors);
+    auto scene = engine.newScene("Test");
+    scene->buildIndex = 3;
+    if (!vel::loadSceneFile(engine.registry(), *scene, dir, dir / files.front().first, errors))
+      scene.reset();
+    return scene;
   }
 
   std::string allErrors() const {
@@ -417,9 +421,10 @@ TEST_F(SceneLoaderTest, ShippedPlaceholderScenesLoad) {
     SCOPED_TRACE(name);
     const int index = catalog.indexOf(name);
     ASSERT_GE(index, 0);
-    auto scene =
-        vel::loadSceneFile(engine, catalog.directory / catalog.files[index], name, index, errors);
-    EXPECT_NE(scene, nullptr) << allErrors();
+    auto scene = engine.newScene(name);
+    EXPECT_TRUE(vel::loadSceneFile(engine.registry(), *scene, catalog.directory,
+                                   catalog.directory / catalog.files[index], errors))
+        << allErrors();
   }
 }
 
