@@ -3,6 +3,8 @@
 #include "engine/scene_files/scene_json.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -54,7 +56,8 @@ Json* JsonArena::values(std::size_t n) {
   return static_cast<Json*>(raw(n * sizeof(Json), alignof(Json)));
 }
 std::string_view* JsonArena::keys(std::size_t n) {
-  return static_cast<std::string_view*>(raw(n * sizeof(std::string_view), alignof(std::string_view)));
+  return static_cast<std::string_view*>(
+      raw(n * sizeof(std::string_view), alignof(std::string_view)));
 }
 
 std::string_view JsonArena::copy(std::string_view s) {
@@ -85,146 +88,425 @@ Json JsonArena::array(std::span<const Json> items) {
 
 // ---- parsing -------------------------------------------------------------------------------
 
-// Receives the parser's events. Finished values wait on one stack; a closing bracket moves
-// its container's entries into the arena in one block, so the tree is contiguous and built in
-// time linear in the input.
-class JsonBuilder {
+namespace {
+
+// A JSON parser with its own stack, so that no input can exhaust the program's. Finished values
+// wait on one stack; a closing bracket moves its container's entries into the arena in one
+// block, so the tree is contiguous and built in time linear in the input.
+class Parser {
  public:
-  using Lib = nlohmann::json;
+  Parser(std::string_view text, std::size_t maxDepth, JsonArena& arena)
+      : begin_(text.data()),
+        p_(text.data()),
+        end_(text.data() + text.size()),
+        maxDepth_(maxDepth),
+        arena_(arena) {}
 
-  JsonBuilder(std::string_view text, std::size_t maxDepth, JsonArena& arena)
-      : text_(text), maxDepth_(maxDepth), arena_(arena) {}
-
-  bool null() { return push(Json{}); }
-  bool boolean(bool v) {
-    Json j;
-    j.type_ = Json::Type::Bool;
-    j.b_ = v;
-    return push(j);
-  }
-  bool number_integer(Lib::number_integer_t v) {
-    Json j;
-    j.type_ = Json::Type::Int;
-    j.i_ = v;
-    return push(j);
-  }
-  bool number_unsigned(Lib::number_unsigned_t v) {
-    Json j;
-    if (v <= static_cast<std::uint64_t>(INT64_MAX)) {
-      j.type_ = Json::Type::Int;
-      j.i_ = static_cast<std::int64_t>(v);
-    } else {
-      j.type_ = Json::Type::Uint;
-      j.u_ = v;
-    }
-    return push(j);
-  }
-  bool number_float(Lib::number_float_t v, const Lib::string_t&) {
-    Json j;
-    j.type_ = Json::Type::Float;
-    j.d_ = v;
-    return push(j);
-  }
-  bool string(Lib::string_t& v) { return push(arena_.string(v)); }
-  bool binary(Lib::binary_t&) { return false; }  // not produced by JSON text
-
-  bool start_object(std::size_t) { return open(Json::Type::Object); }
-  bool key(Lib::string_t& k) {
-    keys_.push_back(arena_.copy(k));
-    return true;
-  }
-  bool end_object() { return close(); }
-  bool start_array(std::size_t) { return open(Json::Type::Array); }
-  bool end_array() { return close(); }
-
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
-    // The position is the count of characters read, so the culprit is the one before it.
-    std::size_t line = 0, column = 0;
-    lineColumn(text_, position > 0 ? position - 1 : 0, line, column);
-    std::string reason = e.what();
-    // Keep the library's reason, without its own prefix and position.
-    if (auto colon = reason.find(": "); colon != std::string::npos)
-      reason = reason.substr(colon + 2);
-    why_ = "JSON syntax error at line " + std::to_string(line) + ", column " +
-           std::to_string(column) + ": " + reason;
-    return false;
-  }
-
-  const Json* result() {
-    if (!why_.empty() || values_.size() != 1) return nullptr;
-    Json* root = arena_.values(1);
-    *root = values_.front();
-    return root;
-  }
-  std::string& why() { return why_; }
+  const Json* run(std::string& why);
 
  private:
   struct Open {
-    Json::Type type;
+    bool object;
     std::size_t firstValue, firstKey;
   };
 
-  bool push(const Json& j) {
-    values_.push_back(j);
-    return true;
-  }
-  bool open(Json::Type type) {
-    if (open_.size() >= maxDepth_) {
-      why_ = "JSON nested deeper than " + std::to_string(maxDepth_) + " levels";
-      return false;
-    }
-    open_.push_back({type, values_.size(), keys_.size()});
-    return true;
-  }
-  bool close() {
-    const Open o = open_.back();
-    open_.pop_back();
-    Json j;
-    j.type_ = o.type;
-    const std::size_t n = values_.size() - o.firstValue;
-    j.count_ = static_cast<std::uint32_t>(n);
-    Json* items = arena_.values(n);
-    std::uninitialized_copy(values_.begin() + static_cast<std::ptrdiff_t>(o.firstValue),
-                            values_.end(), items);
-    j.items_ = items;
-    values_.resize(o.firstValue);
-    if (o.type == Json::Type::Object) {
-      std::string_view* keys = arena_.keys(n);
-      std::uninitialized_copy(keys_.begin() + static_cast<std::ptrdiff_t>(o.firstKey), keys_.end(),
-                              keys);
-      j.keys_ = keys;
-      keys_.resize(o.firstKey);
-      if (!uniqueKeys(keys, n)) return false;
-    }
-    return push(j);
-  }
-  // Sorting a copy keeps the check at n log n however many keys an object has.
-  bool uniqueKeys(const std::string_view* keys, std::size_t n) {
-    sorted_.assign(keys, keys + n);
-    std::sort(sorted_.begin(), sorted_.end());
-    auto dup = std::adjacent_find(sorted_.begin(), sorted_.end());
-    if (dup == sorted_.end()) return true;
-    why_ = "JSON object with the key " + inQuotes(*dup) + " twice";
+  bool fail(const char* at, std::string what) {
+    std::size_t line = 0, column = 0;
+    lineColumn({begin_, static_cast<std::size_t>(end_ - begin_)},
+               static_cast<std::size_t>(at - begin_), line, column);
+    why_ = "JSON syntax error at line " + std::to_string(line) + ", column " +
+           std::to_string(column) + ": " + std::move(what);
     return false;
   }
+  void skipSpace() {
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+  std::string found() const {
+    if (p_ >= end_) return "the end of the file";
+    const unsigned char c = static_cast<unsigned char>(*p_);
+    if (c < 0x20 || c >= 0x7f) return "a byte " + std::to_string(c);
+    return std::string("'") + *p_ + "'";
+  }
+  bool value();
+  bool string(std::string_view& out);
+  bool number();
+  bool literal(std::string_view word, Json j);
+  bool open(bool object);
+  bool close();
+  bool uniqueKeys(const std::string_view* keys, std::size_t n);
 
-  std::string_view text_;
+  const char* begin_;
+  const char* p_;
+  const char* end_;
   std::size_t maxDepth_;
   JsonArena& arena_;
   std::vector<Json> values_;
   std::vector<std::string_view> keys_;
   std::vector<Open> open_;
   std::vector<std::string_view> sorted_;
+  std::string scratch_;
   std::string why_;
 };
 
+}  // namespace
+
+// Makes the tree's values; a friend of Json.
+class JsonBuilder {
+ public:
+  static Json boolean(bool v) {
+    Json j;
+    j.type_ = Json::Type::Bool;
+    j.b_ = v;
+    return j;
+  }
+  static Json text(std::string_view stored) {
+    Json j;
+    j.type_ = Json::Type::String;
+    j.s_ = stored.data();
+    j.count_ = static_cast<std::uint32_t>(stored.size());
+    return j;
+  }
+  static Json integer(std::int64_t v) {
+    Json j;
+    j.type_ = Json::Type::Int;
+    j.i_ = v;
+    return j;
+  }
+  static Json unsignedInteger(std::uint64_t v) {
+    Json j;
+    j.type_ = Json::Type::Uint;
+    j.u_ = v;
+    return j;
+  }
+  static Json number(double v) {
+    Json j;
+    j.type_ = Json::Type::Float;
+    j.d_ = v;
+    return j;
+  }
+  static Json container(bool object, std::uint32_t n, const Json* items,
+                        const std::string_view* keys) {
+    Json j;
+    j.type_ = object ? Json::Type::Object : Json::Type::Array;
+    j.count_ = n;
+    j.items_ = items;
+    j.keys_ = keys;
+    return j;
+  }
+};
+
+namespace {
+
+const Json* Parser::run(std::string& why) {
+  // A byte-order mark is not JSON, but editors write one.
+  if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
+  bool ok = value();
+  // Each pass finishes one value, then takes the separator or the closing bracket after it.
+  while (ok && !open_.empty()) {
+    skipSpace();
+    const bool object = open_.back().object;
+    if (p_ < end_ && *p_ == ',') {
+      ++p_;
+      if (object) {
+        skipSpace();
+        std::string_view key;
+        if (p_ >= end_ || *p_ != '"') {
+          ok = fail(p_, "expected a key string, found " + found());
+          break;
+        }
+        if (!(ok = string(key))) break;
+        keys_.push_back(key);
+        skipSpace();
+        if (p_ >= end_ || *p_ != ':') {
+          ok = fail(p_, "expected ':' after a key, found " + found());
+          break;
+        }
+        ++p_;
+      }
+      ok = value();
+    } else if (p_ < end_ && *p_ == (object ? '}' : ']')) {
+      ++p_;
+      ok = close();
+    } else {
+      ok =
+          fail(p_, std::string("expected ',' or '") + (object ? '}' : ']') + "', found " + found());
+    }
+  }
+  if (ok) {
+    skipSpace();
+    if (p_ != end_) ok = fail(p_, "expected the end of the file, found " + found());
+  }
+  if (!ok) {
+    why = why_;
+    return nullptr;
+  }
+  Json* root = arena_.values(1);
+  *root = values_.front();
+  return root;
+}
+
+// One value; a container is opened and its first entry started, the loop in run() does the
+// rest.
+bool Parser::value() {
+  for (;;) {
+    skipSpace();
+    if (p_ >= end_) return fail(p_, "expected a value, found the end of the file");
+    switch (*p_) {
+      case '{':
+      case '[': {
+        const bool object = *p_ == '{';
+        if (!open(object)) return false;
+        ++p_;
+        skipSpace();
+        if (p_ < end_ && *p_ == (object ? '}' : ']')) {
+          ++p_;
+          return close();
+        }
+        if (object) {
+          std::string_view key;
+          if (p_ >= end_ || *p_ != '"') return fail(p_, "expected a key string, found " + found());
+          if (!string(key)) return false;
+          keys_.push_back(key);
+          skipSpace();
+          if (p_ >= end_ || *p_ != ':')
+            return fail(p_, "expected ':' after a key, found " + found());
+          ++p_;
+        }
+        continue;  // the first entry
+      }
+      case '"': {
+        std::string_view s;
+        if (!string(s)) return false;
+        values_.push_back(JsonBuilder::text(s));
+        return true;
+      }
+      case 't':
+        return literal("true", JsonBuilder::boolean(true));
+      case 'f':
+        return literal("false", JsonBuilder::boolean(false));
+      case 'n':
+        return literal("null", Json{});
+      default:
+        if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) return number();
+        return fail(p_, "expected a value, found " + found());
+    }
+  }
+}
+
+bool Parser::literal(std::string_view word, Json j) {
+  if (static_cast<std::size_t>(end_ - p_) < word.size() ||
+      std::string_view(p_, word.size()) != word)
+    return fail(p_, "expected a value, found " + found());
+  p_ += word.size();
+  values_.push_back(j);
+  return true;
+}
+
+// Appends the UTF-8 form of code point `cp`.
+void appendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+bool hex4(const char* p, std::uint32_t& out) {
+  out = 0;
+  for (int i = 0; i < 4; ++i) {
+    const char c = p[i];
+    out <<= 4;
+    if (c >= '0' && c <= '9')
+      out |= static_cast<std::uint32_t>(c - '0');
+    else if (c >= 'a' && c <= 'f')
+      out |= static_cast<std::uint32_t>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F')
+      out |= static_cast<std::uint32_t>(c - 'A' + 10);
+    else
+      return false;
+  }
+  return true;
+}
+
+// A string at p_ (on its opening quote), stored in the arena.
+bool Parser::string(std::string_view& out) {
+  const char* start = ++p_;
+  // Plain strings, the usual case, are copied in one go.
+  while (p_ < end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) ++p_;
+  if (p_ < end_ && *p_ == '"') {
+    out = arena_.copy({start, static_cast<std::size_t>(p_ - start)});
+    ++p_;
+    return true;
+  }
+  scratch_.assign(start, static_cast<std::size_t>(p_ - start));
+  while (p_ < end_ && *p_ != '"') {
+    const char c = *p_;
+    if (static_cast<unsigned char>(c) < 0x20)
+      return fail(p_, "a control character in a string must be escaped");
+    if (c != '\\') {
+      scratch_ += c;
+      ++p_;
+      continue;
+    }
+    if (end_ - p_ < 2) break;
+    const char e = p_[1];
+    p_ += 2;
+    switch (e) {
+      case '"':
+      case '\\':
+      case '/':
+        scratch_ += e;
+        break;
+      case 'b':
+        scratch_ += '\b';
+        break;
+      case 'f':
+        scratch_ += '\f';
+        break;
+      case 'n':
+        scratch_ += '\n';
+        break;
+      case 'r':
+        scratch_ += '\r';
+        break;
+      case 't':
+        scratch_ += '\t';
+        break;
+      case 'u': {
+        std::uint32_t cp = 0, low = 0;
+        if (end_ - p_ < 4 || !hex4(p_, cp)) return fail(p_ - 2, "a bad \\u escape");
+        p_ += 4;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+          if (end_ - p_ < 6 || p_[0] != '\\' || p_[1] != 'u' || !hex4(p_ + 2, low) ||
+              low < 0xDC00 || low > 0xDFFF)
+            return fail(p_ - 6, "a \\u escape of half a surrogate pair");
+          p_ += 6;
+          cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+          return fail(p_ - 6, "a \\u escape of half a surrogate pair");
+        }
+        appendUtf8(scratch_, cp);
+        break;
+      }
+      default:
+        return fail(p_ - 2, "a bad escape in a string");
+    }
+  }
+  if (p_ >= end_) return fail(start - 1, "a string with no closing quote");
+  ++p_;
+  out = arena_.copy(scratch_);
+  return true;
+}
+
+bool Parser::number() {
+  const char* start = p_;
+  auto digits = [&] {
+    const char* d = p_;
+    while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    return p_ > d;
+  };
+  if (*p_ == '-') ++p_;
+  if (p_ < end_ && *p_ == '0') {
+    ++p_;
+  } else if (!digits()) {
+    return fail(start, "a bad number");
+  }
+  bool integral = true;
+  if (p_ < end_ && *p_ == '.') {
+    ++p_;
+    integral = false;
+    if (!digits()) return fail(start, "a bad number");
+  }
+  if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+    ++p_;
+    integral = false;
+    if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+    if (!digits()) return fail(start, "a bad number");
+  }
+  if (integral) {
+    std::int64_t i = 0;
+    if (std::from_chars(start, p_, i).ec == std::errc()) {
+      values_.push_back(JsonBuilder::integer(i));
+      return true;
+    }
+    std::uint64_t u = 0;
+    if (*start != '-' && std::from_chars(start, p_, u).ec == std::errc()) {
+      values_.push_back(JsonBuilder::unsignedInteger(u));
+      return true;
+    }
+  }
+  // strtod needs a terminated copy; the grammar above leaves it nothing locale-dependent.
+  scratch_.assign(start, static_cast<std::size_t>(p_ - start));
+  values_.push_back(JsonBuilder::number(std::strtod(scratch_.c_str(), nullptr)));
+  return true;
+}
+
+bool Parser::open(bool object) {
+  if (open_.size() >= maxDepth_) {
+    std::size_t line = 0, column = 0;
+    lineColumn({begin_, static_cast<std::size_t>(end_ - begin_)},
+               static_cast<std::size_t>(p_ - begin_), line, column);
+    why_ = "JSON nested deeper than " + std::to_string(maxDepth_) + " levels (the limit) at line " +
+           std::to_string(line) + ", column " + std::to_string(column);
+    return false;
+  }
+  open_.push_back({object, values_.size(), keys_.size()});
+  return true;
+}
+
+bool Parser::close() {
+  const Open o = open_.back();
+  open_.pop_back();
+  const std::size_t n = values_.size() - o.firstValue;
+  Json* items = arena_.values(n);
+  std::uninitialized_copy(values_.begin() + static_cast<std::ptrdiff_t>(o.firstValue),
+                          values_.end(), items);
+  values_.resize(o.firstValue);
+  std::string_view* keys = nullptr;
+  if (o.object) {
+    keys = arena_.keys(n);
+    std::uninitialized_copy(keys_.begin() + static_cast<std::ptrdiff_t>(o.firstKey), keys_.end(),
+                            keys);
+    keys_.resize(o.firstKey);
+    if (!uniqueKeys(keys, n)) return false;
+  }
+  values_.push_back(JsonBuilder::container(o.object, static_cast<std::uint32_t>(n), items, keys));
+  return true;
+}
+
+// Sorting a copy keeps the check at n log n however many keys an object has.
+bool Parser::uniqueKeys(const std::string_view* keys, std::size_t n) {
+  if (n < 2) return true;
+  if (n <= 8) {
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t k = i + 1; k < n; ++k)
+        if (keys[i] == keys[k])
+          return fail(p_ - 1, "the key " + inQuotes(keys[i]) + " twice in an object");
+    return true;
+  }
+  sorted_.assign(keys, keys + n);
+  std::sort(sorted_.begin(), sorted_.end());
+  auto dup = std::adjacent_find(sorted_.begin(), sorted_.end());
+  if (dup == sorted_.end()) return true;
+  return fail(p_ - 1, "the key " + inQuotes(*dup) + " twice in an object");
+}
+
+}  // namespace
+
 const Json* parseJson(std::string_view text, std::size_t maxDepth, JsonArena& arena,
                       std::string& why) {
-  JsonBuilder builder(text, maxDepth, arena);
-  const bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
-  const Json* root = ok ? builder.result() : nullptr;
-  if (root == nullptr) why = builder.why().empty() ? "not a JSON document" : builder.why();
-  return root;
+  Parser parser(text, maxDepth, arena);
+  return parser.run(why);
 }
 
 bool readFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
@@ -332,10 +614,12 @@ std::string excerpt(const Json& value) {
   return cut(std::move(out));
 }
 
-std::string inQuotes(std::string_view s) {
+std::string inQuotes(std::string_view s, std::size_t max) {
   // Escaped, so that a name from a file never puts a raw line break into a message.
-  return cut(nlohmann::json(std::string(s.substr(0, kExcerpt + 1)))
-                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  std::string q = nlohmann::json(std::string(s.substr(0, max + 1)))
+                      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (q.size() > max) q = q.substr(0, max - 3) + "...";
+  return q;
 }
 
 }  // namespace vel::scene_files

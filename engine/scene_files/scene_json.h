@@ -100,7 +100,7 @@ void lineColumn(std::string_view text, std::size_t offset, std::size_t& line, st
 // the value's text (`[1,2]`).
 std::string describe(const Json& value);
 std::string excerpt(const Json& value);
-// A string quoted for messages, cut the same way.
-std::string inQuotes(std::string_view s);
+// A string quoted and escaped for messages, cut the same way past `max` characters.
+std::string inQuotes(std::string_view s, std::size_t max = 40);
 
 }  // namespace vel::scene_files

@@ -42,6 +42,9 @@ bool takeObjectKey(ObjectNode& node, std::string_view key, const SourcedValue& v
   return true;
 }
 
+// Paths in messages are cut too, since a file can name any path.
+constexpr std::size_t kPathShown = 200;
+
 // Whether `p` lies inside the folder `root` (both canonical).
 bool inside(const fs::path& p, const fs::path& root) {
   auto r = root.begin();
@@ -91,8 +94,8 @@ class Loader {
 
   const Document* openDocument(const fs::path& file, const std::string* fromFile,
                                const ObjectNode* at, std::string_view what);
-  const Document* openReferenced(const Json& ref, const std::string* fromFile,
-                                 const ObjectNode& at, const char* what);
+  const Document* openReferenced(const Json& ref, const std::string* fromFile, const ObjectNode& at,
+                                 const char* what);
   bool checkTop(const Document& doc, const char* listKey, bool isArray);
   bool enter(const Document& doc, const std::string* fromFile, const ObjectNode& at,
              const char* what);
@@ -125,11 +128,12 @@ class Loader {
   bool stopped_ = false;     // a limit was passed: expand nothing more
   fs::path folder_;
 
-  JsonArena arena_;                                     // every parsed value and made-up one
-  std::deque<std::string> strings_;                     // file names shown in messages
-  std::unordered_map<std::string, Document> parsed_;    // canonical file -> document
-  std::vector<const Document*> open_;                   // files being expanded, outermost first
-  std::deque<ObjectNode> nodes_;                        // the tree, in creation order
+  JsonArena arena_;                                    // every parsed value and made-up one
+  std::deque<std::string> strings_;                    // file names shown in messages
+  std::unordered_map<std::string, Document> parsed_;   // canonical file -> document
+  std::unordered_map<std::string, Document*> byPath_;  // file as named -> document
+  std::vector<const Document*> open_;                  // files being expanded, outermost first
+  std::deque<ObjectNode> nodes_;                       // the tree, in creation order
   ObjectNode root_;
   std::size_t expansions_ = 0;
   std::vector<PendingRef> pending_;
@@ -175,22 +179,31 @@ const std::string* Loader::intern(std::string s) {
   return &strings_.back();
 }
 
-// Reads a file once per load; a file that fails reports its error once. Every file must lie
+// Reads a file once per load (nullptr: there is no such file); a file that fails reports its
+// error once. Every file must lie
 // inside the scenes folder, also through a link.
 const Loader::Document* Loader::openDocument(const fs::path& file, const std::string* fromFile,
                                              const ObjectNode* at, std::string_view what) {
+  // Most references name a file already seen the same way: skip the file system for them.
+  auto [seen, first] = byPath_.try_emplace(file.native());
+  if (!first) return seen->second;
   std::error_code ec;
+  if (!fs::exists(file, ec)) {
+    byPath_.erase(seen);
+    return nullptr;
+  }
   fs::path canonical = fs::weakly_canonical(file, ec);
   if (ec) canonical = fs::absolute(file, ec).lexically_normal();
   auto [it, fresh] = parsed_.try_emplace(canonical.string());
   Document& doc = it->second;
+  seen->second = &doc;
   if (!fresh) return &doc;
   doc.shown = intern(file.lexically_normal().string());
   if (!inside(canonical, folder_)) {
     const std::string whose = what.empty() ? "the scene file" : std::string(what) + " file";
     error(fromFile != nullptr ? fromFile : doc.shown, at, "",
-          whose + " " + inQuotes(doc.shown->c_str()) + " is outside the scenes folder " +
-              inQuotes(folder_.string()));
+          whose + " " + inQuotes(*doc.shown, kPathShown) + " is outside the scenes folder " +
+              inQuotes(folder_.string(), kPathShown));
     return &doc;
   }
   std::string text, why;
@@ -218,13 +231,12 @@ const Loader::Document* Loader::openReferenced(const Json& ref, const std::strin
     return nullptr;
   }
   const fs::path file = (fs::path(*fromFile).parent_path() / rel).lexically_normal();
-  std::error_code ec;
-  if (!fs::exists(file, ec)) {
+  const Document* doc = openDocument(file, fromFile, &at, what);
+  if (doc == nullptr)
     error(fromFile, &at, where,
-          std::string(what) + " file " + describe(ref) + " not found (" + file.string() + ")");
-    return nullptr;
-  }
-  return openDocument(file, fromFile, &at, what);
+          std::string(what) + " file " + describe(ref) + " not found (" +
+              inQuotes(file.string(), kPathShown) + ")");
+  return doc;
 }
 
 bool Loader::checkTop(const Document& doc, const char* listKey, bool isArray) {
@@ -271,8 +283,8 @@ void Loader::expandList(const Json& list, const std::string* file, ObjectNode& p
 void Loader::expandEntry(const Json& entry, const std::string* file, ObjectNode& parent) {
   if (!entry.isObject()) {
     error(file, &parent, "",
-          std::string("an entry of \"") + (parent.isSceneRoot ? "objects" : "children") +
-              "\" is " + describe(entry) + ", not an object");
+          std::string("an entry of \"") + (parent.isSceneRoot ? "objects" : "children") + "\" is " +
+              describe(entry) + ", not an object");
     return;
   }
   if (const Json* include = entry.find("include")) {
@@ -280,7 +292,8 @@ void Loader::expandEntry(const Json& entry, const std::string* file, ObjectNode&
       if (entry.key(i) != "include")
         error(file, &parent, "\"include\"", "unknown key " + inQuotes(entry.key(i)));
     const Document* doc = openReferenced(*include, file, parent, "include");
-    if (doc == nullptr || !checkTop(*doc, "objects", true) || !enter(*doc, file, parent, "include")) return;
+    if (doc == nullptr || !checkTop(*doc, "objects", true) || !enter(*doc, file, parent, "include"))
+      return;
     expandList(*doc->root->find("objects"), doc->shown, parent);
     open_.pop_back();
   } else if (entry.has("prefab")) {
@@ -297,7 +310,8 @@ ObjectNode* Loader::newNode(const std::string* file, ObjectNode& parent) {
     return nullptr;
   }
   if (nodes_.size() >= limits_.objects) {
-    limit(file, "more than " + std::to_string(limits_.objects) + " objects in the scene (the limit)");
+    limit(file,
+          "more than " + std::to_string(limits_.objects) + " objects in the scene (the limit)");
     return nullptr;
   }
   ObjectNode& node = nodes_.emplace_back();
@@ -371,8 +385,8 @@ void Loader::parseComponents(const Json& list, const std::string* file, ObjectNo
 }
 
 void Loader::instantiate(const Json& entry, const std::string* file, ObjectNode& parent) {
-  static constexpr std::string_view kKeys[] = {"prefab", "name",   "position", "rotation",
-                                               "scale",  "active", "tag",      "layer",
+  static constexpr std::string_view kKeys[] = {"prefab",    "name",    "position", "rotation",
+                                               "scale",     "active",  "tag",      "layer",
                                                "overrides", "children"};
   for (std::size_t i = 0; i < entry.size(); ++i) {
     bool known = false;
@@ -622,8 +636,8 @@ void Loader::buildComponent(ObjectNode& node, GameObject& obj, const ComponentNo
   }
 }
 
-void Loader::writeValue(Component& c, const FieldInfo& f, ObjectNode& node,
-                        const ComponentNode& cn, const FieldEntry& fe) {
+void Loader::writeValue(Component& c, const FieldInfo& f, ObjectNode& node, const ComponentNode& cn,
+                        const FieldEntry& fe) {
   const Json& j = *fe.value.value;
   if (!f.isArray) {
     writeElement(c, f, std::string::npos, j, node, cn, fe);
@@ -720,6 +734,10 @@ void Loader::resolveReferences() {
 
 bool Loader::load(Scene& scene, const fs::path& file) {
   const Document* doc = openDocument(file, nullptr, nullptr, "");
+  if (doc == nullptr) {
+    errors_.push_back(file.lexically_normal().string() + ": file not found");
+    return false;
+  }
   if (!checkTop(*doc, "objects", true)) return false;
 
   root_.isSceneRoot = true;

@@ -36,8 +36,7 @@ bool toFloat(const Json& j, float& out, std::string& why) {
 }
 
 bool toVec3(const Json& j, Vec3& out, std::string& why) {
-  if (!j.isArray() || j.size() != 3 || !j[0].isNumber() || !j[1].isNumber() ||
-      !j[2].isNumber()) {
+  if (!j.isArray() || j.size() != 3 || !j[0].isNumber() || !j[1].isNumber() || !j[2].isNumber()) {
     why = "expected [x, y, z] (3 numbers), got " + excerpt(j);
     return false;
   }
