@@ -25,7 +25,7 @@ struct PlayOptions {
 // Plays the gameplay scene headless and prints the heads-up display; returns the exit status.
 int runPlay(const PlayOptions& options);
 
-// The installed scenes folder.
+// The scenes folder of dataDir(): the installed one, else the source tree's.
 std::string defaultScenesDir();
 
 }  // namespace vel::app
