@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
   playCmd->add_option("--log", play.logFile, "Append the diagnostic log to this file (default: stderr)");
   playCmd->add_option("--log-level", play.logLevel, "Lowest level of log lines written")
       ->check(CLI::IsMember({"trace", "debug", "info", "warning", "error"}));
+  playCmd->add_flag("--from-start", play.fromStart,
+                    "Start in the loading scene and go through the menu to the level");
 
   vel::app::ScenarioOptions scenario;
   auto* scenarioCmd = cli.add_subcommand("scenario", "Run scenario files against the game, headless");

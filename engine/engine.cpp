@@ -1,8 +1,6 @@
 #include "engine/engine.h"
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <exception>
 
 #include "engine/engine_access.h"
@@ -53,9 +51,15 @@ Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
       physics_(std::make_unique<PhysicsWorld>(*this)),
       profile_(std::make_unique<MemoryProfileStore>()),
+      ads_(std::make_unique<RecordingAds>()),
       analytics_(std::make_unique<RecordingAnalytics>()),
       links_(std::make_unique<RecordingLinks>()),
-      rng_(config_.seed) {
+      application_(std::make_unique<RecordingApplication>()),
+      input_(std::make_unique<StateInput>()),
+      rng_(config_.seed),
+      clock_(config_.step) {
+  config_.step = clock_.step();
+  systems_.push_back(std::make_unique<PhysicsSystem>());
   previous_ = g_current;
   g_current = this;
   if (config_.wallClockStart != 0) setWallClock(config_.wallClockStart);
@@ -65,8 +69,6 @@ Engine::Engine(EngineConfig config)
     auto settingsFile = config_.scenesDir / "settings.json";
     settings_ = loadSettings(settingsFile);
   }
-  segmentStart_ = 0;
-  segmentDelta_ = config_.step * timeScale_;
 }
 
 Engine::~Engine() {
@@ -87,6 +89,37 @@ void Engine::setProfile(std::unique_ptr<ProfileStore> store) {
   if (store) profile_ = std::move(store);
 }
 
+namespace {
+template <class Recorder, class Service>
+void install(std::unique_ptr<Service>& slot, std::unique_ptr<Service> service) {
+  slot = service ? std::move(service) : std::make_unique<Recorder>();
+}
+}  // namespace
+
+void Engine::setAds(std::unique_ptr<Ads> a) {
+  install<RecordingAds>(ads_, std::move(a));
+}
+void Engine::setAnalytics(std::unique_ptr<Analytics> a) {
+  install<RecordingAnalytics>(analytics_, std::move(a));
+}
+void Engine::setLinks(std::unique_ptr<Links> l) {
+  install<RecordingLinks>(links_, std::move(l));
+}
+void Engine::setApplication(std::unique_ptr<Application> a) {
+  install<RecordingApplication>(application_, std::move(a));
+}
+void Engine::setInput(std::unique_ptr<InputService> i) {
+  install<StateInput>(input_, std::move(i));
+}
+
+void Engine::addSystem(std::unique_ptr<EngineSystem> system) {
+  if (system) systems_.push_back(std::move(system));
+}
+
+void PhysicsSystem::run(Engine& engine) {
+  engine.physics().step(*engine.scene(), engine.deltaTime());
+}
+
 // ---- random and wall clock -------------------------------------------------------------------
 
 std::int32_t Engine::randomRange(std::int32_t lo, std::int32_t hi) {
@@ -100,30 +133,6 @@ std::int32_t Engine::randomRange(std::int32_t lo, std::int32_t hi) {
   } while (r >= limit);
   return static_cast<std::int32_t>(static_cast<std::int64_t>(lo) +
                                    static_cast<std::int64_t>(r % span));
-}
-
-std::uint64_t Engine::wallClockTicks() const {
-  const double extra = wallClockOffset_ * 1e7;
-  if (wallClockIsFixed_) return wallClockFixed_ + static_cast<std::uint64_t>(extra);
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const std::time_t t = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  const auto sub = duration_cast<nanoseconds>(now.time_since_epoch()).count() % 1000000000;
-  return ticksFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                        local.tm_min, local.tm_sec) +
-         static_cast<std::uint64_t>(sub / 100) + static_cast<std::uint64_t>(extra);
-}
-
-void Engine::setWallClock(std::uint64_t ticks) {
-  wallClockFixed_ = ticks;
-  wallClockIsFixed_ = true;
-  wallClockOffset_ = 0;
-}
-
-void Engine::advanceWallClock(double seconds) {
-  wallClockOffset_ += seconds;
 }
 
 // ---- scenes --------------------------------------------------------------------------------
@@ -225,31 +234,40 @@ void Engine::applyRequestedLoad() {
 // ---- frame ---------------------------------------------------------------------------------
 
 void Engine::frame() {
-  // (1) time. Scaled time is the start of the current run of equal steps plus a whole number of
-  // those steps, so it does not drift: 120 frames of 1/60 s are exactly 2 s.
-  const double delta = config_.step * timeScale_;
-  if (delta != segmentDelta_) {
-    segmentStart_ = scaledTime_;
-    segmentFrames_ = 0;
-    segmentDelta_ = delta;
-  }
-  if (config_.step != unscaledStep_) {
-    unscaledStart_ = unscaledTime_;
-    unscaledFrames_ = 0;
-    unscaledStep_ = config_.step;
-  }
-  ++segmentFrames_;
-  ++unscaledFrames_;
-  scaledTime_ = segmentStart_ + static_cast<double>(segmentFrames_) * segmentDelta_;
-  unscaledTime_ = unscaledStart_ + static_cast<double>(unscaledFrames_) * unscaledStep_;
-  deltaTime_ = static_cast<float>(delta);
-  ++frameCount_;
+  step();
+  clock_.setInterpolation(1);
+  present();
+}
+
+int Engine::advance(double realSeconds) {
+  const int steps = clock_.accumulate(realSeconds);
+  for (int i = 0; i < steps; ++i) step();
+  present();
+  return steps;
+}
+
+void Engine::setStep(double step) {
+  clock_.setStep(step);
+  config_.step = clock_.step();
+}
+
+void Engine::runSystems(SystemPhase phase) {
+  for (const auto& s : systems_)
+    if (s->phase() == phase) s->run(*this);
+}
+
+void Engine::step() {
+  // (1) time.
+  clock_.tick();
+  // (2) input: the bot and other input systems act, then the devices are latched for the frame.
+  runSystems(SystemPhase::Input);
+  input_->poll();
   if (!scene_) return;
 
-  // (2) input is held by the input service; (3) pending starts.
+  // (3) pending starts.
   runPendingStarts();
   // (4) physics.
-  physics_->step(*scene_, deltaTime_);
+  runSystems(SystemPhase::Physics);
   // (5) every-frame hooks.
   compact(updaters_, updateHoles_, EngineAccess::updateSlot);
   compact(lateUpdaters_, lateHoles_, EngineAccess::lateSlot);
@@ -259,8 +277,8 @@ void Engine::frame() {
     if (c && EngineAccess::started(*c)) guardedHook("update", *c, [c] { c->onUpdate(); });
   }
   // (6) delayed calls; (7) sequences.
-  scheduler_.runDueCalls(scaledTime_);
-  scheduler_.runDueSequences(scaledTime_);
+  scheduler_.runDueCalls(scaledTime());
+  scheduler_.runDueSequences(scaledTime());
   // (8) after-every-frame hooks.
   const std::size_t m = lateUpdaters_.size();
   for (std::size_t i = 0; i < m; ++i) {
@@ -268,19 +286,22 @@ void Engine::frame() {
     if (c && EngineAccess::started(*c)) guardedHook("late update", *c, [c] { c->onLateUpdate(); });
   }
   // (9) animation events.
+  const float dt = deltaTime();
   const auto& events = scene_->componentsOf(AnimationEvents::bindings());
   for (std::size_t i = 0; i < events.size(); ++i) {
     auto* a = static_cast<AnimationEvents*>(events[i]);
-    if (EngineAccess::live(*a))
-      guardedHook("animation events", *a, [&] { a->advance(deltaTime_); });
+    if (EngineAccess::live(*a)) guardedHook("animation events", *a, [&] { a->advance(dt); });
   }
   // (10) end of frame.
   scheduler_.destroyStopped();
   sweepDestroyed();
   commitProfile();
   applyRequestedLoad();
-  // (11) render.
-  if (onFrameEnd) onFrameEnd();
+}
+
+// (11) audio and rendering, once per displayed frame.
+void Engine::present() {
+  runSystems(SystemPhase::Present);
 }
 
 void Engine::runFrames(std::uint64_t n) {

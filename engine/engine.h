@@ -3,6 +3,7 @@
 // (time, log, scene, services) act on it.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -12,11 +13,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/engine_system.h"
+#include "engine/frame_clock.h"
 #include "engine/log_record.h"
 #include "engine/registry.h"
 #include "engine/scene_catalog.h"
 #include "engine/scheduler.h"
 #include "engine/services/recording_services.h"
+#include "engine/wall_clock.h"
 #include "platform/object.h"
 #include "platform/profile.h"
 
@@ -75,24 +79,45 @@ class Engine {
   const SceneCatalog& catalog() const { return catalog_; }
   void setCatalog(SceneCatalog c) { catalog_ = std::move(c); }
 
-  // Services (recording implementations, steerable by tests).
+  // Services, each held as its interface. Every one starts as its recorder (headless runs,
+  // tests, the scenario runner); the window installs real devices with the setters. A null
+  // argument puts the recorder back.
   void setProfile(std::unique_ptr<ProfileStore> store);
   ProfileStore& profileStore() { return *profile_; }
-  RecordingAds& adsService() { return ads_; }
-  RecordingAnalytics& analyticsService() { return *analytics_; }
-  void setAnalytics(std::unique_ptr<RecordingAnalytics> a) { analytics_ = std::move(a); }
-  RecordingLinks& linksService() { return *links_; }
-  void setLinks(std::unique_ptr<RecordingLinks> l) { links_ = std::move(l); }
-  RecordingApplication& applicationService() { return application_; }
-  StateInput& inputState() { return input_; }
+  Ads& ads() { return *ads_; }
+  void setAds(std::unique_ptr<Ads> a);
+  Analytics& analytics() { return *analytics_; }
+  void setAnalytics(std::unique_ptr<Analytics> a);
+  Links& links() { return *links_; }
+  void setLinks(std::unique_ptr<Links> l);
+  Application& application() { return *application_; }
+  void setApplication(std::unique_ptr<Application> a);
+  InputService& input() { return *input_; }
+  void setInput(std::unique_ptr<InputService> i);
   Settings& settingsValues() { return settings_; }
+
+  // The installed recorders, for the tests and the scenario runner that steer them. Asking
+  // for one after a real service replaced it is a programmer error (asserted); it then gets a
+  // detached recorder that nothing reads.
+  RecordingAds& adsService() { return recorder<RecordingAds>(ads_); }
+  RecordingAnalytics& analyticsService() { return recorder<RecordingAnalytics>(analytics_); }
+  RecordingLinks& linksService() { return recorder<RecordingLinks>(links_); }
+  RecordingApplication& applicationService() {
+    return recorder<RecordingApplication>(application_);
+  }
+  StateInput& inputState() { return recorder<StateInput>(input_); }
+
+  // Engine systems, run in their phases in this order (engine/engine_system.h). A new engine
+  // holds the physics system; the app appends audio, rendering and the bot.
+  void addSystem(std::unique_ptr<EngineSystem> system);
+  const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
 
   // Random source and wall clock.
   void seed(std::uint32_t s) { rng_.seed(s); }
   std::int32_t randomRange(std::int32_t lo, std::int32_t hi);
-  std::uint64_t wallClockTicks() const;
-  void setWallClock(std::uint64_t ticks);  // fixes the clock at `ticks` (it no longer advances)
-  void advanceWallClock(double seconds);
+  std::uint64_t wallClockTicks() const { return wallClock_.ticks(); }
+  void setWallClock(std::uint64_t ticks) { wallClock_.set(ticks); }  // stops it at `ticks`
+  void advanceWallClock(double seconds) { wallClock_.advance(seconds); }
 
   // Scenes. loadSceneNow builds the named scene from its file and runs the activation and
   // start hooks before returning; on a loader error the old scene stays and `error` says why.
@@ -105,21 +130,28 @@ class Engine {
   // A builder for scenes made in code (tests): a scene with this name, not yet started.
   std::unique_ptr<Scene> newScene(std::string name);
 
-  // Frames. One frame advances time by one fixed step (times the time scale).
+  // Frames. `frame()` is one fixed step (phases 1 to 10) and one present (phase 11): headless
+  // runs and `--frames`. A window calls `advance(realSeconds)` once per displayed frame: it runs
+  // the steps that real time made due (several or none) and presents once, with
+  // `interpolation()` telling how far real time has run into the next step.
   void frame();
   void runFrames(std::uint64_t n);
-  // Called after each frame's end phase and before render (the window draws here).
-  std::function<void()> onFrameEnd;
+  int advance(double realSeconds);
+  void step();     // phases 1 to 10
+  void present();  // phase 11
+  // In [0, 1]: draw previous pose + (current - previous) x interpolation. 1 after `frame()`.
+  double interpolation() const { return clock_.interpolation(); }
 
   // Time.
-  double scaledTime() const { return scaledTime_; }
-  double unscaledTime() const { return unscaledTime_; }
-  float deltaTime() const { return deltaTime_; }
-  float unscaledDeltaTime() const { return static_cast<float>(config_.step); }
-  float timeScale() const { return timeScale_; }
-  void setTimeScale(float s) { timeScale_ = s > 0 ? s : 0; }
-  void setStep(double step) { config_.step = step; }
-  std::uint64_t frameCount() const { return frameCount_; }
+  const FrameClock& clock() const { return clock_; }
+  double scaledTime() const { return clock_.scaledTime(); }
+  double unscaledTime() const { return clock_.unscaledTime(); }
+  float deltaTime() const { return clock_.deltaTime(); }
+  float unscaledDeltaTime() const { return clock_.unscaledDeltaTime(); }
+  float timeScale() const { return clock_.timeScale(); }
+  void setTimeScale(float s) { clock_.setTimeScale(s); }
+  void setStep(double step);
+  std::uint64_t frameCount() const { return clock_.frameCount(); }
 
   // Hook delivery with the contract's guarantees (no exception crosses a hook).
   void deliverTriggerEnter(GameObject& object, Collider& other);
@@ -136,6 +168,7 @@ class Engine {
   GameObject& copyObject(const GameObject& original, Vec3 pos, Quat rot, GameObject* parent);
 
  private:
+  void runSystems(SystemPhase phase);
   void goLive(Component& c);
   void goDead(Component& c);
   bool isRunning(const GameObject& o) const;  // in the started current scene
@@ -165,36 +198,34 @@ class Engine {
   std::size_t lateHoles_ = 0;
   bool loading_ = false;
 
+  template <class R, class S>
+  static R& recorder(const std::unique_ptr<S>& installed);
+
   std::unique_ptr<ProfileStore> profile_;
-  RecordingAds ads_;
-  std::unique_ptr<RecordingAnalytics> analytics_;
-  std::unique_ptr<RecordingLinks> links_;
-  RecordingApplication application_;
-  StateInput input_;
+  std::unique_ptr<Ads> ads_;
+  std::unique_ptr<Analytics> analytics_;
+  std::unique_ptr<Links> links_;
+  std::unique_ptr<Application> application_;
+  std::unique_ptr<InputService> input_;
   Settings settings_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
 
   std::mt19937 rng_;
-  std::uint64_t wallClockFixed_ = 0;
-  bool wallClockIsFixed_ = false;
-  double wallClockOffset_ = 0;
-
-  double scaledTime_ = 0;
-  double unscaledTime_ = 0;
-  // Time is the start of the current run of equal steps plus a count of those steps.
-  double segmentStart_ = 0;
-  double segmentDelta_ = 0;
-  std::uint64_t segmentFrames_ = 0;
-  double unscaledStart_ = 0;
-  double unscaledStep_ = 0;
-  std::uint64_t unscaledFrames_ = 0;
-  float deltaTime_ = 0;
-  float timeScale_ = 1;
-  std::uint64_t frameCount_ = 0;
+  WallClock wallClock_;
+  FrameClock clock_;
 
   bool hasRequest_ = false;
   std::string requestedName_;
   int requestedIndex_ = -1;
   Engine* previous_ = nullptr;
 };
+
+template <class R, class S>
+R& Engine::recorder(const std::unique_ptr<S>& installed) {
+  if (auto* r = dynamic_cast<R*>(installed.get())) return *r;
+  assert(false && "a recorder was asked for after a real service replaced it");
+  static R detached;
+  return detached;
+}
 
 }  // namespace vel

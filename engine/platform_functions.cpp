@@ -71,34 +71,30 @@ ProfileStore& profile() {
   return Engine::hasCurrent() ? Engine::current().profileStore() : fallback;
 }
 
-namespace {
-template <class T>
-T& serviceOr(T& (*fromEngine)(Engine&)) {
-  static T fallback;
-  return Engine::hasCurrent() ? fromEngine(Engine::current()) : fallback;
-}
-}  // namespace
-
+// Without an engine every service is its recorder, which nothing reads.
 Ads& ads() {
-  return serviceOr<RecordingAds>([](Engine& e) -> RecordingAds& { return e.adsService(); });
+  static RecordingAds none;
+  return Engine::hasCurrent() ? Engine::current().ads() : none;
 }
 ProgressionAnalytics& progressionAnalytics() {
-  return serviceOr<RecordingAnalytics>(
-      [](Engine& e) -> RecordingAnalytics& { return e.analyticsService(); });
+  static RecordingAnalytics none;
+  return Engine::hasCurrent() ? Engine::current().analytics() : none;
 }
 EventAnalytics& eventAnalytics() {
-  return serviceOr<RecordingAnalytics>(
-      [](Engine& e) -> RecordingAnalytics& { return e.analyticsService(); });
+  static RecordingAnalytics none;
+  return Engine::hasCurrent() ? Engine::current().analytics() : none;
 }
 Links& links() {
-  return serviceOr<RecordingLinks>([](Engine& e) -> RecordingLinks& { return e.linksService(); });
+  static RecordingLinks none;
+  return Engine::hasCurrent() ? Engine::current().links() : none;
 }
 Application& application() {
-  return serviceOr<RecordingApplication>(
-      [](Engine& e) -> RecordingApplication& { return e.applicationService(); });
+  static RecordingApplication none;
+  return Engine::hasCurrent() ? Engine::current().application() : none;
 }
 Input& input() {
-  return serviceOr<StateInput>([](Engine& e) -> StateInput& { return e.inputState(); });
+  static StateInput none;
+  return Engine::hasCurrent() ? Engine::current().input() : none;
 }
 const Settings& settings() {
   static const Settings none;

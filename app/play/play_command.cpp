@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/commands.h"
+#include "app/play/play_from_start.h"
 #include "engine/engine.h"
 #include "engine/profile/profile_stores.h"
 #include "engine/registry.h"
@@ -79,7 +80,9 @@ class PlayJob {
 
   int run() {
     std::string error;
-    if (!engine_.loadSceneNow(kGameplayScene, error)) {
+    // The front end may have brought the gameplay scene up already.
+    start_ = engine_.scaledTime();
+    if (scene::currentName() != kGameplayScene && !engine_.loadSceneNow(kGameplayScene, error)) {
       std::cerr << "vellicor play: cannot load \"" << kGameplayScene << "\": " << error << "\n";
       return 1;
     }
@@ -102,7 +105,7 @@ class PlayJob {
         std::cout << "the gameplay scene was left\n";
         break;
       }
-      const double now = engine_.scaledTime();
+      const double now = elapsed();
       watchDialogs(*lc, now);
       watchMeters(*lc);
       if (static_cast<long>(now) > lastPrinted_) {
@@ -117,14 +120,17 @@ class PlayJob {
       }
     }
     if (auto* last = scene::find<GameplayHandlerScript>();
-        last != nullptr && static_cast<long>(engine_.scaledTime()) != lastPrinted_)
+        last != nullptr && static_cast<long>(elapsed()) != lastPrinted_)
       printHud(*last);
     return 0;
   }
 
  private:
+  // Game seconds since the level's scene came up.
+  double elapsed() const { return engine_.scaledTime() - start_; }
+
   void printHud(const GameplayHandlerScript& lc) {
-    const double now = engine_.scaledTime();
+    const double now = elapsed();
     const float total = keys::read(keys::TotalExperience);
     std::cout << fmt::format(
         "t={}s  time {}  health {:g}/{:g}  stamina {}/100  exp {:g}/{:g}  kills {}/{}  cash {}  "
@@ -179,6 +185,7 @@ class PlayJob {
 
   Engine& engine_;
   double seconds_;
+  double start_ = 0;
   long lastPrinted_ = 0;
   double endedAt_ = -1;
   float lastHealth_ = 0;
@@ -286,7 +293,12 @@ int runPlay(const PlayOptions& options) {
   engine.setAnalytics(std::make_unique<RecordingAnalytics>(profileDir / "analytics.jsonl"));
   engine.setProfile(std::move(playing));
 
-  std::cout << fmt::format("playing level {} from {}\n", level, profilePath.string());
+  if (options.fromStart) {
+    std::cout << fmt::format("starting the game from {}\n", profilePath.string());
+    if (!playFrontEnd(engine, level, std::cout)) return 1;
+  } else {
+    std::cout << fmt::format("playing level {} from {}\n", level, profilePath.string());
+  }
   return PlayJob(engine, options.seconds).run();
 }
 

@@ -38,10 +38,16 @@ void AudioSource::onActivate() {
   if (playOnActivate) play();
 }
 
-void AudioSource::onDeactivate() { stop(); }
+void AudioSource::onDeactivate() {
+  stop();
+}
+
+void AudioSource::voiceEnded() {
+  if (state_ == State::Playing && !loop) stop();
+}
 
 void AudioSource::onUpdate() {
-  if (state_ != State::Playing || loop) return;
+  if (state_ != State::Playing || loop || voice_ != 0) return;
   played_ += time::deltaTime();
   if (played_ >= clipLength) stop();
 }

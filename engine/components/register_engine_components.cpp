@@ -1,4 +1,5 @@
 #include "engine/registry.h"
+#include "platform/components/active_switch.h"
 #include "platform/components/animal_controller.h"
 #include "platform/components/animal_stats.h"
 #include "platform/components/animation_events.h"
@@ -7,6 +8,7 @@
 #include "platform/components/box_collider.h"
 #include "platform/components/button.h"
 #include "platform/components/camera.h"
+#include "platform/components/click_blocker.h"
 #include "platform/components/controller_event.h"
 #include "platform/components/controller_event_listener.h"
 #include "platform/components/image.h"
@@ -48,6 +50,9 @@ void registerEngineComponents(ComponentRegistry& registry) {
   registry.add<InputField>();
   registry.add<MinimapMarker>();
   registry.add<Joystick>();
+  // Scene wiring: panels opened and closed by controls, overlays that block them.
+  registry.add<ActiveSwitch>();
+  registry.add<ClickBlocker>();
 }
 
 }  // namespace vel

@@ -224,15 +224,21 @@ void RecordingApplication::setQualityLevel(int index, bool applyExpensive) {
   applyExpensive_ = applyExpensive;
 }
 
+void StateInput::poll() {
+  // Assignment reuses the nodes of equal keys, so a steady set of names allocates nothing.
+  frameAxes_ = axes_;
+  frameKeys_ = keys_;
+}
+
 float StateInput::axis(std::string_view name) {
-  auto it = axes_.find(name);
-  if (it == axes_.end()) return 0;
+  auto it = frameAxes_.find(name);
+  if (it == frameAxes_.end()) return 0;
   return std::clamp(it->second, -1.0f, 1.0f);
 }
 
 bool StateInput::key(std::string_view name) {
-  auto it = keys_.find(name);
-  return it != keys_.end() && it->second;
+  auto it = frameKeys_.find(name);
+  return it != frameKeys_.end() && it->second;
 }
 
 // ---- Settings ------------------------------------------------------------------------------

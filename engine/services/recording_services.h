@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services.h"
+#include "engine/services/engine_services.h"
 
 namespace vel {
 
@@ -49,9 +49,8 @@ class RecordingAds : public Ads {
 
  private:
   void record(const char* call);
-  std::map<AdKind, bool> ready_{{AdKind::Interstitial, true},
-                                {AdKind::Rewarded, true},
-                                {AdKind::AppOpen, true}};
+  std::map<AdKind, bool> ready_{
+      {AdKind::Interstitial, true}, {AdKind::Rewarded, true}, {AdKind::AppOpen, true}};
   std::map<AdKind, int> shown_;
   bool bannerShown_ = false;
   bool mrecShown_ = false;
@@ -61,7 +60,7 @@ class RecordingAds : public Ads {
   std::vector<Request> requests_;
 };
 
-class RecordingAnalytics : public ProgressionAnalytics, public EventAnalytics {
+class RecordingAnalytics : public Analytics {
  public:
   struct Entry {
     bool progression;    // false: a named event
@@ -113,16 +112,21 @@ class RecordingApplication : public Application {
   bool applyExpensive_ = false;
 };
 
-class StateInput : public Input {
+// Input set by tests, the scenario runner and the bot: what is set between frames is latched
+// by the next frame's input phase, as a device's state would be.
+class StateInput : public InputService {
  public:
+  void poll() override;
   float axis(std::string_view name) override;
   bool key(std::string_view name) override;
   void setAxis(std::string_view name, float value) { axes_[std::string(name)] = value; }
   void setKey(std::string_view name, bool down) { keys_[std::string(name)] = down; }
 
  private:
-  std::map<std::string, float, std::less<>> axes_;
+  std::map<std::string, float, std::less<>> axes_;  // as set
   std::map<std::string, bool, std::less<>> keys_;
+  std::map<std::string, float, std::less<>> frameAxes_;  // as latched for the frame
+  std::map<std::string, bool, std::less<>> frameKeys_;
 };
 
 // Reads the settings file (JSON: storeId, publisherName, otherTitleId, privacyPolicyUrl).

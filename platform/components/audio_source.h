@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/component.h"
@@ -10,11 +11,11 @@ class AudioSource : public Component {
   VEL_COMPONENT(AudioSource)
  public:
   enum class State { Stopped, Playing, Paused };
-  std::string clip;
+  std::string clip;  // the sound's name: a mixer plays assets/sounds/<clip>.wav
   bool loop = false;
   bool playOnActivate = false;
   float volume = 1;
-  float clipLength = 1;  // seconds; a clip that does not loop stops after it
+  float clipLength = 1;  // seconds; headless, a clip that does not loop stops after it
 
   void play();
   void stop();
@@ -22,6 +23,14 @@ class AudioSource : public Component {
   bool isPlaying() const { return state_ == State::Playing; }
   State state() const { return state_; }
   int playCount() const { return playCount_; }
+
+  // The mixer's voice for this source, 0 when none. The audio system owns it: it starts a voice
+  // when it sees a new play (`playCount` grew), pauses and stops it with the source's state and
+  // calls `voiceEnded` when a clip that does not loop has played out. While a voice is held the
+  // mixer, not `clipLength`, decides when the clip ends.
+  std::uint32_t voice() const { return voice_; }
+  void setVoice(std::uint32_t voice) { voice_ = voice; }
+  void voiceEnded();
 
   void onActivate() override;
   void onUpdate() override;
@@ -31,6 +40,7 @@ class AudioSource : public Component {
   State state_ = State::Stopped;
   float played_ = 0;
   int playCount_ = 0;
+  std::uint32_t voice_ = 0;
 };
 
 }  // namespace vel

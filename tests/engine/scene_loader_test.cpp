@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/register_game_components.h"
 #include "platform/components/audio_source.h"
 #include "platform/components/button.h"
 #include "platform/components/text.h"
@@ -535,7 +536,8 @@ TEST_F(SceneLoaderTest, DocumentedExampleLoadsAsDescribed) {
   EXPECT_FLOAT_EQ(door->speed, 4.0f);
 }
 
-TEST_F(SceneLoaderTest, ShippedPlaceholderScenesLoad) {
+TEST_F(SceneLoaderTest, ShippedFrontEndScenesLoad) {
+  vel::registerGameComponents(engine.registry());  // the scenes carry the menu's components
   vel::SceneCatalog catalog;
   std::string error;
   ASSERT_TRUE(catalog.read(VELLICOR_SCENES_DIR, error)) << error;

@@ -228,7 +228,7 @@ TEST_F(ServicesTest, OpenerGetsAllowedAddressesAsOneArgumentAndNeverRefusedOnes)
 TEST_F(ServicesTest, SettingsLoadFromTheGamesFile) {
   const vel::Settings s = vel::loadSettings(fs::path(VELLICOR_SCENES_DIR) / "settings.json");
   EXPECT_EQ(s.storeId, "com.whitevellicor.bigcats");
-  EXPECT_EQ(s.publisherName, "White Vellicor Games");
+  EXPECT_EQ(s.publisherName, "Quarrystone");
   EXPECT_EQ(s.otherTitleId, "com.whitevellicor.wildwolves");
   EXPECT_EQ(s.privacyPolicyUrl, "https://whitevellicor.example/privacy");
   EXPECT_EQ(engine.logRecord().total(), 0u);

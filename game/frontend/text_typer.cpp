@@ -1,0 +1,90 @@
+#include "game/frontend/text_typer.h"
+
+#include <string_view>
+
+#include "game/profile/profile_keys.h"
+#include "platform/components/audio_source.h"
+#include "platform/components/text.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/sequence.h"
+
+namespace {
+
+// After activation: lets on-start read the level before the first typing uses it.
+constexpr float kStartDelay = 0.001f;
+constexpr float kShortOkDelay = 1;  // levels 2 to 4
+constexpr float kLongOkDelay = 5;   // every other level
+
+// Bytes of the UTF-8 letter that starts with `lead`, so a letter is never typed in halves.
+std::size_t letterLength(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+}  // namespace
+
+const vel::ClassBinding& TextTyper::bindings() {
+  using T = TextTyper;
+  static const vel::ClassBinding table = vel::BindingBuilder<T>("TextTyper")
+                                             .field("letterPause", &T::letterPause)
+                                             .field("message", &T::message)
+                                             .field("textComp", &T::textComp)
+                                             .field("MusicBg", &T::MusicBg)
+                                             .field("okbutton", &T::okbutton)
+                                             .field("curentLevel", &T::curentLevel)
+                                             .op("StartTyping", &T::StartTyping)
+                                             .op("OkBtnActive", &T::OkBtnActive)
+                                             .op("MusicPlay", &T::MusicPlay)
+                                             .sequence("TypeText", &T::TypeText)
+                                             .build();
+  return table;
+}
+
+void TextTyper::onStart() {
+  curentLevel = keys::read(keys::CurrentLevel);
+}
+
+void TextTyper::onActivate() {
+  invokeAfter("StartTyping", kStartDelay);
+}
+
+void TextTyper::StartTyping() {
+  textComp = object().get<vel::Text>();
+  if (textComp == nullptr) {
+    vel::logWarning("TextTyper on " + object().path() + ": no Text to type");
+    return;
+  }
+  message = textComp->text;
+  textComp->text.clear();
+  startSequence(TypeText());
+  if (vel::scene::currentName() == "MainMenu") return;
+  const bool shortWait = curentLevel >= 2 && curentLevel <= 4;
+  invokeAfter("OkBtnActive", shortWait ? kShortOkDelay : kLongOkDelay);
+}
+
+vel::Sequence TextTyper::TypeText() {
+  // A copy: a later start may replace `message` while this one still types.
+  const std::string typing = message;
+  vel::Text* text = textComp;
+  if (text == nullptr) co_return;
+  for (std::size_t i = 0; i < typing.size();) {
+    const std::size_t n = letterLength(static_cast<unsigned char>(typing[i]));
+    text->text.append(std::string_view(typing).substr(i, n));
+    i += n;
+    co_await vel::waitSeconds(letterPause);
+  }
+}
+
+void TextTyper::OkBtnActive() {
+  vel::show(okbutton);
+}
+
+void TextTyper::MusicPlay() {
+  if (MusicBg)
+    MusicBg->play();
+  else
+    vel::logWarning("TextTyper on " + object().path() + ": no MusicBg to play");
+}

@@ -1,0 +1,454 @@
+#!/usr/bin/env python3
+"""Writes the loading scene "Loading" and the menu scene "MainMenu".
+
+This script is the source of truth for
+  scenes/loading.json
+  scenes/main_menu.json
+Change it and run `python3 scripts/gen_menu_scenes.py` from the repository root; do not edit
+the generated JSON by hand. docs/menu-scenes.md describes the layout.
+
+The menu is built one screen per function (`main_panel`, `settings_panel`, `level_selection`,
+...); `menu_screens` lists them in the order they lie under `/Canvas/MainMenuItems`. A new
+screen is a new function and an entry there; controls open and close screens through the
+`ActiveSwitch` each screen carries (`open(path)`, `close(path)`).
+"""
+
+import json
+import pathlib
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+SCENES = ROOT / "scenes"
+
+LEVELS = 15
+FLAGS = 4  # flag images of the player's name bar
+SKILLS = 5
+INTRO_SECONDS = 32  # the intro texts' length; the intro clip ends with them
+
+MENU = "/MenuManager"
+ITEMS = "/Canvas/MainMenuItems"
+
+
+# ---------------------------------------------------------------------------------------------
+# Objects and widgets. Rectangles are in reference pixels of a 1920 x 1080 screen: `anchor` is
+# the point of the parent (0..1, origin bottom-left) that the widget hangs from and `offset`
+# moves the widget's centre from it.
+
+
+def obj(name, *, active=None, pos=None, rot=None, scale=None, layer=None, comps=None,
+        children=None):
+    o = {"name": name}
+    if layer is not None:
+        o["layer"] = layer
+    if active is not None:
+        o["active"] = active
+    if pos is not None:
+        o["position"] = list(pos)
+    if rot is not None:
+        o["rotation"] = list(rot)
+    if scale is not None:
+        o["scale"] = list(scale)
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def comp(type_name, **fields):
+    c = {"type": type_name}
+    c.update(fields)
+    return c
+
+
+def rect(anchor, offset, size):
+    return {"anchor": [anchor[0], anchor[1], 0], "offset": [offset[0], offset[1], 0],
+            "size": [size[0], size[1], 0]}
+
+
+def text(name, value, anchor, offset, size, font=32, active=None, extra=None, colour=None):
+    fields = dict(rect(anchor, offset, size), text=value, fontSize=font)
+    if colour is not None:
+        fields["colour"] = list(colour)
+    return obj(name, active=active, comps=[comp("Text", **fields)] + (extra or []))
+
+
+def image(name, anchor, offset, size, colour=(1, 1, 1), fill=1, sprite=None, active=None,
+          extra=None, children=None):
+    fields = dict(rect(anchor, offset, size), colour=list(colour), fillAmount=fill)
+    if sprite:
+        fields["sprite"] = sprite
+    return obj(name, active=active, comps=[comp("Image", **fields)] + (extra or []),
+               children=children)
+
+
+def button(name, label, anchor, offset, size, clicks, active=None, extra=None, children=None):
+    fields = dict(rect(anchor, offset, size), label=label, onClick=clicks)
+    return obj(name, active=active, comps=[comp("Button", **fields)] + (extra or []),
+               children=children)
+
+
+def panel(name, children, active=False, colour=(0.08, 0.12, 0.08)):
+    """A screen: a backdrop image, the screen's own objects, and the switch that opens it."""
+    return obj(name, active=active, comps=[comp("ActiveSwitch")],
+               children=[image("Backdrop", (0.5, 0.5), (0, 0), (1920, 1080), colour=colour)]
+               + children)
+
+
+def on_menu(operation, argument=None):
+    c = {"target": MENU, "component": "MainMenuScript", "operation": operation}
+    if argument is not None:
+        c["argument"] = argument
+    return c
+
+
+def on_levels(operation, argument=None):
+    c = {"target": MENU, "component": "LevelSelectionScript", "operation": operation}
+    if argument is not None:
+        c["argument"] = argument
+    return c
+
+
+def open_(path):
+    return {"target": path, "component": "ActiveSwitch", "operation": "show"}
+
+
+def close(path):
+    return {"target": path, "component": "ActiveSwitch", "operation": "hide"}
+
+
+def go(from_path, to_path):
+    """A control's wiring from one screen to another."""
+    return [close(from_path), open_(to_path)]
+
+
+def back_to_main(from_path):
+    """Back controls: close the screen, show the main panel again, and maybe an interstitial."""
+    return [close(from_path), on_menu("Main"), on_menu("AdCall")]
+
+
+def write(path, data):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_text(dumps(data) + "\n")
+
+
+def dumps(value, indent=0):
+    """JSON with two-space indents; arrays of plain values stay on one line."""
+    pad = "  " * (indent + 1)
+    if isinstance(value, dict):
+        if not value:
+            return "{}"
+        items = [f"{pad}{json.dumps(k)}: {dumps(v, indent + 1)}" for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + "  " * indent + "}"
+    if isinstance(value, list):
+        if all(not isinstance(v, (dict, list)) for v in value):
+            one_line = "[" + ", ".join(json.dumps(v) for v in value) + "]"
+            if len(one_line) + len(pad) <= 100:
+                return one_line
+        items = [pad + dumps(v, indent + 1) for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + "  " * indent + "]"
+    return json.dumps(value)
+
+
+def camera():
+    return obj("Main Camera", pos=(0, 1.6, -6), comps=[comp("Camera", farClip=200)])
+
+
+# ---------------------------------------------------------------------------------------------
+# The loading scene. `LoadingScript` sits on `LoadingScreen`; its bar is child 0 of child 0.
+
+
+def loading_scene():
+    screen = obj("LoadingScreen", comps=[comp("LoadingScript", LoadingText="./LoadingText")],
+                 children=[
+                     image("BarFrame", (0.5, 0), (0, 160), (1208, 44), colour=(0.1, 0.1, 0.1),
+                           children=[image("Bar", (0.5, 0.5), (0, 0), (1200, 36),
+                                           colour=(0.95, 0.6, 0.1), fill=0, sprite="bar")]),
+                     text("LoadingText", "", (0.5, 0), (0, 230), (1200, 60), font=36),
+                     text("Title", "White Vellicor", (0.5, 0.5), (0, 200), (1400, 160), font=96),
+                 ])
+    canvas = obj("Canvas", layer=5, children=[
+        image("Background", (0.5, 0.5), (0, 0), (1920, 1080), colour=(0.05, 0.1, 0.05),
+              sprite="loading_backdrop"),
+        screen,
+    ])
+    return {"objects": [camera(), canvas]}
+
+
+# ---------------------------------------------------------------------------------------------
+# The menu scene: the menu object, the animal model, the music and the canvas.
+
+
+def menu_manager():
+    top = ITEMS + "/TopBar/"
+    settings = ITEMS + "/SettingsPanel/"
+    menu = comp(
+        "MainMenuScript",
+        SoundOn=settings + "SoundOnButton/Selected",
+        SoundOff=settings + "SoundOffButton/Selected",
+        LowQ=settings + "LowButton/Selected",
+        MedQ=settings + "MediumButton/Selected",
+        HighQ=settings + "HighButton/Selected",
+        MainenuSound="/MenuMusic",
+        NoAd=ITEMS + "/MainPanel/NoAdsButton",
+        cashText=[top + "CashText", ITEMS + "/UpgradePanel/CashText"],
+        Diamondtext=[top + "DiamondText", ITEMS + "/BankPanel/DiamondText"],
+        GiftDialog=ITEMS + "/GiftDialog",
+        GifBtn=top + "GiftButton",
+        chestTimer=top + "GiftButton/ChestTimer",
+        TimeInMintues=1440.0,
+        NameText=top + "NameText",
+        Flag=[top + f"Flags/Flag{i}" for i in range(FLAGS)],
+        Loading="/Canvas/LoadingPanel",
+        MainMenuItems=ITEMS,
+        skipbtn="/Canvas/Intro/SkipButton",
+        DisplayText="/Canvas/Intro/DisplayText",
+        Player="/MenuTiger",
+        AliExpressLinks=[ITEMS + f"/Promotions/Promo{i}" for i in range(3)],
+        Mainmenu=ITEMS + "/MainPanel",
+    )
+    levels_root = ITEMS + "/LevelSelection/Levels/"
+    levels = comp(
+        "LevelSelectionScript",
+        Levels=[levels_root + f"Level{n:02d}" for n in range(1, LEVELS + 1)],
+        locks=[levels_root + f"Level{n:02d}/Lock" for n in range(1, LEVELS + 1)],
+        Loading="/Canvas/LoadingPanel",
+        Unlocked=[ITEMS + "/LevelSelection/UnlockAllButton"],
+    )
+    # The intro clip opens with the intro texts; its end (AnimEnd) is on /Canvas/Intro.
+    return obj("MenuManager", comps=[
+        menu, levels,
+        comp("Animator", controller="menu_intro"),
+        comp("AnimationEvents", onceOperation="DisplayText1", onceTime=0.0),
+    ])
+
+
+def menu_tiger():
+    """The animal standing in the menu: child s + 1 is skill s's effect, child 7 the shared one."""
+    effects = [obj(f"Skill{s}Effect", active=False, comps=[
+        comp("MeshRenderer", shape="sphere", colour=[0.4, 0.7, 1.0], material="skill_glow")])
+        for s in range(SKILLS)]
+    return obj("MenuTiger", pos=(0, 0, 0), rot=(0, 180, 0), comps=[
+        comp("Animator", controller="tiger")], children=[
+        obj("Rig"),
+        *effects,
+        obj("Stand", comps=[comp("MeshRenderer", shape="box", colour=[0.3, 0.25, 0.2])]),
+        obj("SkillAura", active=False, comps=[
+            comp("MeshRenderer", shape="sphere", colour=[1.0, 0.9, 0.4], material="skill_aura")]),
+        obj("Model", children=[
+            obj("Head"),
+            obj("Body", comps=[comp("MeshRenderer", shape="capsule", colour=[0.95, 0.95, 0.95],
+                                    material="white_tiger")])]),
+    ])
+
+
+def intro():
+    """The intro: its clip types the intro texts and ends in AnimEnd; Skip ends it at once."""
+    return obj("Intro", comps=[
+        comp("Animator", controller="menu_intro"),
+        comp("AnimationEvents", onceOperation="AnimEnd", onceTime=float(INTRO_SECONDS)),
+        comp("AnimationEnd"),
+        comp("ActiveSwitch"),
+    ], children=[
+        image("Shade", (0.5, 0), (0, 140), (1920, 200), colour=(0, 0, 0)),
+        text("DisplayText", "", (0.5, 0), (0, 140), (1600, 120), font=44,
+             extra=[comp("TextTyper", letterPause=0.05)]),
+        button("SkipButton", "Skip", (1, 0), (-150, 80), (220, 80),
+               [close("/Canvas/Intro"), on_menu("MainStart")]),
+    ])
+
+
+def top_bar():
+    gift = ITEMS + "/GiftDialog"
+    open_gift = [open_(gift), open_(gift + "/ClosedChest"), close(gift + "/Reward")]
+    flags = [image(f"Flag{i}", (0.5, 0.5), (0, 0), (72, 48), sprite=f"flag{i}", active=False)
+             for i in range(FLAGS)]
+    return obj("TopBar", children=[
+        image("NameBar", (0, 1), (260, -60), (460, 80), colour=(0.1, 0.1, 0.1)),
+        obj("Flags", comps=[comp("Image", **rect((0, 1), (80, -60), (72, 48)),
+                                 colour=[1, 1, 1], fillAmount=1)], children=flags),
+        text("NameText", "abc", (0, 1), (290, -60), (340, 60), font=34),
+        image("CashIcon", (1, 1), (-520, -60), (48, 48), colour=(1, 0.85, 0.1), sprite="coin"),
+        text("CashText", " 0", (1, 1), (-400, -60), (180, 60)),
+        image("DiamondIcon", (1, 1), (-260, -60), (48, 48), colour=(0.4, 0.9, 1),
+              sprite="diamond"),
+        text("DiamondText", " 0", (1, 1), (-140, -60), (180, 60)),
+        button("GiftButton", "Gift", (0, 0.5), (110, 160), (150, 150), open_gift, children=[
+            image("ReadyBadge", (1, 1), (-10, -10), (40, 40), colour=(1, 0.2, 0.2),
+                  sprite="badge"),
+            button("OpenNow", "Open", (0.5, 0), (0, -30), (140, 50), open_gift),
+            text("ChestTimer", "Ready", (0.5, 0), (0, -90), (200, 50), font=28),
+        ]),
+    ])
+
+
+def main_panel():
+    main = ITEMS + "/MainPanel"
+    skills = [button(f"Skill{s}", f"Skill {s + 1}", (0.5, 0), (-440 + 220 * s, 80), (180, 80),
+                     [on_menu("SkillBtnClicked", s)]) for s in range(SKILLS)]
+    return obj("MainPanel", comps=[comp("ActiveSwitch")], children=[
+        text("Title", "White Vellicor", (0.5, 1), (0, -190), (1200, 140), font=88),
+        button("PlayButton", "Play", (0.5, 0.5), (0, 120), (420, 130),
+               [on_menu("PlayBtnClicked")] + go(main, ITEMS + "/LevelSelection")),
+        button("UpgradesButton", "Upgrades", (0.5, 0.5), (-230, -40), (320, 100),
+               go(main, ITEMS + "/UpgradePanel")),
+        button("BankButton", "Bank", (0.5, 0.5), (230, -40), (320, 100),
+               go(main, ITEMS + "/BankPanel")),
+        button("SettingsButton", "Settings", (0, 0), (130, 80), (200, 90),
+               go(main, ITEMS + "/SettingsPanel")),
+        button("NoAdsButton", "No Ads", (0, 0), (360, 80), (200, 90), [on_menu("NoAds")]),
+        button("MoreGamesButton", "More Games", (1, 0), (-700, 80), (220, 90),
+               [on_menu("MoreAppsBtn")]),
+        button("RateUsButton", "Rate Us", (1, 0), (-460, 80), (200, 90), [on_menu("RateUsBtn")]),
+        button("PrivacyButton", "Privacy", (1, 0), (-240, 80), (200, 90), [on_menu("privacy")]),
+        button("ExitButton", "Exit", (1, 1), (-100, -170), (160, 80), [on_menu("Exit")]),
+        button("DealsButton", "Deals", (0, 0.5), (110, -40), (150, 90),
+               [on_menu("aliExpressLinkOpen")]),
+        obj("SkillPreview", children=skills),
+    ])
+
+
+def choice(name, label, offset, clicks):
+    """A settings control with its `Selected` indicator."""
+    return button(name, label, (0.5, 0.5), offset, (260, 100), clicks, children=[
+        image("Selected", (0.5, 0), (0, -12), (200, 10), colour=(1, 0.85, 0.1), active=False)])
+
+
+def settings_panel():
+    here = ITEMS + "/SettingsPanel"
+    return panel("SettingsPanel", [
+        text("Title", "Settings", (0.5, 1), (0, -200), (800, 100), font=64),
+        text("QualityLabel", "Graphics", (0.5, 0.5), (-480, 120), (300, 80)),
+        choice("LowButton", "Low", (-180, 120), [on_menu("SelectQuality", 1)]),
+        choice("MediumButton", "Medium", (100, 120), [on_menu("SelectQuality", 2)]),
+        choice("HighButton", "High", (380, 120), [on_menu("SelectQuality", 3)]),
+        text("SoundLabel", "Sound", (0.5, 0.5), (-480, -60), (300, 80)),
+        choice("SoundOnButton", "On", (-180, -60), [on_menu("SelectSound", 0)]),
+        choice("SoundOffButton", "Off", (100, -60), [on_menu("SelectSound", 1)]),
+        button("BackButton", "Back", (0, 0), (130, 80), (200, 90), back_to_main(here)),
+    ])
+
+
+def upgrade_panel():
+    here = ITEMS + "/UpgradePanel"
+    rows = [("Health", "HealthAttributeBtnClicked", "+20 health"),
+            ("Defence", "DefenceAttributeBtnClicked", "+5 defence"),
+            ("Attack", "AttackAttributeBtnClicked", "+5 attack")]
+    controls = []
+    for i, (name, operation, gain) in enumerate(rows):
+        controls.append(button(f"{name}Button", f"{name}: {gain}", (0.5, 0.5),
+                               (0, 160 - 150 * i), (560, 110), [on_menu(operation)]))
+    return panel("UpgradePanel", [
+        text("Title", "Upgrades", (0.5, 1), (0, -200), (800, 100), font=64),
+        text("Prices", "Each upgrade costs 20 more than the one before, from 100.",
+             (0.5, 1), (0, -290), (1200, 60), font=28),
+        *controls,
+        text("CashText", " 0", (1, 1), (-140, -160), (200, 60)),
+        button("BackButton", "Back", (0, 0), (130, 80), (200, 90), back_to_main(here)),
+    ])
+
+
+def bank_panel():
+    """The balance packs: AddCash and AddDiamond with their amounts."""
+    here = ITEMS + "/BankPanel"
+    return panel("BankPanel", [
+        text("Title", "Bank", (0.5, 1), (0, -200), (800, 100), font=64),
+        button("CashPack", "1000 cash", (0.5, 0.5), (-260, 60), (420, 140),
+               [on_menu("AddCash", 1000)]),
+        button("DiamondPack", "50 diamonds", (0.5, 0.5), (260, 60), (420, 140),
+               [on_menu("AddDiamond", 50)]),
+        text("DiamondText", " 0", (1, 1), (-140, -160), (200, 60)),
+        button("BackButton", "Back", (0, 0), (130, 80), (200, 90), back_to_main(here)),
+    ])
+
+
+def level_control(n):
+    """Level n's control: its button (with the newest level's animation) and its lock sign.
+    The lock, while shown, keeps the button from being pressed."""
+    col, row = (n - 1) % 5, (n - 1) // 5
+    path = ITEMS + f"/LevelSelection/Levels/Level{n:02d}"
+    lock = image("Lock", (0.5, 0.5), (0, 0), (180, 180), colour=(0.15, 0.15, 0.15),
+                 sprite="lock", extra=[comp("ClickBlocker", blocked=[path])])
+    return button(f"Level{n:02d}", f"Level {n}", (0.5, 0.5), (-560 + 280 * col, 220 - 230 * row),
+                  (200, 200), [on_levels("LevelButtonClicked", n)],
+                  extra=[comp("Animator", controller="level_pulse", enabled=False)],
+                  children=[lock])
+
+
+def level_selection():
+    here = ITEMS + "/LevelSelection"
+    return panel("LevelSelection", [
+        text("Title", "Choose your hunt", (0.5, 1), (0, -170), (1000, 100), font=60),
+        obj("Levels", children=[level_control(n) for n in range(1, LEVELS + 1)]),
+        button("UnlockAllButton", "Unlock all levels", (1, 0), (-230, 80), (380, 90),
+               [on_levels("UnlockAllLevels")]),
+        button("BackButton", "Back", (0, 0), (130, 80), (200, 90), [close(here), on_menu("Main")]),
+    ])
+
+
+def gift_dialog():
+    here = ITEMS + "/GiftDialog"
+    return obj("GiftDialog", active=False, comps=[comp("ActiveSwitch")], children=[
+        image("Panel", (0.5, 0.5), (0, 0), (900, 640), colour=(0.15, 0.1, 0.05)),
+        text("Title", "Gift Chest", (0.5, 0.5), (0, 240), (700, 90), font=56),
+        obj("ClosedChest", comps=[comp("ActiveSwitch")], children=[
+            image("Chest", (0.5, 0.5), (0, 40), (260, 220), colour=(0.6, 0.4, 0.1),
+                  sprite="chest_closed"),
+            button("OpenButton", "Open", (0.5, 0.5), (0, -160), (300, 100),
+                   [on_menu("GiftBtnClicked")]),
+        ]),
+        obj("Reward", active=False, comps=[comp("ActiveSwitch")], children=[
+            text("RewardText", "+0", (0.5, 0.5), (0, 60), (500, 120), font=80,
+                 colour=(1, 0.85, 0.1)),
+            text("Caption", "cash from the chest", (0.5, 0.5), (0, -40), (600, 60)),
+        ]),
+        button("CloseButton", "Close", (0.5, 0.5), (0, -260), (260, 90), [close(here)]),
+    ])
+
+
+def promotions():
+    """Three promotion objects; the Deals control shows one of them at random."""
+    offers = ["Plush white tigers for your family", "Big-cat posters for your den",
+              "Wildlife picture books"]
+    promos = []
+    for i, offer in enumerate(offers):
+        here = ITEMS + f"/Promotions/Promo{i}"
+        promos.append(obj(f"Promo{i}", active=False, comps=[comp("ActiveSwitch")], children=[
+            image("Panel", (0.5, 0.5), (0, 0), (800, 400), colour=(0.1, 0.1, 0.2),
+                  sprite=f"promo{i}"),
+            text("Offer", offer, (0.5, 0.5), (0, 40), (700, 120), font=36),
+            button("CloseButton", "Close", (0.5, 0.5), (0, -130), (240, 80), [close(here)]),
+        ]))
+    return obj("Promotions", children=promos)
+
+
+def menu_screens():
+    """The screens under MainMenuItems, in order; later ones lie over earlier ones."""
+    return [top_bar(), main_panel(), settings_panel(), upgrade_panel(), bank_panel(),
+            level_selection(), gift_dialog(), promotions()]
+
+
+def menu_canvas():
+    loading = obj("LoadingPanel", active=False, children=[
+        image("Cover", (0.5, 0.5), (0, 0), (1920, 1080), colour=(0, 0, 0)),
+        text("LoadingText", "Loading...", (0.5, 0.5), (0, 0), (800, 100), font=56),
+    ])
+    return obj("Canvas", layer=5, children=[
+        intro(),
+        obj("MainMenuItems", active=False, children=menu_screens()),
+        loading,
+    ])
+
+
+def menu_scene():
+    music = obj("MenuMusic", comps=[comp("AudioSource", clip="menu_theme", loop=True,
+                                         clipLength=120.0)])
+    return {"objects": [camera(), menu_manager(), menu_tiger(), music, menu_canvas()]}
+
+
+def main():
+    write(SCENES / "loading.json", loading_scene())
+    write(SCENES / "main_menu.json", menu_scene())
+
+
+if __name__ == "__main__":
+    main()
