@@ -86,6 +86,14 @@ def text(name, value, anchor, offset, size, font=28, active=None, colour=None):
     return obj(name, active=active, comps=[comp("Text", **fields)])
 
 
+def typed(text_obj, okbutton, letter_pause):
+    """A text that types itself letter by letter when shown (TextTyper); `okbutton` is its
+    control, hidden until the typer reveals it (1 s after typing starts in levels 2 to 4, 5 s
+    in the others)."""
+    text_obj["components"].append(comp("TextTyper", letterPause=letter_pause, okbutton=okbutton))
+    return text_obj
+
+
 def image(name, anchor, offset, size, colour=(1, 1, 1), fill=1, active=None, children=None,
           sprite=None):
     fields = dict(rect(anchor, offset, size), colour=list(colour), fillAmount=fill)
@@ -816,15 +824,18 @@ def canvas():
     ])
     black_text = obj("BlackScreenText", active=False, children=[
         image("Cover", (0.5, 0.5), (0, 0), (1920, 1080), colour=(0, 0, 0)),
-        text("ScreenText", "", (0.5, 0.5), (0, 40), (1400, 300), font=40),
-        button("SkipButton", "Skip", (1, 0), (-150, 90), (200, 80), [on_lc("skip")]),
+        typed(text("ScreenText", "", (0.5, 0.5), (0, 40), (1400, 300), font=40),
+              "../SkipButton", 0.05),
+        button("SkipButton", "Skip", (1, 0), (-150, 90), (200, 80), [on_lc("skip")],
+               active=False),
     ])
     briefing = obj("ObjectiveDialog", active=False, children=[
         image("Panel", (0.5, 0.5), (0, 0), (1000, 560), colour=(0.1, 0.15, 0.1)),
         text("Title", "Objective", (0.5, 0.5), (0, 200), (800, 80), font=48),
-        text("ObjectiveText", "", (0.5, 0.5), (0, 20), (880, 260), font=32),
+        typed(text("ObjectiveText", "", (0.5, 0.5), (0, 20), (880, 260), font=32),
+              "../OkButton", 0.05),
         button("OkButton", "OK", (0.5, 0.5), (0, -200), (260, 90),
-               [on_lc("ObjectiveOkBtnClicked")]),
+               [on_lc("ObjectiveOkBtnClicked")], active=False),
     ])
     pause = obj("PauseDialog", active=False, children=[
         image("Panel", (0.5, 0.5), (0, 0), (800, 600), colour=(0.1, 0.1, 0.15)),
