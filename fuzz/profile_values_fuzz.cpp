@@ -2,7 +2,8 @@
 // game: the input is lines `KEY TYPE VALUE` (TYPE int, float or string, or the raw number of
 // the row's type column), written straight into the profile file's table so that any column
 // may hold any kind of value. The profile is then opened as the game opens it, and the main
-// menu and a level of "Tiger Scene" run on it for a game second.
+// menu and a level of "Tiger Scene" run on it for a few frames (the game reads most values as a
+// scene starts).
 #include <sqlite3.h>
 
 #include <cstddef>
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vel::SceneCatalog catalog;
   if (!catalog.read(config.scenesDir, error)) return 0;
   engine.setCatalog(catalog);
-  play(engine, "MainMenu", 10);
-  play(engine, "Tiger Scene", 60);
+  play(engine, "MainMenu", 5);
+  play(engine, "Tiger Scene", 20);
   return 0;
 }

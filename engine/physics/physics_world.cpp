@@ -130,7 +130,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::uint32_t> large;
   std::vector<IndexPair> found;
   std::vector<Contact> current;
-  std::vector<Contact> previous;  // sorted by key
+  std::vector<Contact> previous;      // sorted by key
   std::vector<Contact> begun, ended;  // this step's changes
   std::vector<IndexPair> enters, exits;
   std::vector<const Collider*> warnedNonFinite;
@@ -399,7 +399,8 @@ void PhysicsWorld::Impl::diffContacts() {
   if (!begun.empty() || !ended.empty()) {
     // Delivery goes in entry order, so map the changed contacts back to entries.
     byAddress.clear();
-    for (std::uint32_t i = 0; i < entries.size(); ++i) byAddress.push_back({entries[i].collider, i});
+    for (std::uint32_t i = 0; i < entries.size(); ++i)
+      byAddress.push_back({entries[i].collider, i});
     std::sort(byAddress.begin(), byAddress.end(), [](const auto& l, const auto& r) {
       return std::less<const Collider*>()(l.first, r.first);
     });

@@ -110,7 +110,7 @@ TEST_F(GameplayEndTest, EveryLevelsClosingTouchesAndFinalDelay) {
     int level;
     double finalDelay;
     bool controllerOff, buttonsHidden, playerHidden;
-    int shownChild;   // child of the level shown by the closing touches (-1: none)
+    int shownChild;  // child of the level shown by the closing touches (-1: none)
     bool targetsHidden;
   };
   const Row rows[] = {
