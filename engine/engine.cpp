@@ -278,7 +278,7 @@ void Engine::step() {
     if (c && EngineAccess::started(*c)) guardedHook("update", *c, [c] { c->onUpdate(); });
   }
   // (6) delayed calls; (7) sequences.
-  scheduler_.runDueCalls(scaledTime());
+  scheduler_.runDueCalls(scaledTime(), frameCount());
   scheduler_.runDueSequences(scaledTime());
   // (8) after-every-frame hooks.
   const std::size_t m = lateUpdaters_.size();

@@ -146,7 +146,8 @@ bool Component::isActiveAndEnabled() const {
 
 void Component::invokeAfter(std::string_view operation, float seconds) {
   Engine& e = Engine::current();
-  e.scheduler().requestCall(*this, operation, e.scaledTime() + (seconds > 0 ? seconds : 0));
+  e.scheduler().requestCall(*this, operation, e.scaledTime() + (seconds > 0 ? seconds : 0),
+                            e.frameCount());
 }
 
 int Component::pendingCalls(std::string_view operation) const {

@@ -110,6 +110,63 @@ TEST(DelayedCalls, ZeroSecondsRunsNextFrameNeverTheSameFrame) {
   EXPECT_EQ(a.pendingCalls("ping"), 0);
 }
 
+// Requests a 0 s call from the hook named by `when` in its first frame, and notes the frame
+// in which the call ran.
+class ZeroAsker : public Component {
+  VEL_COMPONENT(ZeroAsker)
+ public:
+  std::string when;
+  std::uint64_t askedIn = 0;
+  std::uint64_t ranIn = 0;
+  void ask() {
+    if (askedIn != 0) return;
+    askedIn = time::frameCount();
+    invokeAfter("ran", 0);
+  }
+  void ran() { ranIn = time::frameCount(); }
+  void onStart() override {
+    if (when == "start") ask();
+  }
+  void onUpdate() override {
+    if (when == "update") ask();
+  }
+};
+const ClassBinding& ZeroAsker::bindings() {
+  static const ClassBinding t =
+      BindingBuilder<ZeroAsker>("ZeroAsker").op("ran", &ZeroAsker::ran).build();
+  return t;
+}
+
+// Stands for trigger hooks: asks in the physics phase.
+class AskingSystem : public EngineSystem {
+ public:
+  ZeroAsker* asker = nullptr;
+  std::string_view name() const override { return "asking"; }
+  SystemPhase phase() const override { return SystemPhase::Physics; }
+  void run(Engine&) override {
+    if (asker && asker->when == "physics" && asker->isActiveAndEnabled()) asker->ask();
+  }
+};
+
+TEST(DelayedCalls, ZeroSecondsRequestedInAnyPhaseBeforeTheCallsRunsNextFrame) {
+  for (const char* when : {"start", "physics", "update"}) {
+    SCOPED_TRACE(when);
+    EngineFixture f;
+    auto system = std::make_unique<AskingSystem>();
+    AskingSystem& asking = *system;
+    f.engine->addSystem(std::move(system));
+    f.start();
+    f.engine->frame();
+    // Shown during the run, so its start is one of the frame's pending starts.
+    auto& a = f.engine->scene()->create("A", nullptr).add<ZeroAsker>();
+    a.when = when;
+    asking.asker = &a;
+    f.engine->runFrames(3);
+    ASSERT_NE(a.askedIn, 0u);
+    EXPECT_EQ(a.ranIn, a.askedIn + 1);
+  }
+}
+
 TEST(DelayedCalls, TwoSecondsAtSixtiethStepsRunsInFrame120) {
   EngineFixture f;
   Probe& a = f.probe("A");
