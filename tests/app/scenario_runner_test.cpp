@@ -216,6 +216,24 @@ run 1
   EXPECT_EQ(status, 0);
 }
 
+// A contact needs a live collider, as in the physics.
+TEST_F(ScenarioRunnerTest, TouchWithADisabledOrHiddenColliderDeliversNothing) {
+  const std::string report = run(R"(load "Probe"
+spawn /Deer "Animal"
+enable /Deer:BoxCollider false
+touch /Root /Deer
+expect field ScenarioProbe.touches 0
+enable /Deer:BoxCollider true
+activate /Deer false
+touch /Root /Deer
+expect field ScenarioProbe.touches 0
+activate /Deer true
+touch /Root /Deer
+expect field ScenarioProbe.touches 1
+)");
+  EXPECT_EQ(report, "ok " + path() + "\n3 passed, 0 failed\n");
+}
+
 // Once the target is removed at the end of the frame, the reference dangles: the runner reads
 // it as null instead of touching freed memory, in checks and in dumps alike.
 TEST_F(ScenarioRunnerTest, ReferencesToRemovedObjectsReadAsNull) {
@@ -350,15 +368,14 @@ TEST_F(ScenarioRunnerTest, EveryFileGetsAFreshEngineAndTheSummaryAddsUp) {
 
 // The built executable: its exit status follows the summary.
 TEST_F(ScenarioRunnerTest, ExecutableExitStatusFollowsTheChecks) {
-  const std::string scenes =
-      fs::weakly_canonical(fs::path(__FILE__).parent_path() / ".." / "scenarios" / "runner" /
-                           "scenes")
-          .string();
+  const std::string scenes = fs::weakly_canonical(fs::path(__FILE__).parent_path() / ".." /
+                                                  "scenarios" / "runner" / "scenes")
+                                 .string();
   write(dir_ / "good.scn", "load \"Widgets\"\nexpect scene \"Widgets\"\n");
   write(dir_ / "bad.scn", "load \"Widgets\"\nexpect scene \"Field\"\n");
   auto runExe = [&](const std::string& file, std::string& output) {
-    const std::string cmd = std::string(VELLICOR_EXE) + " scenario --scenes \"" + scenes +
-                            "\" \"" + (dir_ / file).string() + "\"";
+    const std::string cmd = std::string(VELLICOR_EXE) + " scenario --scenes \"" + scenes + "\" \"" +
+                            (dir_ / file).string() + "\"";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
     std::array<char, 512> buf;
