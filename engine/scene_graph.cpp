@@ -248,6 +248,12 @@ void Scene::forEachObject(const std::function<void(GameObject&)>& fn) const {
   for (GameObject* r : top) walk(*r, fn);
 }
 
+void collectSubtree(GameObject& root, std::vector<GameObject*>& out, bool shownOnly) {
+  if (shownOnly && (!root.activeSelf() || root.destroyed())) return;
+  out.push_back(&root);
+  for (GameObject* c : root.children()) collectSubtree(*c, out, shownOnly);
+}
+
 // ---- helpers -------------------------------------------------------------------------------
 
 GameObject* childAt(GameObject* from, std::initializer_list<int> path) {
