@@ -137,15 +137,19 @@ class Engine {
   // Runs `fn` and turns an exception into one error line naming `where`.
   void guarded(const char* where, const Component& c, const std::function<void()>& fn);
 
-  // Internal: called by GameObject/Component when state changes.
-  void objectActivated(GameObject& o);    // o became active in the hierarchy
-  void objectDeactivated(GameObject& o);  // o left the hierarchy
-  void componentAdded(Component& c);
-  void componentEnabledChanged(Component& c);
+  // The scene functions `scene::destroy` and `scene::copy` (scene_destroy.cpp, scene_copy.cpp).
   void destroyObject(GameObject& o);
   GameObject& copyObject(const GameObject& original, Vec3 pos, Quat rot, GameObject* parent);
 
  private:
+  // Objects and components report their changes of state; the engine runs the hooks.
+  friend class GameObject;
+  friend class Component;
+  void objectActivated(GameObject& o);    // o became active in the hierarchy
+  void objectDeactivated(GameObject& o);  // o left the hierarchy
+  void componentAdded(Component& c);
+  void componentEnabledChanged(Component& c);
+
   void runSystems(SystemPhase phase);
   void goLive(Component& c);
   bool isRunning(const GameObject& o) const;  // in the started current scene
