@@ -1,35 +1,82 @@
-// vellicor: the game's executable (headless play, the scenario runner).
+// vellicor: the game's executable (headless play, the scenario runner, the bot).
 #include <CLI/CLI.hpp>
+#include <iostream>
+#include <string>
 
 #include "app/commands.h"
 
+namespace vel::app {
+
+const std::vector<Subcommand>& subcommands() {
+  static const std::vector<Subcommand> table = {
+      {"play", "Play the stored level headless, printing the HUD", definePlay},
+      {"scenario", "Run scenario files against the game, headless", defineScenario},
+      {"autoplay", "A bot plays the levels through the controls; --monkey tries to break the game",
+       defineAutoplay},
+  };
+  return table;
+}
+
+}  // namespace vel::app
+
+namespace {
+
+constexpr const char* kProgram = "vellicor";
+
+// `vellicor help [COMMAND]`: the overview, or one subcommand's options.
+int help(const CLI::App& cli, const std::string& topic) {
+  // The formatter directly: App::help() would describe the selected subcommand, "help" itself.
+  if (topic.empty()) {
+    std::cout << cli.get_formatter()->make_help(&cli, kProgram, CLI::AppFormatMode::Normal);
+    return vel::app::kExitOk;
+  }
+  for (const CLI::App* sub : cli.get_subcommands([](const CLI::App*) { return true; }))
+    if (sub->get_name() == topic) {
+      std::cout << sub->get_formatter()->make_help(sub, std::string(kProgram) + " " + topic,
+                                                   CLI::AppFormatMode::Normal);
+      return vel::app::kExitOk;
+    }
+  std::cerr << kProgram << ": help: there is no command \"" << topic << "\"; the commands are";
+  for (const auto& s : vel::app::subcommands()) std::cerr << ' ' << s.name;
+  std::cerr << " and help\n";
+  return vel::app::kExitUsage;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  CLI::App cli{"White Vellicor: raise a family of big cats and survive the wild."};
+  using namespace vel::app;
+  CLI::App cli{"White Vellicor: raise a family of big cats and survive the wild.", kProgram};
+  cli.set_version_flag("--version", std::string(kProgram) + " " + VELLICOR_VERSION);
   cli.require_subcommand(0, 1);
 
-  vel::app::PlayOptions play;
-  auto* playCmd = cli.add_subcommand("play", "Play the stored level headless, printing the HUD");
-  playCmd->add_option("--level", play.level, "Write \"CurrentLevel\" = N first (1..15)")
-      ->check(CLI::Range(1, 15));
-  playCmd->add_option("--seconds", play.seconds, "Stop after S game seconds (default: the level's end)")
-      ->check(CLI::NonNegativeNumber);
-  playCmd->add_option("--profile", play.profilePath, "Profile file (default: the player's profile)");
-  playCmd->add_option("--scenes", play.scenesDir, "Scenes folder (default: the installed scenes)");
-  playCmd->add_option("--log", play.logFile, "Append the diagnostic log to this file (default: stderr)");
-  playCmd->add_option("--log-level", play.logLevel, "Lowest level of log lines written")
-      ->check(CLI::IsMember({"trace", "debug", "info", "warning", "error"}));
+  std::vector<std::pair<CLI::App*, Run>> runs;
+  for (const Subcommand& s : subcommands()) {
+    CLI::App* cmd = cli.add_subcommand(s.name, s.summary);
+    runs.emplace_back(cmd, s.define(*cmd));
+  }
+  std::string topic;
+  CLI::App* helpCmd = cli.add_subcommand("help", "Show the commands, or one command's options");
+  helpCmd->add_option("command", topic, "The command to explain");
 
-  vel::app::ScenarioOptions scenario;
-  auto* scenarioCmd = cli.add_subcommand("scenario", "Run scenario files against the game, headless");
-  scenarioCmd->add_option("--scenes", scenario.scenesDir, "Scenes folder (default: the installed scenes)");
-  scenarioCmd->add_option("--dt", scenario.dt, "Fixed step in seconds (default 1/60)")
-      ->check(CLI::PositiveNumber);
-  scenarioCmd->add_option("files", scenario.files, "Scenario files")->required();
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << kProgram << ": " << e.what() << "\n"
+              << "Run \"" << kProgram << " help\" for the commands and their options.\n";
+    return kExitUsage;
+  }
 
-  CLI11_PARSE(cli, argc, argv);
-
-  if (*playCmd) return vel::app::runPlay(play);
-  if (*scenarioCmd) return vel::app::runScenarios(scenario);
-  std::cout << cli.help();
-  return 0;
+  if (*helpCmd) return help(cli, topic);
+  for (auto& [cmd, run] : runs)
+    if (*cmd) return run();
+  std::cerr << cli.help() << "\n"
+            << kProgram << ": no command given; run \"" << kProgram << " help\" for them\n";
+  return kExitUsage;
 }

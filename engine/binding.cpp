@@ -11,6 +11,7 @@
 #include "platform/component.h"
 #include "platform/format.h"
 #include "platform/log.h"
+#include "platform/numeric.h"
 #include "platform/object.h"
 
 namespace vel {
@@ -122,9 +123,8 @@ bool writeField(Component& c, const FieldInfo& f, std::size_t index, const Value
       std::int32_t i;
       if (std::holds_alternative<std::int32_t>(v)) {
         i = std::get<std::int32_t>(v);
-      } else if (std::holds_alternative<float>(v) &&
-                 std::get<float>(v) == std::floor(std::get<float>(v))) {
-        i = static_cast<std::int32_t>(std::get<float>(v));
+      } else if (std::holds_alternative<float>(v) && isWhole<std::int32_t>(std::get<float>(v))) {
+        i = saturatingCast<std::int32_t>(std::get<float>(v));
       } else {
         return false;
       }
@@ -190,8 +190,8 @@ bool convertArg(const Arg& in, ArgKind want, Arg& out) {
       std::int32_t i = 0;
       if (auto* p = std::get_if<std::int32_t>(&in))
         i = *p;
-      else if (auto* f = std::get_if<float>(&in); f && *f == std::floor(*f))
-        i = static_cast<std::int32_t>(*f);
+      else if (auto* f = std::get_if<float>(&in); f && isWhole<std::int32_t>(*f))
+        i = saturatingCast<std::int32_t>(*f);
       else if (auto* s = std::get_if<std::string>(&in); s && parseInt(*s, i)) {
       } else
         return false;

@@ -38,12 +38,14 @@ std::string decimal(std::int64_t v) {
 }
 
 std::string twoDigits(std::int64_t v) {
-  if (v < 0) return "-" + twoDigits(-v);
+  // The magnitude as unsigned: negating the lowest int64 would overflow.
+  const std::uint64_t magnitude =
+      v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
   char buf[24];
-  auto r = std::to_chars(buf + 1, buf + sizeof buf, v);
+  auto r = std::to_chars(buf + 1, buf + sizeof buf, magnitude);
   char* begin = buf + 1;
   if (r.ptr - begin < 2) *--begin = '0';
-  return std::string(begin, r.ptr);
+  return (v < 0 ? "-" : "") + std::string(begin, r.ptr);
 }
 
 }  // namespace vel

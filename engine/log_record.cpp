@@ -46,7 +46,16 @@ void LogRecord::write(std::string_view line, LogLevel level) {
   if (sinkOn_ && level >= threshold_) {
     std::FILE* f = sink_ ? sink_ : stderr;
     if (level >= LogLevel::Warning) std::fprintf(f, "[%s] ", levelName(level));
-    std::fwrite(line.data(), 1, line.size(), f);
+    // One line per entry: a line break or other control character from data is escaped.
+    std::size_t clean = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const auto u = static_cast<unsigned char>(line[i]);
+      if (u >= 0x20 || u == '\t') continue;
+      std::fwrite(line.data() + clean, 1, i - clean, f);
+      std::fprintf(f, "\\x%02x", u);
+      clean = i + 1;
+    }
+    std::fwrite(line.data() + clean, 1, line.size() - clean, f);
     std::fputc('\n', f);
   }
   if (listener) listener(line, level);

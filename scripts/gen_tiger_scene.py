@@ -12,6 +12,7 @@ do not edit the generated JSON by hand. docs/tiger-scene.md describes the layout
 import json
 import math
 import pathlib
+import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "scenes"
@@ -83,6 +84,14 @@ def text(name, value, anchor, offset, size, font=28, active=None, colour=None):
     if colour is not None:
         fields["colour"] = colour
     return obj(name, active=active, comps=[comp("Text", **fields)])
+
+
+def typed(text_obj, okbutton, letter_pause):
+    """A text that types itself letter by letter when shown (TextTyper); `okbutton` is its
+    control, hidden until the typer reveals it (1 s after typing starts in levels 2 to 4, 5 s
+    in the others)."""
+    text_obj["components"].append(comp("TextTyper", letterPause=letter_pause, okbutton=okbutton))
+    return text_obj
 
 
 def image(name, anchor, offset, size, colour=(1, 1, 1), fill=1, active=None, children=None,
@@ -230,6 +239,20 @@ def level3_tiger(pos):
                      comps=[mesh("sphere", [1, 1, 0.6], material="glow")])])
 
 
+def race_rival():
+    """Level 3's rival: a young tiger tagged "Tiger2" that runs for the finish line as soon as
+    it is shown. At 4 units per second it crosses the line about 14 s after the briefing, so a
+    cub that runs at once (5 units per second) wins and one that dawdles loses."""
+    start_z, finish_z = -28.0, RACE_FINISH_Z + 6
+    return obj("RivalTiger", tag="Tiger2", pos=(5, 0, start_z), layer=LAYER_ANIMALS, comps=[
+        comp("NavAgent", speed=4.0, angularSpeed=360,
+             destination=[LEVEL_CENTRES[2][0] + 5, 0, LEVEL_CENTRES[2][1] + finish_z],
+             hasDestination=True),
+        comp("Animator", controller="tiger"),
+        comp("BoxCollider", isTrigger=True, size=[0.8, 1.2, 2.0], center=[0, 0.6, 0]),
+    ], children=[tiger_model((0.6, 0.35, 0.1))])
+
+
 def level9_tiger(index, pos):
     """A young tiger of level 9: takes the play (input) when its turn comes. Child 0 holds its
     waiting pose (0), turn marker (4) and turn aura (5); child 1 is its bite."""
@@ -255,6 +278,7 @@ def level9_tiger(index, pos):
 #   0 Intro, 1 Targets (the kill target is its child count), 2..6 where the level uses them.
 
 LEVEL_CENTRES = [((i % 5) * 180.0 - 360.0, ((i // 5) * 180.0) - 180.0) for i in range(15)]
+RACE_FINISH_Z = 30.0  # level 3's finish line, relative to the level's centre
 
 # Per level: kinds of its targets, which targets start hidden (revealed later by the level
 # controller) and whether the target group starts shown (hidden unless `group_active`).
@@ -367,16 +391,18 @@ def plant(name, pos):
                       comp("BoxCollider", isTrigger=True, size=[1.6, 1.5, 1.6])])
 
 
-def checkpoint(name, pos, tag, active, glow=True, children=None):
+def checkpoint(name, pos, tag, active, glow=True, children=None, nextcheck=None):
     """A checkpoint of a route: its trigger carries the route's tag, its own minimap marker is
-    on only for the first; child 1 (a glow) is shown together with a later checkpoint."""
+    on only for the first; child 1 (a glow) is shown together with a later checkpoint.
+    `nextcheck` names the next checkpoint of the route, for the designer."""
     kids = [prop("Post", (0, 1, 0), colour=(1, 0.8, 0.2), scale=[0.4, 2, 0.4])]
     if glow:
         kids.append(prop("Glow", (0, 0.1, 0), shape="plane", colour=(1, 1, 0.4), active=False,
                          scale=[3, 1, 3]))
     return obj(name, tag=tag, layer=LAYER_ITEMS, pos=pos, active=active,
                comps=[comp("MinimapMarker", enabled=active, colour=[1, 0.9, 0.2]),
-                      comp("BoxCollider", isTrigger=True, size=[4, 3, 4])],
+                      comp("BoxCollider", isTrigger=True, size=[4, 3, 4]),
+                      comp("Checkpoints", nextcheck=nextcheck)],
                children=kids + (children or []))
 
 
@@ -405,6 +431,30 @@ def spare(name):
     return group(name, active=False)
 
 
+def active_switch():
+    """Lets a control show or hide this object (its own wiring in the scene)."""
+    return comp("ActiveSwitch")
+
+
+def switch_off(path):
+    return [{"target": path, "component": "ActiveSwitch", "operation": "hide"}]
+
+
+def on_player(operation):
+    return {"target": "/Player", "component": "PlayerHandlerScript", "operation": operation}
+
+
+def screen_button(name, label, anchor, offset, size, clicks, active=None):
+    """A control that a level's scene shows with its group: a widget like the canvas's own."""
+    return button(name, label, anchor, offset, size, clicks, active=active,
+                  extra=[comp("CommonOnScreenControl")])
+
+
+# The skins of the five animals, in animal-number order (TextureChangeScript.mat).
+ANIMAL_SKINS = ["tiger_cub_amber", "tiger_cub_snow", "tiger_cub_gold", "tiger_cub_shadow",
+                "tiger_cub_ember"]
+
+
 def level_children(n):
     layout = LEVELS[n]
     hidden = set(layout.get("hidden", []))
@@ -422,7 +472,8 @@ def level_children(n):
                  # The mother rests, wakes after 2 s and walks (the waking animal).
                  closing_scene("CubReturns", "MotherTiger",
                                what_comps=[comp("Animator", controller="tiger"),
-                                           comp("botanima")])]
+                                           comp("botanima")]),
+                 group("DenPath", children=[goal("DenGoal", (0, 0, 55))])]
     elif n == 2:
         kids += [group("Allies", children=[allied_tiger("AllyTiger0", (-4, 0, -28)),
                                            allied_tiger("AllyTiger1", (4, 0, -28))]),
@@ -430,10 +481,16 @@ def level_children(n):
     elif n == 3:
         kids += [group("Guide", children=[level3_tiger((-3, 0, -26))]),
                  spare("Extras3"), spare("Extras4"),
-                 group("Meadow", children=[group("MeadowPath", children=[
-                     prop("Stones", (0, 0.1, 10), colour=(0.6, 0.6, 0.6)),
-                     prop("PathLights", (0, 0.3, 14), shape="sphere", colour=(1, 1, 0.5),
-                          active=False)])])]
+                 group("Meadow", children=[
+                     group("MeadowPath", children=[
+                         prop("Stones", (0, 0.1, 10), colour=(0.6, 0.6, 0.6)),
+                         # Shown at the briefing: the path lights and the rival who races the
+                         # cub to the finish line of /Race.
+                         group("RaceRun", active=False, children=[
+                             prop("PathLights", (0, 0.3, 14), shape="sphere",
+                                  colour=(1, 1, 0.5)),
+                             race_rival()])]),
+                     goal("MeadowGoal", (0, 0, 55))])]
     elif n == 4:
         kids += [group("Allies", active=False, children=[
                      allied_tiger("BrotherTiger0", (-4, 0, -28)),
@@ -445,7 +502,8 @@ def level_children(n):
                  closing_scene("ValleyView", "FamilyRock"), spare("Extras4"), spare("Extras5"),
                  den(30)]
     elif n == 6:
-        route = [checkpoint(f"Check{i}", (-10 + 8 * i, 0, 5 + 10 * i), f"c{i + 1}", i == 0)
+        route = [checkpoint(f"Check{i}", (-10 + 8 * i, 0, 5 + 10 * i), f"c{i + 1}", i == 0,
+                            nextcheck=f"../Check{i + 1}" if i < 3 else "../RidgePrey")
                  for i in range(4)]
         ggost = obj("RidgePrey", tag="Ghost", layer=LAYER_ITEMS, pos=(14, 0.5, 48), active=False,
                     comps=[mesh("capsule", [0.7, 0.5, 0.45], material="prey"),
@@ -454,12 +512,13 @@ def level_children(n):
                     children=[obj("Shadow"),
                               prop("Glow", (0, 0.1, 0), shape="plane", colour=(1, 0.5, 0.4),
                                    active=False, scale=[3, 1, 3])])
-        kids += [group("RidgeRoute", children=route + [ggost]), spare("Extras3"),
+        kids += [group("RidgeRoute", children=route + [ggost, goal("RidgeGoal", (20, 0, 62))]),
+                 spare("Extras3"),
                  spare("Extras4"), closing_scene("RidgeEnd", "RidgeTop")]
     elif n == 7:
         kids += [group("Trail", children=[
-            checkpoint("Trail0", (-6, 0, 10), "Check1", True, glow=False),
-            checkpoint("Trail1", (4, 0, 25), "Check2", False, glow=False),
+            checkpoint("Trail0", (-6, 0, 10), "Check1", True, glow=False, nextcheck="../Trail1"),
+            checkpoint("Trail1", (4, 0, 25), "Check2", False, glow=False, nextcheck="../Trail2"),
             checkpoint("Trail2", (0, 0, 42), "Untagged", False, glow=False, children=[
                 goal("TrailGoal", (0, 0, 4), active=False)])])]
     elif n == 8:
@@ -471,7 +530,8 @@ def level_children(n):
                      children=[prop("Shard", (0, 1, 0), shape="sphere", colour=(0.5, 0.8, 1)),
                                prop("Glow", (0, 0, 0), shape="sphere", colour=(0.7, 0.9, 1),
                                     active=False)])
-        kids += [group("PowerTrail", active=False, children=[power] + coins)]
+        kids += [group("PowerTrail", active=False,
+                       children=[power] + coins + [goal("TrailEndGoal", (0, 0, 55))])]
     elif n == 9:
         kids += [group("Herd", active=False,
                        comps=[comp("MinimapMarker", enabled=False, colour=[0.2, 1, 0.3])],
@@ -481,13 +541,27 @@ def level_children(n):
                                  prey("Prey0", (-5, 0.5, 30)), prey("Prey1", (5, 0.5, 34))]),
                  group("YoungTigers", children=[level9_tiger(i, (-6 + 6 * i, 0, -22))
                                                 for i in range(3)]),
-                 closing_scene("PackFeast", "IbexFeast"),
-                 # Obj2: shown by the second prey pick
+                 closing_scene("PackFeast", "IbexFeast", extra=[
+                     # The feast without the young tigers (nine).
+                     screen_button("WatchFeast", "Watch the feast", (1, 0), (-200, 90),
+                                   (320, 80), [on_lc("nine")])]),
+                 # Obj2: shown by the second prey pick and by the goal at the rock. The pack's
+                 # call sends the three young tigers after the ibex (objok) and closes itself.
                  group("Gathering", active=False, children=[
                      prop("GatheringRock", (0, 1, 40), colour=(0.55, 0.5, 0.45),
-                          scale=[4, 2, 4])])]
+                          scale=[4, 2, 4]),
+                     goal("GatheringGoal", (0, 0, 36)),
+                     group("PackCall", children=[
+                         text("PackCallText", "The pack has gathered. Let the young tigers "
+                              "hunt the ibex, one after the other.", (0.5, 0.5), (0, 120),
+                              (1000, 120), font=34),
+                         screen_button("PackCallButton", "Let them hunt", (0.5, 0.5), (0, -20),
+                                       (360, 90), [on_player("objok")] +
+                                       switch_off("/Levels/Level09/Gathering/PackCall"))],
+                           comps=[active_switch()])])]
     elif n == 10:
-        kids += [closing_scene("Dawn", "Sunrise")]
+        kids += [closing_scene("Dawn", "Sunrise"),
+                 group("ForestEdge", children=[goal("ForestEdgeGoal", (0, 0, 60))])]
     elif n == 11:
         kids += [spare("Extras2"),
                  group("Carry", children=[prop("PreyMarker", (0, 1, 25), shape="sphere",
@@ -508,7 +582,8 @@ def level_children(n):
             prop("Bank", (-6, 0.2, 46), colour=(0.4, 0.35, 0.2), scale=[4, 0.4, 3]),
             prop("LurkingCroc", (-6, 0.5, 46), colour=(0.25, 0.35, 0.2), scale=[1, 0.5, 3])])
         shallows = group("Shallows", children=[
-            prop("Water", (6, 0.05, 46), shape="plane", colour=(0.2, 0.3, 0.4), scale=[5, 1, 4]),
+            prop("Water", (6, 0.05, 46), shape="plane", colour=(0.2, 0.3, 0.4), scale=[5, 1, 4],
+                 comps=[comp("textureoffset", scrollSpeed=0.1)]),
             prop("LungingCroc", (6, 0.6, 46), colour=(0.25, 0.35, 0.2), scale=[1, 0.6, 3],
                  active=False)])
         def actor(name, pos, colour):
@@ -523,9 +598,24 @@ def level_children(n):
                  group("SwampClear", active=False, children=[
                      obj("CutCamera", pos=(0, 6, -10), rot=(20, 0, 0),
                          comps=[comp("Camera", farClip=500)]),
-                     aftermath])]
+                     aftermath,
+                     screen_button("SkipScene", "Skip", (1, 0), (-150, 90), (200, 80),
+                                   [on_player("twelveCompleteEventCall")])])]
     elif n == 13:
-        kids += [group("Glade", children=[plant("Herbs", (10, 0.4, 20))])]
+        kids += [group("Glade", children=[
+                     plant("Herbs", (10, 0.4, 20)),
+                     # A second patch grows its herbs 15 to 19 s after the level appears.
+                     group("HerbPatch", comps=[comp("AgainActiveScript")], children=[
+                         dict(plant("LateHerbs", (-12, 0.4, 24)), active=False)]),
+                     # Reaching the family den ends the level with the meeting (child 5).
+                     obj("FamilyDen", tag="End", layer=LAYER_ITEMS, pos=(-20, 0, 50),
+                         scale=[3, 0.2, 3],
+                         comps=[mesh("box", [0.9, 0.5, 0.7], material="goal_glow"),
+                                comp("MinimapMarker", colour=[1, 0.5, 0.7]),
+                                comp("BoxCollider", isTrigger=True, size=[3, 2, 3])]),
+                     goal("GladeGoal", (20, 0, 55))]),
+                 spare("Extras3"), spare("Extras4"),
+                 closing_scene("DenMeeting", "MotherAndCub")]
     elif n == 14:
         kids += [group("ValleyTrail", active=False,
                        comps=[comp("MinimapMarker", enabled=False, colour=[0.2, 1, 0.3])],
@@ -533,8 +623,13 @@ def level_children(n):
                                  goal("ValleyGoal", (0, 0, 45), active=False)]),
                  closing_scene("HiddenValley", "Waterfall")]
     elif n == 15:
-        kids += [group("Pass", children=[prop("Boulders", (0, 1, 35), colour=(0.5, 0.5, 0.55),
-                                              layer=LAYER_TREES, scale=[6, 2, 2])]),
+        kids += [group("Pass", children=[
+                     prop("Boulders", (0, 1, 35), colour=(0.5, 0.5, 0.55), layer=LAYER_TREES,
+                          scale=[6, 2, 2]),
+                     obj("Ledge", tag="JumpStop", layer=LAYER_ITEMS, pos=(12, 0.5, 28),
+                         scale=[4, 1, 2],
+                         comps=[mesh("box", [0.55, 0.5, 0.45]),
+                                comp("BoxCollider", isTrigger=True, size=[1, 2, 1])])]),
                  closing_scene("Crowning", "KingRock")]
     return kids
 
@@ -557,8 +652,10 @@ def player_start(n):
 def player():
     rig = obj("Rig", children=[obj(n) for n in ("Spine", "Head", "Tail", "Paws", "Ears")] +
               [obj("CubGlow", comps=[mesh("sphere", [1, 0.9, 0.6], material="glow")])])
+    # Each effect hides itself 2 s after the skill shows it.
     skills = [obj(f"Skill{s}Effect", active=False,
-                  comps=[mesh("sphere", [0.4 + 0.15 * s, 0.3, 1 - 0.15 * s], material="skill")])
+                  comps=[mesh("sphere", [0.4 + 0.15 * s, 0.3, 1 - 0.15 * s], material="skill"),
+                         comp("DisabledParticals")])
               for s in range(5)]
     # The attack hit collider stays shown; its collider is on only while an attack lasts.
     bite = obj("Bite", tag="Player", pos=(0, 0.6, 1.3),
@@ -568,7 +665,8 @@ def player():
     model = obj("Model", children=[
         obj("Shadow", comps=[mesh("plane", [0.1, 0.1, 0.1], material="shadow")]),
         obj("Body", pos=(0, 0.6, 0), scale=[0.8, 1.1, 2.0],
-            comps=[mesh("capsule", [0.95, 0.55, 0.15], material="tiger")]),
+            comps=[mesh("capsule", [0.95, 0.55, 0.15], material="tiger"),
+                   comp("TextureChangeScript", mat=ANIMAL_SKINS)]),
         # Carried in the jaw after a pick (GhostinJaw, PlantinJaw).
         obj("JawPrey", active=False, pos=(0, 0.7, 1.4),
             comps=[mesh("capsule", [0.7, 0.5, 0.45], material="prey")]),
@@ -589,7 +687,7 @@ def player_handler():
     """The player's contacts, picks and completion events."""
     return comp(
         "PlayerHandlerScript",
-        PickBtn="/Canvas/PickButton",
+        PickBtn="/Canvas/GameplayButtons/PickButton",
         GhostinJaw="/Player/Model/JawPrey",
         PlantinJaw="/Player/Model/JawPlant",
         Handler=LC,
@@ -606,6 +704,62 @@ def player_handler():
 # The canvas.
 
 BAR_W, BAR_H = 360, 26
+
+# The play controls' rectangles (anchor, offset, size), shared with the tutorial's pictures of
+# them.
+CONTROL_RECTS = {
+    "Joystick": ((0, 0), (220, 220), (300, 300)),
+    "SprintButton": ((1, 0), (-140, 330), (120, 120)),
+    "AttackButton": ((1, 0), (-140, 190), (150, 150)),
+    "PauseButton": ((1, 1), (-70, -170), (80, 80)),
+    "Skill0": ((1, 0), (-560, 80), (90, 90)),
+}
+
+# The tutorial's steps: the control each reveals (a picture at the control's own place, so the
+# hand points where the real control will be) and its prompt.
+TUTORIAL_STEPS = [
+    ("Joystick", "joystick", "Drag the joystick to walk: the cub goes where you push it."),
+    ("AttackButton", "attack", "Press Attack to bite. Hunt the animals marked on the map."),
+    ("SprintButton", "sprint", "Hold Sprint to run faster. Running tires the cub: watch the "
+                               "stamina bar."),
+    ("Skill0", "skill0", "Skills are special attacks. Press one to use it; it needs 20 seconds "
+                         "to recharge."),
+    ("PauseButton", "pause", "Press Pause to stop the game when you need a rest."),
+]
+
+
+def tutorial_ui():
+    """The first-run tutorial prompts (TutorialScript), shown when the cut-scene ends."""
+    pictures, hands = [], []
+    for control, sprite, _ in TUTORIAL_STEPS:
+        anchor, offset, size = CONTROL_RECTS[control]
+        pictures.append(image(f"Tut{control}", anchor, offset, size, sprite=sprite, active=False))
+        # The hand points at the control from just above it.
+        hand_offset = (offset[0], offset[1] + size[1] / 2 + 50 if anchor[1] < 0.5
+                       else offset[1] - size[1] / 2 - 50)
+        hands.append(image(f"Hand{control}", anchor, hand_offset, (90, 90), sprite="hand",
+                           active=False))
+    t = "/Canvas/TutorialUI/"
+    script = comp("TutorialScript",
+                  Btns=[t + "Controls/" + p["name"] for p in pictures],
+                  Hands=[t + "Hands/" + h["name"] for h in hands],
+                  DisplayObjectives=[prompt for _, _, prompt in TUTORIAL_STEPS],
+                  Displaytext=t + "Prompt",
+                  Loading=t + "Loading")
+    on_tut = lambda op: {"target": "/Canvas/TutorialUI", "component": "TutorialScript",
+                         "operation": op}
+    return obj("TutorialUI", active=False, comps=[script], children=[
+        group("Controls", children=pictures),
+        group("Hands", children=hands),
+        image("PromptPanel", (0.5, 0.5), (0, 300), (1100, 140), colour=(0.1, 0.1, 0.1)),
+        text("Prompt", TUTORIAL_STEPS[0][2], (0.5, 0.5), (0, 300), (1060, 120), font=34),
+        button("OkButton", "OK", (0.5, 0.5), (0, 150), (240, 90), [on_tut("OkbtnClicked")]),
+        button("SkipButton", "Skip tutorial", (1, 1), (-200, -60), (320, 80),
+               [on_tut("skipbtnclicked")]),
+        obj("Loading", active=False, children=[
+            image("Cover", (0.5, 0.5), (0, 0), (1920, 1080), colour=(0, 0, 0)),
+            text("LoadingText", "Loading...", (0.5, 0.5), (0, 0), (600, 80), font=44)]),
+    ])
 
 
 def canvas():
@@ -630,40 +784,58 @@ def canvas():
         text("TimeText", "02:30", (0.5, 1), (10, -100), (140, 40)),
         image("Minimap", (1, 0), (-170, 170), (300, 300), colour=(0.2, 0.3, 0.2), sprite="minimap"),
     ])
+    control = comp("CommonOnScreenControl")
     skill_buttons = []
     for s in range(5):
         lock = image(f"Lock{s}", (0.5, 0.5), (0, 0), (90, 90), colour=(0.2, 0.2, 0.2),
                      sprite="lock")
-        skill_buttons.append(button(f"Skill{s}", f"Skill {s + 1}", (1, 0),
-                                    (-560 + 110 * s - 0, 80), (90, 90),
-                                    [on_lc("SkillBtnClicked", s)],
-                                    children=[lock] if s > 0 else None))
+        offset = (-560 + 110 * s, 80)
+        # A press uses the skill and starts the button's 20 s cool-down (its image refills).
+        own = f"/Canvas/GameplayButtons/SkillButtons/Skill{s}"
+        skill_buttons.append(button(
+            f"Skill{s}", f"Skill {s + 1}", (1, 0), offset, (90, 90),
+            [on_lc("SkillBtnClicked", s),
+             {"target": own, "component": "EnabledSkillAgainScript", "operation": "DisabledBtn"}],
+            children=[lock] if s > 0 else None,
+            extra=[comp("Image", **rect((1, 0), offset, (90, 90)), colour=[1, 1, 1],
+                        sprite=f"skill{s}", fillAmount=1),
+                   comp("EnabledSkillAgainScript"), control]))
     # Skill 0 is always available; its overlay exists so every skill has one.
     skill_buttons[0]["children"] = [image("Lock0", (0.5, 0.5), (0, 0), (90, 90),
                                           colour=(0.2, 0.2, 0.2), sprite="lock", active=False)]
     buttons = obj("GameplayButtons", children=[
         obj("Joystick", comps=[comp("Joystick", animal="/Player"),
-                               comp("Image", **rect((0, 0), (220, 220), (300, 300)),
-                                    colour=[1, 1, 1], sprite="joystick")]),
-        obj("SprintButton", comps=[comp("Image", **rect((1, 0), (-140, 330), (120, 120)),
+                               comp("Image", **rect(*CONTROL_RECTS["Joystick"]),
+                                    colour=[1, 1, 1], sprite="joystick"), control]),
+        obj("SprintButton", comps=[comp("Image", **rect(*CONTROL_RECTS["SprintButton"]),
                                         colour=[1, 1, 1], sprite="sprint"),
-                                   comp("ControllerEvent", eventName="Sprint")]),
-        button("AttackButton", "Attack", (1, 0), (-140, 190), (150, 150),
-               [{"target": "/Player", "component": "AnimalController", "operation": "attack"}]),
-        button("PauseButton", "||", (1, 1), (-70, -170), (80, 80), [on_lc("PauseBtnClicked")]),
+                                   comp("ControllerEvent", eventName="Sprint"), control]),
+        button("AttackButton", "Attack", *CONTROL_RECTS["AttackButton"],
+               [{"target": "/Player", "component": "AnimalController", "operation": "attack"}],
+               extra=[control]),
+        button("PauseButton", "||", *CONTROL_RECTS["PauseButton"], [on_lc("PauseBtnClicked")],
+               extra=[control]),
         obj("SkillButtons", children=skill_buttons),
+        # A play control: hidden with the others during closing scenes and dialogs. The cub
+        # stops for a moment to pick (delay).
+        button("PickButton", "Pick", (1, 0), (-320, 330), (130, 130),
+               [on_player("PickBtnClicked"), on_player("delay")], active=False,
+               extra=[control]),
     ])
     black_text = obj("BlackScreenText", active=False, children=[
         image("Cover", (0.5, 0.5), (0, 0), (1920, 1080), colour=(0, 0, 0)),
-        text("ScreenText", "", (0.5, 0.5), (0, 40), (1400, 300), font=40),
-        button("SkipButton", "Skip", (1, 0), (-150, 90), (200, 80), [on_lc("skip")]),
+        typed(text("ScreenText", "", (0.5, 0.5), (0, 40), (1400, 300), font=40),
+              "../SkipButton", 0.05),
+        button("SkipButton", "Skip", (1, 0), (-150, 90), (200, 80), [on_lc("skip")],
+               active=False),
     ])
     briefing = obj("ObjectiveDialog", active=False, children=[
         image("Panel", (0.5, 0.5), (0, 0), (1000, 560), colour=(0.1, 0.15, 0.1)),
         text("Title", "Objective", (0.5, 0.5), (0, 200), (800, 80), font=48),
-        text("ObjectiveText", "", (0.5, 0.5), (0, 20), (880, 260), font=32),
+        typed(text("ObjectiveText", "", (0.5, 0.5), (0, 20), (880, 260), font=32),
+              "../OkButton", 0.05),
         button("OkButton", "OK", (0.5, 0.5), (0, -200), (260, 90),
-               [on_lc("ObjectiveOkBtnClicked")]),
+               [on_lc("ObjectiveOkBtnClicked")], active=False),
     ])
     pause = obj("PauseDialog", active=False, children=[
         image("Panel", (0.5, 0.5), (0, 0), (800, 600), colour=(0.1, 0.1, 0.15)),
@@ -673,6 +845,7 @@ def canvas():
         button("RestartButton", "Restart", (0.5, 0.5), (0, -60), (360, 90),
                [on_lc("RestartBtnClicked")]),
         button("HomeButton", "Home", (0.5, 0.5), (0, -180), (360, 90), [on_lc("HomeBtnClicked")]),
+        button("MoreGamesButton", "More games", (1, 0), (-200, 90), (300, 80), [on_lc("CP")]),
     ])
     complete = obj("CompleteDialog", active=False, children=[
         image("Panel", (0.5, 0.5), (0, 0), (1000, 760), colour=(0.1, 0.2, 0.1)),
@@ -702,9 +875,7 @@ def canvas():
         button("HomeButton", "Home", (0.5, 0.5), (180, -120), (300, 90),
                [on_lc("HomeBtnClicked")]),
     ])
-    tutorial = obj("TutorialUI", active=False, children=[
-        text("Prompt", "Drag the joystick to walk", (0.5, 0.5), (0, 300), (1000, 80), font=36),
-    ])
+    tutorial = tutorial_ui()
     skill_dialog = obj("SkillDialog", active=False, children=[
         image("Panel", (0.5, 0.5), (0, 0), (900, 500), colour=(0.1, 0.1, 0.2)),
         text("Message", "Unlock this skill with diamonds in the skill shop.", (0.5, 0.5),
@@ -721,9 +892,6 @@ def canvas():
               sprite="race_lost"),
         text("NotEnoughText", "Not enough diamonds", (0.5, 0.5), (0, 250), (700, 70),
              font=36, active=False, colour=[1, 0.3, 0.3]),
-        button("PickButton", "Pick", (1, 0), (-320, 330), (130, 130),
-               [{"target": "/Player", "component": "PlayerHandlerScript",
-                 "operation": "PickBtnClicked"}], active=False),
         # The player handler's fade image, over everything.
         image("BlackImg", (0.5, 0.5), (0, 0), (1920, 1080), colour=(0, 0, 0), active=False),
     ])
@@ -833,7 +1001,8 @@ def world():
         z = (i * 61) % 500 - 250
         trees.append(obj(f"Tree{i}", layer=LAYER_TREES, pos=(x, 4, z), scale=[1.2, 8, 1.2],
                          comps=[mesh("capsule", [0.15, 0.4, 0.15], material="pine")]))
-    return obj("World", children=[
+    # WaterHandlerScript raises the Water event after every frame.
+    return obj("World", comps=[comp("WaterHandlerScript")], children=[
         obj("Terrain", pos=(0, 0, 0), scale=[1000, 1, 600],
             comps=[mesh("plane", [0.3, 0.45, 0.25], material="forest_floor")]),
         obj("Sun", rot=(50, -30, 0)),
@@ -843,10 +1012,34 @@ def world():
     ])
 
 
-def scene():
+def race():
+    """Level 3's race, shown by the opening's skip: the start line, the finish line (EndScript:
+    the first of the cub and the rival to cross it decides the race) and the countdown, whose
+    sounds play 5 to 8 s after the race appears, just before the briefing."""
+    def beep(name, clip):
+        return obj(name, comps=[comp("AudioSource", clip=clip, clipLength=0.6)])
+    countdown = [comp("AnimationEvents", onceOperation=op, onceTime=5.0 + i)
+                 for i, op in enumerate(["Three", "Two", "One", "sStart"])]
+    return obj("Race", active=False, pos=(LEVEL_CENTRES[2][0], 0, LEVEL_CENTRES[2][1]), children=[
+        prop("StartLine", (0, 0.05, -24), shape="plane", colour=(1, 1, 1), scale=[8, 1, 1]),
+        obj("FinishLine", pos=(0, 0.05, RACE_FINISH_Z), comps=[
+            mesh("plane", [1, 0.2, 0.2]),
+            comp("BoxCollider", isTrigger=True, size=[24, 3, 2], center=[0, 1, 0]),
+            comp("EndScript", Game=LC)]),
+        obj("Countdown", comps=[comp("jhdja", three="./Three", two="./Two", one="./One",
+                                     start="./Go")] + countdown,
+            children=[beep("Three", "count_three"), beep("Two", "count_two"),
+                      beep("One", "count_one"), beep("Go", "count_go")]),
+    ])
+
+
+def scene(free_camera=False):
     objects = [
         level_controller(),
         world(),
+        # A free-fly camera for developers (`--free-camera` writes it shown).
+        obj("FreeCamera", active=free_camera, pos=(0, 20, -40), rot=(20, 0, 0),
+            comps=[comp("Camera", farClip=1000, fieldOfView=60), comp("CameraMove")]),
         obj("Main Camera", pos=(0, 4, -6), comps=[
             comp("Camera", farClip=1000, fieldOfView=60),
             comp("OrbitCamera", target="/Player", distance=6, verticalAxis=20)]),
@@ -857,10 +1050,7 @@ def scene():
         player(),
         obj("PlayerPositions", children=[player_start(n) for n in range(1, 16)]),
         obj("Levels", children=[{"include": f"levels/level{n:02d}.json"} for n in range(1, 16)]),
-        obj("Race", active=False, pos=(LEVEL_CENTRES[2][0], 0, LEVEL_CENTRES[2][1]), children=[
-            prop("StartLine", (0, 0.05, -24), shape="plane", colour=(1, 1, 1), scale=[8, 1, 1]),
-            prop("FinishLine", (0, 0.05, 30), shape="plane", colour=(1, 0.2, 0.2),
-                 scale=[8, 1, 1])]),
+        race(),
         obj("TutorialCutscene", active=False, children=[
             obj("CutCamera", pos=(0, 3, -6), rot=(10, 0, 0), comps=[comp("Camera", farClip=200)]),
             obj("TutorialTiger", pos=(0, 0, 0), comps=[comp("Animator", controller="tiger"),
@@ -900,12 +1090,13 @@ def write(path, data):
 
 
 def main():
+    free_camera = "--free-camera" in sys.argv[1:]
     for kind in KINDS:
         file, data = animal_prefab(kind)
         write(SCENES / "prefabs" / f"{file}.json", data)
     for n in range(1, 16):
         write(SCENES / "tiger_scene" / "levels" / f"level{n:02d}.json", level_file(n))
-    write(SCENES / "tiger_scene" / "tiger_scene.json", scene())
+    write(SCENES / "tiger_scene" / "tiger_scene.json", scene(free_camera))
 
 
 if __name__ == "__main__":

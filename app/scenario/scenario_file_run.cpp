@@ -5,6 +5,7 @@
 #include <fstream>
 #include <limits>
 
+#include "app/commands.h"
 #include "app/scenario/scenario_dump.h"
 #include "engine/engine.h"
 #include "engine/profile/profile_stores.h"
@@ -18,6 +19,7 @@
 #include "platform/components/input_field.h"
 #include "platform/components/text.h"
 #include "platform/format.h"
+#include "platform/numeric.h"
 
 namespace vel::app {
 
@@ -25,6 +27,9 @@ namespace {
 
 // A guard against typing `run 1e9`: about 46 hours of frames at 60 per second.
 constexpr std::uint64_t kMaxFrames = 10'000'000;
+// The wall clock moves at most a century past its last setting: far beyond any gift timer,
+// and well inside the clock's 64-bit ticks.
+constexpr double kMaxClockMove = 100 * 365.25 * 86400;
 
 std::string joined(const std::vector<Token>& w) {
   std::string s;
@@ -267,7 +272,8 @@ void ScenarioFileRun::setUp(const Words& w) {
   if (cmd == "dt") {
     arity(w, 2, 2, "dt SECONDS");
     double d = number(w[1], "dt");
-    if (d <= 0) lineError("a step above 0 seconds", quote(w[1].text));
+    if (!(d > 0) || d > kMaxStep)
+      lineError("a step above 0 and at most " + general(kMaxStep) + " seconds", quote(w[1].text));
     dt_ = d;
     engine_->setStep(d);
     return;
@@ -288,9 +294,15 @@ void ScenarioFileRun::setUp(const Words& w) {
       int f[6];
       if (!parseCivil(text(w[2]), f)) lineError("a time YYYY-MM-DDTHH:MM:SS", quote(w[2].text));
       engine_->setWallClock(ticksFromCivil(f[0], f[1], f[2], f[3], f[4], f[5]));
+      clockMoved_ = 0;
     } else if (w[1].text == "advance") {
       double s = number(w[2], "clock advance");
       if (s < 0) lineError("0 seconds or more (clock set turns it back)", quote(w[2].text));
+      if (s > kMaxClockMove - clockMoved_)
+        lineError("clock moves of at most " + general(kMaxClockMove) +
+                      " seconds in all since the last clock set",
+                  quote(w[2].text));
+      clockMoved_ += s;
       engine_->advanceWallClock(s);
     } else {
       lineError("clock set or clock advance", quote(lineText_));
@@ -362,7 +374,7 @@ void ScenarioFileRun::timeAndScenes(const Words& w) {
     double frames = std::round(s / dt_);
     if (frames > static_cast<double>(kMaxFrames))
       lineError("at most " + decimal(kMaxFrames) + " frames", general(frames) + " frames");
-    return runFrameCount(std::max<std::uint64_t>(1, static_cast<std::uint64_t>(frames)));
+    return runFrameCount(std::max<std::uint64_t>(1, saturatingCast<std::uint64_t>(frames)));
   }
   arity(w, 2, 2, "frames N");
   long long n = 0;
@@ -375,8 +387,9 @@ void ScenarioFileRun::action(const Words& w) {
   const std::string& cmd = w[0].text;
   if (cmd == "axis") {
     arity(w, 3, 3, "axis NAME VALUE");
-    engine_->inputState().setAxis(text(w[1]),
-                                  static_cast<float>(number(w[2], "axis " + w[1].text)));
+    engine_->inputState().setAxis(
+        text(w[1]), std::get<float>(query_.parseValueAs(ValueKind::Float, nullptr, tail(w, 2),
+                                                        "axis " + w[1].text)));
     return;
   }
   if (cmd == "key") {

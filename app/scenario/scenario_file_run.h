@@ -71,6 +71,7 @@ class ScenarioFileRun {
   int passed_ = 0;
   int failed_ = 0;
   bool catalogReady_ = false;
+  double clockMoved_ = 0;  // seconds of `clock advance` since the last `clock set`
 
   // What happened since the last mark.
   std::map<std::string, int, std::less<>> logSinceMark_;

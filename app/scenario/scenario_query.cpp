@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "platform/format.h"
+#include "platform/numeric.h"
 
 namespace vel::app {
 
@@ -51,6 +52,23 @@ bool parseBool(std::string_view s, bool& out) {
 }
 
 namespace {
+
+// Selectors nest through OWNER:Type; a hostile one with thousands of steps must not exhaust
+// the stack.
+constexpr std::size_t kMaxSelectorSteps = 16;
+
+void checkSteps(std::string_view sel) {
+  std::size_t steps = 0;
+  for (char c : sel) steps += c == ':';
+  if (steps > kMaxSelectorSteps)
+    lineError("a selector of at most " + decimal(static_cast<std::int64_t>(kMaxSelectorSteps)) +
+                  " OWNER: steps",
+              decimal(static_cast<std::int64_t>(steps)) + " steps");
+}
+
+bool fitsFloat(double d) {
+  return std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
+}
 
 bool isNumeric(const Value& v) {
   return std::holds_alternative<std::int32_t>(v) || std::holds_alternative<float>(v);
@@ -232,6 +250,7 @@ GameObject& SceneQuery::childPath(GameObject& from, std::string_view indices,
 
 GameObject& SceneQuery::object(std::string_view sel) const {
   if (sel.empty()) lineError("an object", "nothing");
+  checkSteps(sel);
   std::size_t colon = sel.rfind(':');
   if (colon == std::string_view::npos && sel.front() == '/') return *walkPath(sel);
 
@@ -264,6 +283,7 @@ GameObject& SceneQuery::object(std::string_view sel) const {
 
 Component& SceneQuery::component(std::string_view sel) const {
   if (sel.empty()) lineError("a component", "nothing");
+  checkSteps(sel);
   std::size_t colon = sel.rfind(':');
   std::string_view typeName = colon == std::string_view::npos ? sel : sel.substr(colon + 1);
   if (typeName.find_first_of("./[") != std::string_view::npos)
@@ -275,6 +295,7 @@ Component& SceneQuery::component(std::string_view sel) const {
 }
 
 FieldRef SceneQuery::field(std::string_view sel) const {
+  checkSteps(sel);
   std::size_t colon = sel.rfind(':');
   std::size_t start = colon == std::string_view::npos ? 0 : colon + 1;
   std::size_t dot = sel.find('.', start);
@@ -360,8 +381,8 @@ Value SceneQuery::fromText(ValueKind kind, const FieldInfo* f, const std::string
       if (!parseInt(text, i) || i < std::numeric_limits<std::int32_t>::min() ||
           i > std::numeric_limits<std::int32_t>::max()) {
         double d = 0;  // "3.0" is an integer too
-        if (parseDouble(text, d) && d == std::floor(d) && std::fabs(d) < 2147483648.0)
-          return static_cast<std::int32_t>(d);
+        if (parseDouble(text, d) && isWhole<std::int32_t>(d))
+          return saturatingCast<std::int32_t>(d);
         lineError(std::string(kind == ValueKind::Enum ? "an enum name or integer" : "an integer") +
                       " for " + what,
                   quote(text));
@@ -370,7 +391,8 @@ Value SceneQuery::fromText(ValueKind kind, const FieldInfo* f, const std::string
     }
     case ValueKind::Float: {
       double d = 0;
-      if (!parseDouble(text, d)) lineError("a number for " + what, quote(text));
+      if (!parseDouble(text, d) || !fitsFloat(d))
+        lineError("a number within the float range for " + what, quote(text));
       return static_cast<float>(d);
     }
     case ValueKind::String:
@@ -382,7 +404,7 @@ Value SceneQuery::fromText(ValueKind kind, const FieldInfo* f, const std::string
         char c = i < text.size() ? text[i] : ' ';
         if (c == ' ' || c == ',' || c == '\t') {
           double d = 0;
-          if (!word.empty() && parseDouble(word, d))
+          if (!word.empty() && parseDouble(word, d) && fitsFloat(d))
             xyz.push_back(d);
           else if (!word.empty())
             lineError("three numbers X Y Z for " + what, quote(text));

@@ -1,7 +1,10 @@
 #include "app/scenario/scenario_runner.h"
 
+#include <CLI/CLI.hpp>
 #include <iostream>
+#include <memory>
 
+#include "app/cli/option_checks.h"
 #include "app/commands.h"
 #include "app/scenario/scenario_file_run.h"
 #include "engine/engine.h"
@@ -40,6 +43,15 @@ int runScenarios(const ScenarioOptions& options) {
       std::cout, options.scenesDir.empty() ? defaultScenesDir() : options.scenesDir, options.dt);
   for (const std::string& file : options.files) runner.runFile(file);
   return runner.finish();
+}
+
+Run defineScenario(CLI::App& cmd) {
+  auto options = std::make_shared<ScenarioOptions>();
+  cmd.add_option("--scenes", options->scenesDir, "Scenes folder (default: the installed scenes)");
+  cmd.add_option("--dt", options->dt, "Fixed step in seconds (default 1/60)")
+      ->check(secondsUpTo(kMaxStep, "seconds for one step"));
+  cmd.add_option("files", options->files, "Scenario files")->required();
+  return [options] { return runScenarios(*options); };
 }
 
 }  // namespace vel::app

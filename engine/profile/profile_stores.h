@@ -56,6 +56,9 @@ class SqliteProfileStore : public CommittingProfileStore {
   bool hasKey(std::string_view key) override;
   void deleteKey(std::string_view key) override;
   void commit() override;
+  // Whether every change made so far has reached the file: false after a commit failed, until
+  // a later one succeeds.
+  bool saved() const;
 
   const std::filesystem::path& file() const;
 

@@ -424,6 +424,10 @@ void SqliteProfileStore::commit() {
   impl_->commit();
 }
 
+bool SqliteProfileStore::saved() const {
+  return impl_->dirty.empty();
+}
+
 const std::filesystem::path& SqliteProfileStore::file() const {
   return impl_->file;
 }

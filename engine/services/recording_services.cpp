@@ -1,7 +1,13 @@
 #include "engine/services/recording_services.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -131,6 +137,36 @@ const char* statusName(Progression p) {
   return "start";
 }
 
+// Appends `text` to the regular file at `path`, made when missing. Anything else is refused: a
+// FIFO would block the game until a reader came, a device would swallow or spill the events.
+bool appendToRegularFile(const std::filesystem::path& path, std::string_view text,
+                         std::string& why) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    why = "it is not a regular file";
+    return false;
+  }
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);  // swapped in since the check
+  if (!ok) why = "it is not a regular file";
+  while (ok && !text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok)
+      text.remove_prefix(static_cast<std::size_t>(n));
+    else
+      why = std::strerror(errno);
+  }
+  ::close(fd);
+  return ok;
+}
+
 }  // namespace
 
 void RecordingAnalytics::append(const Entry& e) {
@@ -142,12 +178,10 @@ void RecordingAnalytics::append(const Entry& e) {
   // Names are game texts; a stray invalid byte is replaced rather than thrown over.
   const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 
-  std::ofstream out(path_, std::ios::app);
-  if (out) out << text << '\n';
-  if (out) out.flush();
-  if (!out && !writeFailed_) {
+  std::string why;
+  if (!appendToRegularFile(path_, text + '\n', why) && !writeFailed_) {
     writeFailed_ = true;
-    logWarning("analytics: cannot write to " + path_.string());
+    logWarning("analytics: events are not written to " + path_.string() + ": " + why);
   }
 }
 
@@ -172,6 +206,27 @@ std::string percentEncode(std::string_view value) {
     }
   }
   return out;
+}
+
+// `s` in double quotes with quotes, backslashes and control characters escaped, so a crafted
+// value can neither end the log line nor forge the next one.
+std::string escapedForLog(std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (char ch : s) {
+    const auto u = static_cast<unsigned char>(ch);
+    if (ch == '"' || ch == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (u < 0x20 || u == 0x7F) {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 0x0F];
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
 }
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
@@ -210,7 +265,8 @@ bool RecordingLinks::allowed(std::string_view url) {
 void RecordingLinks::open(std::string url) {
   opened_.push_back(url);
   if (!allowed(url)) {
-    logWarning("links: refused to open \"" + url + "\" (only http, https and store addresses)");
+    logWarning("links: refused to open " + escapedForLog(url) +
+               " (only http, https and store addresses)");
     return;
   }
   if (openForReal_ && !openWithSystem(url))

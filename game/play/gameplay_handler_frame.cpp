@@ -6,6 +6,7 @@
 #include "platform/components/text.h"
 #include "platform/format.h"
 #include "platform/log.h"
+#include "platform/numeric.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -43,7 +44,7 @@ void GameplayHandlerScript::runPlayStep() {
     if (StaminaBar) StaminaBar->setFill(stamina / 100);
     if (StaminaText) {
       vel::FixedText<32> line;  // every frame: no allocation
-      line << static_cast<std::int64_t>(stamina) << " / 100";
+      line << vel::saturatingCast<std::int64_t>(stamina) << " / 100";
       StaminaText->setText(line.view());
     }
   } else if (outcome_ == Outcome::Open) {

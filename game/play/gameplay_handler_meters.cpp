@@ -10,6 +10,7 @@
 #include "platform/components/image.h"
 #include "platform/components/text.h"
 #include "platform/format.h"
+#include "platform/numeric.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 
@@ -131,8 +132,8 @@ void GameplayHandlerScript::DisplayTime(float timeToDisplay) {
   float t = timeToDisplay + 1;
   if (!(t > -kLongest)) t = t != t ? 0 : -kLongest;
   if (t > kLongest) t = kLongest;
-  const auto minutes = static_cast<std::int64_t>(std::floor(t / 60));
-  const auto seconds = static_cast<std::int64_t>(std::floor(std::fmod(t, 60.0f)));
+  const auto minutes = vel::saturatingCast<std::int64_t>(std::floor(t / 60));
+  const auto seconds = vel::saturatingCast<std::int64_t>(std::floor(std::fmod(t, 60.0f)));
   if (timeText == nullptr) return;
   // Built on the stack: this runs every frame while the timer counts.
   vel::FixedText<48> line;

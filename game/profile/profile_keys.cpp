@@ -1,20 +1,41 @@
 #include "game/profile/profile_keys.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
+#include "platform/format.h"
+#include "platform/log.h"
 #include "platform/profile.h"
 
 namespace keys {
 
+namespace {
+
+// The default in place of a stored value the key cannot hold. The value goes from the profile,
+// so the warning comes once and the next read is the plain default.
+template <class T>
+T refuse(std::string_view name, const std::string& stored, T fallback, const std::string& shown) {
+  vel::logWarning("profile key \"" + std::string(name) + "\" holds " + stored +
+                  ", which it cannot mean; it is removed and reads as its default " + shown);
+  vel::profile().deleteKey(name);
+  return fallback;
+}
+
+}  // namespace
+
 std::int32_t read(const IntKey& k) {
-  return vel::profile().getInt(k.name, k.fallback);
+  const std::int32_t v = vel::profile().getInt(k.name, k.fallback);
+  if (v >= k.min && v <= k.max) return v;
+  return refuse(k.name, vel::decimal(v), k.fallback, vel::decimal(k.fallback));
 }
 std::int32_t read(const BuiltIntKey& k) {
   return vel::profile().getInt(k.name, k.fallback);
 }
 float read(const FloatKey& k) {
-  return vel::profile().getFloat(k.name, k.fallback);
+  const float v = vel::profile().getFloat(k.name, k.fallback);
+  if (std::isfinite(v) && v >= k.min && v <= k.max) return v;
+  return refuse(k.name, vel::general(v), k.fallback, vel::general(k.fallback));
 }
 std::string read(const StringKey& k) {
   return vel::profile().getString(k.name, k.fallback);

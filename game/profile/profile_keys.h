@@ -7,19 +7,28 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace keys {
 
-// A fixed key: its name and the default returned while it has never been written.
+// A fixed key: its name, the default returned while it has never been written, and the values
+// it can meaningfully hold. A stored value outside them (negative cash from an old file, a
+// health capacity that is not a number) reads as the default, with one warning naming the key:
+// the meaningless value is removed from the profile.
 struct IntKey {
   std::string_view name;
   std::int32_t fallback;
+  std::int32_t min = std::numeric_limits<std::int32_t>::min();
+  std::int32_t max = std::numeric_limits<std::int32_t>::max();
 };
+// Infinite and not-a-number values never have a meaning.
 struct FloatKey {
   std::string_view name;
   float fallback;
+  float min = std::numeric_limits<float>::lowest();
+  float max = std::numeric_limits<float>::max();
 };
 struct StringKey {
   std::string_view name;
@@ -56,8 +65,8 @@ inline constexpr IntKey Tutorial{"Tutorial", 0};  // 0: the first-run cut-scene 
 inline constexpr IntKey SelectedMode{"SelectedMode", 1};
 
 // --- Currency ---
-inline constexpr IntKey Cash{"Cash", 0};
-inline constexpr IntKey Diamond{"Diamond", 0};
+inline constexpr IntKey Cash{"Cash", 0, 0};
+inline constexpr IntKey Diamond{"Diamond", 0, 0};
 
 // --- Animals (1..5; animals 1 and 2 are always owned) ---
 inline constexpr IntKey SelectedBus{"SelectedBus", 1};
@@ -76,7 +85,7 @@ inline constexpr IntKey UnlockedSkills{"UnlockedSkills", 0};
 // --- Attribute upgrades ---
 inline constexpr IntKey HealthAttribute{"HealthAttribute", 1};
 inline constexpr IntKey UpgradeHealthCash{"UpgradeHealthCash", 100};
-inline constexpr FloatKey HealthGameplay{"HealthGameplay", 100.0f};  // health capacity
+inline constexpr FloatKey HealthGameplay{"HealthGameplay", 100.0f, 1.0f};  // health capacity
 inline constexpr IntKey DefenceAttribute{"DefenceAttribute", 1};
 inline constexpr IntKey UpgradeDefenceCash{"UpgradeDefenceCash", 100};
 inline constexpr IntKey Defence{"Defence", 5};
@@ -85,9 +94,9 @@ inline constexpr IntKey UpgradeAttackCash{"UpgradeAttackCash", 100};
 inline constexpr IntKey Attack{"Attack", 10};
 
 // --- Experience ---
-inline constexpr FloatKey Experience{"Experience", 0.0f};
-inline constexpr FloatKey TotalExperience{"TotalExperience", 1000.0f};  // never written
-inline constexpr IntKey PlayerLevel{"PlayerLevel", 1};
+inline constexpr FloatKey Experience{"Experience", 0.0f, 0.0f};
+inline constexpr FloatKey TotalExperience{"TotalExperience", 1000.0f, 1.0f};  // never written
+inline constexpr IntKey PlayerLevel{"PlayerLevel", 1, 1};
 
 // --- Kill statistics (written by the wild animals; never read back) ---
 inline constexpr IntKey HuntedAnimals{"HuntedAnimals", 0};

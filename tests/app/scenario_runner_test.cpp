@@ -338,6 +338,41 @@ TEST_F(ScenarioRunnerTest, ErrorsNameTheLineAndStopTheFile) {
   }
 }
 
+// Numbers and selectors from a hostile file are bounded where they enter: no deep recursion,
+// no float too large for the integer or float it becomes.
+TEST_F(ScenarioRunnerTest, HostileNumbersAndSelectorsAreRefusedWhereTheyEnter) {
+  std::string deep;
+  for (int i = 0; i < 5000; ++i) deep += "/Root:ScenarioProbe.target:";
+  const std::string cases[][2] = {
+      {"expect active " + deep + "ScenarioProbe true",
+       "expected a selector of at most 16 OWNER: steps, got 10000 steps"},
+      {"dt 1e38", "expected a step above 0 and at most 1 seconds, got \"1e38\""},
+      {"clock advance 1e300",
+       "expected clock moves of at most 3.15576E+09 seconds in all since the last clock set, got "
+       "\"1e300\""},
+      {"set ScenarioProbe.ratio 1e300",
+       "expected a number within the float range for ScenarioProbe.ratio, got \"1e300\""},
+      {"set ScenarioProbe.count 1e30", "expected an integer for ScenarioProbe.count, got \"1e30\""},
+      {"call ScenarioProbe Add 1e30", "expected an integer for ScenarioProbe.Add, got \"1e30\""},
+      {"axis Horizontal 1e300",
+       "expected a number within the float range for axis Horizontal, got \"1e300\""},
+      {"run 1e300", "expected at most 10000000 frames, got 6E+301 frames"},
+  };
+  for (const auto& [line, message] : cases) {
+    SCOPED_TRACE(line.substr(0, 60));
+    const std::string report = run("load \"Probe\"\n" + line + "\nexpect scene \"Probe\"\n");
+    EXPECT_EQ(report, path() + ":2: " + message + "\nFAIL " + path() + "\n0 passed, 1 failed\n");
+  }
+  // Clock moves add up to the bound; a clock set starts the count again.
+  const std::string report =
+      run("clock advance 3e9\nclock set 2027-01-01T00:00:00\nclock advance 3e9\nclock advance "
+          "3e9\n");
+  EXPECT_EQ(report, path() +
+                        ":4: expected clock moves of at most 3.15576E+09 seconds in all since the "
+                        "last clock set, got \"3e9\"\nFAIL " +
+                        path() + "\n0 passed, 1 failed\n");
+}
+
 TEST_F(ScenarioRunnerTest, SelectorsNeedALoadedScene) {
   const std::string report = run("expect active /Root true\n");
   EXPECT_EQ(report, path() + ":1: expected a loaded scene (load one first), got none\nFAIL " +

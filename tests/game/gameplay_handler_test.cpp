@@ -129,6 +129,41 @@ TEST_F(GameplayStartTest, UpgradedCapacityStartsAtHundredHealth) {
   EXPECT_EQ(gh->HealthText->text, "100 / 140");
 }
 
+// Values an old or damaged profile may hold that mean nothing: the level plays with the
+// defaults, each key warned about once, and the heads-up display never shows "nan".
+TEST_F(GameplayStartTest, MeaninglessStoredValuesPlayAsTheDefaults) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  store().setFloat("HealthGameplay", nan);
+  store().setFloat("Experience", -inf);
+  store().setFloat("TotalExperience", 0.0f);
+  store().setInt("Cash", -500);
+  store().setInt("Diamond", -2);
+  startLevel(4);
+  EXPECT_EQ(gh->HealthText->text, "100 / 100");
+  EXPECT_FLOAT_EQ(gh->HealthBar->fill(), 1);
+  EXPECT_EQ(gh->ExpereienceText->text, "0 / 1000");
+  EXPECT_EQ(gh->CashText->text, "0");
+  EXPECT_EQ(gh->DiamondText->text, "0");
+  for (const char* key : {"HealthGameplay", "Experience", "TotalExperience", "Cash", "Diamond"}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(loggedCount(std::string("profile key \"") + key + "\" holds"), 1u);
+    EXPECT_FALSE(store().hasKey(key));
+  }
+  gh->AddExperience(10);  // reads the totals again: no second warning
+  EXPECT_EQ(loggedCount("profile key \"TotalExperience\""), 1u);
+  EXPECT_EQ(gh->ExpereienceText->text, "10 / 1000");
+}
+
+// A meter set absurdly high (scene data, a scenario's `set`) still shows as a number.
+TEST_F(GameplayStartTest, AnAbsurdStaminaStillShowsAsANumber) {
+  startLevel(5);
+  gh->ObjectiveOkBtnClicked();
+  gh->stamina = 1e30f;
+  runSeconds(0.1);
+  EXPECT_EQ(gh->StaminaText->text, "9223372036854775807 / 100");
+}
+
 TEST_F(GameplayStartTest, OwnedSkillsLoseTheirLockOverlay) {
   keys::write(keys::skillLockedKey(1), 1);
   keys::write(keys::skillLockedKey(4), 1);
@@ -321,9 +356,14 @@ TEST_F(GameplayMetersTest, EmptyTargetGroupCompletesAtOnce) {
 TEST_F(GameplayMetersTest, DisplayTimeShowsMinutesAndSecondsWithTheExtraSecond) {
   startLevel(2);
   const std::pair<float, const char*> cases[] = {
-      {149.5f, "02:30"}, {0, "00:01"}, {59.5f, "01:00"}, {-0.5f, "00:00"}, {600, "10:01"},
+      {149.5f, "02:30"},
+      {0, "00:01"},
+      {59.5f, "01:00"},
+      {-0.5f, "00:00"},
+      {600, "10:01"},
       // absurd timers from scene data stay defined
-      {1e30f, "16666667:40"}, {std::numeric_limits<float>::infinity(), "16666667:40"},
+      {1e30f, "16666667:40"},
+      {std::numeric_limits<float>::infinity(), "16666667:40"},
       {std::numeric_limits<float>::quiet_NaN(), "00:00"}};
   for (const auto& [t, text] : cases) {
     gh->DisplayTime(t);

@@ -1,0 +1,83 @@
+#include "app/cli/option_checks.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/format.h"
+
+namespace vel::app {
+
+namespace {
+
+constexpr std::size_t kExcerpt = 24;
+
+bool isDigits(std::string_view s) {
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+std::string excerpt(std::string_view text) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size() && i < kExcerpt; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += text[i];
+    } else if (c < 0x20 || c == 0x7F) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0F];
+    } else {
+      out += text[i];
+    }
+  }
+  if (text.size() > kExcerpt) out += "...";
+  return out + "\"";
+}
+
+bool parseNumber(std::string_view text, double& out) {
+  if (text.empty() || text.size() > 64) return false;
+  const std::string copy(text);  // strtod wants a terminated string
+  char* end = nullptr;
+  out = std::strtod(copy.c_str(), &end);
+  return end == copy.c_str() + copy.size() && std::isfinite(out);
+}
+
+CLI::Validator wholeNumberFrom(long min, long max, std::string what) {
+  const std::string range = decimal(min) + " to " + decimal(max);
+  return CLI::Validator(
+      [min, max, what = std::move(what), range](std::string& text) -> std::string {
+        if (!isDigits(text)) return excerpt(text) + " is not a whole number";
+        long value = 0;
+        std::string_view digits = text;
+        if (digits.front() == '+') digits.remove_prefix(1);
+        const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (r.ec != std::errc{} || value < min || value > max)
+          return excerpt(text) + " is not " + what + " from " + range;
+        return {};
+      },
+      decimal(min) + ".." + decimal(max));
+}
+
+CLI::Validator secondsUpTo(double max, std::string what) {
+  return CLI::Validator(
+      [max, what = std::move(what)](std::string& text) -> std::string {
+        double value = 0;
+        if (!parseNumber(text, value)) return excerpt(text) + " is not a number of " + what;
+        if (!(value > 0) || value > max)
+          return excerpt(text) + " is not a number of " + what + " above 0 and at most " +
+                 general(max);
+        return {};
+      },
+      "above 0, at most " + general(max));
+}
+
+}  // namespace vel::app

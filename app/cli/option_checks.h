@@ -1,0 +1,23 @@
+// Checks of the values given on the command line, worded for the player: each failure reads
+// "OPTION: WHAT IS WRONG", for example `--level: "abc" is not a whole number`.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+#include <string_view>
+
+namespace vel::app {
+
+// A whole number from `min` to `max`; `what` names one ("a level" -> "20 is not a level from 1
+// to 15").
+CLI::Validator wholeNumberFrom(long min, long max, std::string what);
+// A finite number of seconds above 0 and at most `max`; `what` names them ("game seconds").
+CLI::Validator secondsUpTo(double max, std::string what);
+
+// `text` quoted for a message: at most a short excerpt, control characters escaped.
+std::string excerpt(std::string_view text);
+
+// Parses the whole of `text` as a finite number; false for anything else ("1e", "nan").
+bool parseNumber(std::string_view text, double& out);
+
+}  // namespace vel::app
