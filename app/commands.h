@@ -46,7 +46,7 @@ struct PlayOptions {
   double seconds = 0;             // 0: until the level ends
   std::string logFile;            // empty: the diagnostic log goes to stderr
   std::string logLevel = "info";  // trace, debug, info, warning or error
-  bool fromStart = false;  // through the loading scene, the menu and the level selection
+  bool fromStart = false;         // through the loading scene, the menu and the level selection
 };
 // Plays the gameplay scene headless and prints the heads-up display; returns the exit status.
 int runPlay(const PlayOptions& options);

@@ -29,6 +29,7 @@
 namespace vel {
 
 class PhysicsWorld;
+struct ContactChanges;
 
 struct EngineConfig {
   double step = 1.0 / 60.0;  // fixed step of headless runs, seconds
@@ -132,6 +133,7 @@ class Engine {
   std::uint64_t frameCount() const { return clock_.frameCount(); }
 
   // Hook delivery with the contract's guarantees (no exception crosses a hook).
+  void deliverContacts(const ContactChanges& changes);
   void deliverTriggerEnter(GameObject& object, Collider& other);
   void deliverTriggerExit(GameObject& object, Collider& other);
   // Runs `fn` and turns an exception into one error line naming `where`.

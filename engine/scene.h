@@ -28,6 +28,11 @@ class Scene {
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   // Every component of exactly this class (shown or hidden, not destroyed), in creation order.
   const std::vector<Component*>& componentsOf(const ClassBinding& type) const;
+  // Every class that has had a component in this scene, with its components as above.
+  const std::unordered_map<const ClassBinding*, std::vector<Component*>>& componentsByClass()
+      const {
+    return byType_;
+  }
   GameObject* findPath(std::string_view path) const;
   // Calls `fn` for every object depth first, parents before children, in child order.
   void forEachObject(const std::function<void(GameObject&)>& fn) const;
