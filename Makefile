@@ -19,10 +19,16 @@ build: deps
 	@$(call configure,default,$(BUILD))
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The window when there is a display; headless play (as in a terminal over ssh) otherwise.
+# Builds only the program it runs.
 play: deps
 	@$(call configure,default,$(BUILD))
 	@cmake --build $(BUILD) -j $(JOBS) --target vellicor
-	@$(BUILD)/vellicor play $(ARGS)
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] && $(BUILD)/vellicor window --probe 2>/dev/null; then \
+	  $(BUILD)/vellicor window $(ARGS); \
+	else \
+	  echo "make play: no display, playing headless"; $(BUILD)/vellicor play $(ARGS); \
+	fi
 
 test: build
 	@cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 300

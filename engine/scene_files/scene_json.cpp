@@ -38,7 +38,7 @@ void* JsonArena::raw(std::size_t bytes, std::size_t align) {
   if (next_ == nullptr || pad + bytes > left_) {
     // Blocks grow with the data, so a file costs a handful of allocations.
     const std::size_t size = std::max<std::size_t>(bytes + align, 64 * 1024);
-    blocks_.push_back(std::make_unique<std::byte[]>(size));
+    blocks_.emplace_back(new std::byte[size]);  // left uninitialised: every byte is written
     next_ = blocks_.back().get();
     left_ = size;
     return raw(bytes, align);
@@ -100,7 +100,11 @@ class Parser {
         p_(text.data()),
         end_(text.data() + text.size()),
         maxDepth_(maxDepth),
-        arena_(arena) {}
+        arena_(arena) {
+    // About one value per 16 bytes of a scene file: the stacks rarely grow.
+    values_.reserve(text.size() / 16 + 16);
+    keys_.reserve(text.size() / 32 + 16);
+  }
 
   const Json* run(std::string& why);
 
