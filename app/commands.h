@@ -46,17 +46,20 @@ struct PlayOptions {
   double seconds = 0;             // 0: until the level ends
   std::string logFile;            // empty: the diagnostic log goes to stderr
   std::string logLevel = "info";  // trace, debug, info, warning or error
-  bool fromStart = false;  // through the loading scene, the menu and the level selection
+  bool fromStart = false;         // through the loading scene, the menu and the level selection
 };
 // Plays the gameplay scene headless and prints the heads-up display; returns the exit status.
 int runPlay(const PlayOptions& options);
 Run definePlay(CLI::App& cmd);
 
+// `vellicor autoplay` (app/autoplay/): the bot, and the monkey.
+Run defineAutoplay(CLI::App& cmd);
+
 // The longest step and the longest headless run the command line accepts, in seconds.
 inline constexpr double kMaxStep = 1.0;
 inline constexpr double kMaxPlaySeconds = 86400.0;
 
-// The installed scenes folder.
+// The scenes folder of dataDir(): the installed one, else the source tree's.
 std::string defaultScenesDir();
 
 }  // namespace vel::app

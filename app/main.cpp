@@ -1,9 +1,10 @@
-// vellicor: the game's executable (headless play, the scenario runner).
+// vellicor: the game's executable (the window, headless play, the scenario runner, the bot).
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <string>
 
 #include "app/commands.h"
+#include "app/window/window_command.h"
 
 namespace vel::app {
 
@@ -11,6 +12,9 @@ const std::vector<Subcommand>& subcommands() {
   static const std::vector<Subcommand> table = {
       {"play", "Play the stored level headless, printing the HUD", definePlay},
       {"scenario", "Run scenario files against the game, headless", defineScenario},
+      {"autoplay", "A bot plays the levels through the controls; --monkey tries to break the game",
+       defineAutoplay},
+      {"window", "Play in a window (what vellicor does with no command)", defineWindow},
   };
   return table;
 }
@@ -74,7 +78,8 @@ int main(int argc, char** argv) {
   if (*helpCmd) return help(cli, topic);
   for (auto& [cmd, run] : runs)
     if (*cmd) return run();
-  std::cerr << cli.help() << "\n"
-            << kProgram << ": no command given; run \"" << kProgram << " help\" for them\n";
-  return kExitUsage;
+  // No command: the game in a window, or headless play where no display can be opened.
+  if (displayAvailable()) return runWindow(WindowOptions{});
+  std::cout << kProgram << ": no display, playing headless (\"" << kProgram << " play\")\n";
+  return runPlay(PlayOptions{});
 }

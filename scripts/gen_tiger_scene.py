@@ -86,6 +86,14 @@ def text(name, value, anchor, offset, size, font=28, active=None, colour=None):
     return obj(name, active=active, comps=[comp("Text", **fields)])
 
 
+def typed(text_obj, okbutton, letter_pause):
+    """A text that types itself letter by letter when shown (TextTyper); `okbutton` is its
+    control, hidden until the typer reveals it (1 s after typing starts in levels 2 to 4, 5 s
+    in the others)."""
+    text_obj["components"].append(comp("TextTyper", letterPause=letter_pause, okbutton=okbutton))
+    return text_obj
+
+
 def image(name, anchor, offset, size, colour=(1, 1, 1), fill=1, active=None, children=None,
           sprite=None):
     fields = dict(rect(anchor, offset, size), colour=list(colour), fillAmount=fill)
@@ -816,15 +824,18 @@ def canvas():
     ])
     black_text = obj("BlackScreenText", active=False, children=[
         image("Cover", (0.5, 0.5), (0, 0), (1920, 1080), colour=(0, 0, 0)),
-        text("ScreenText", "", (0.5, 0.5), (0, 40), (1400, 300), font=40),
-        button("SkipButton", "Skip", (1, 0), (-150, 90), (200, 80), [on_lc("skip")]),
+        typed(text("ScreenText", "", (0.5, 0.5), (0, 40), (1400, 300), font=40),
+              "../SkipButton", 0.05),
+        button("SkipButton", "Skip", (1, 0), (-150, 90), (200, 80), [on_lc("skip")],
+               active=False),
     ])
     briefing = obj("ObjectiveDialog", active=False, children=[
         image("Panel", (0.5, 0.5), (0, 0), (1000, 560), colour=(0.1, 0.15, 0.1)),
         text("Title", "Objective", (0.5, 0.5), (0, 200), (800, 80), font=48),
-        text("ObjectiveText", "", (0.5, 0.5), (0, 20), (880, 260), font=32),
+        typed(text("ObjectiveText", "", (0.5, 0.5), (0, 20), (880, 260), font=32),
+              "../OkButton", 0.05),
         button("OkButton", "OK", (0.5, 0.5), (0, -200), (260, 90),
-               [on_lc("ObjectiveOkBtnClicked")]),
+               [on_lc("ObjectiveOkBtnClicked")], active=False),
     ])
     pause = obj("PauseDialog", active=False, children=[
         image("Panel", (0.5, 0.5), (0, 0), (800, 600), colour=(0.1, 0.1, 0.15)),
@@ -948,8 +959,8 @@ def level_controller():
         "SprintBTN": "/Canvas/GameplayButtons/SprintButton",
         "Tigers9": [f"/Levels/Level09/YoungTigers/YoungTiger{i}" for i in range(3)],
         "ibex": [f"/Levels/Level09/Targets/Target{i}/Ibex" for i in range(1, 4)],
-        "cam1": "/Cam1",
-        "cam2": "/Cam2",
+        "cam1": "/Main Camera/Cam1",
+        "cam2": "/Main Camera/Cam2",
         "tigers": [f"/Levels/Level02/Allies/AllyTiger{i}" for i in range(2)],
         "level3tiger": "/Levels/Level03/Guide/OldTiger",
         "Tiger4": [f"/Levels/Level04/Allies/BrotherTiger{i}" for i in range(2)],
@@ -1029,13 +1040,13 @@ def scene(free_camera=False):
         # A free-fly camera for developers (`--free-camera` writes it shown).
         obj("FreeCamera", active=free_camera, pos=(0, 20, -40), rot=(20, 0, 0),
             comps=[comp("Camera", farClip=1000, fieldOfView=60), comp("CameraMove")]),
+        # Cam1 and Cam2 are the two lens set-ups of the orbiting view: children of the main
+        # camera, so whichever is shown looks along the orbit with its own lens and range.
         obj("Main Camera", pos=(0, 4, -6), comps=[
             comp("Camera", farClip=1000, fieldOfView=60),
-            comp("OrbitCamera", target="/Player", distance=6, verticalAxis=20)]),
-        obj("Cam1", active=False, pos=(0, 12, -12), rot=(40, 0, 0),
-            comps=[comp("Camera", farClip=600, fieldOfView=55)]),
-        obj("Cam2", active=False, pos=(0, 6, -8), rot=(25, 0, 0),
-            comps=[comp("Camera", farClip=300, fieldOfView=65)]),
+            comp("OrbitCamera", target="/Player", distance=6, verticalAxis=20)], children=[
+            obj("Cam1", active=False, comps=[comp("Camera", farClip=600, fieldOfView=55)]),
+            obj("Cam2", active=False, comps=[comp("Camera", farClip=300, fieldOfView=65)])]),
         player(),
         obj("PlayerPositions", children=[player_start(n) for n in range(1, 16)]),
         obj("Levels", children=[{"include": f"levels/level{n:02d}.json"} for n in range(1, 16)]),

@@ -83,8 +83,16 @@ void ScenarioFileRun::type(const Words& w) {
 
 void ScenarioFileRun::touch(const Words& w) {
   GameObject& o = query_.object(w[1].text);
-  Collider* other = query_.object(w[2].text).get<Collider>();
+  GameObject& otherObject = query_.object(w[2].text);
+  Collider* other = otherObject.get<Collider>();
   if (!other) lineError("a collider on " + w[2].text, "none");
+  // As in the physics: a disabled collider, or one on a hidden object, touches nothing.
+  for (const auto& c : otherObject.components())
+    if (auto* live = dynamic_cast<Collider*>(c.get()); live && live->isActiveAndEnabled()) {
+      other = live;
+      break;
+    }
+  if (!other->isActiveAndEnabled()) return;
   if (w[0].text == "touch")
     engine_->deliverTriggerEnter(o, *other);
   else

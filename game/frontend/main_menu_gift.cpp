@@ -1,6 +1,7 @@
 // The menu's gift chest, attribute upgrades, balance additions and skill preview.
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "game/frontend/main_menu_script.h"
@@ -129,8 +130,8 @@ std::int32_t buyUpgrade(const Upgrade& u) {
   }
   keys::write(keys::Cash, cash - price);
   keys::add(u.level, 1);
-  keys::write(u.price, price);
-  keys::add(u.price, kPriceStep);
+  // Saturating: a stored price near the 32-bit limit stays there.
+  keys::write(u.price, price > INT32_MAX - kPriceStep ? INT32_MAX : price + kPriceStep);
   if (u.intValue) keys::add(*u.intValue, u.step);
   if (u.floatValue)
     keys::write(*u.floatValue, keys::read(*u.floatValue) + static_cast<float>(u.step));

@@ -1,6 +1,7 @@
 // Static events, the random source, the tick clock and the text formats.
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <thread>
 
 #include "engine/engine.h"
@@ -40,15 +41,73 @@ TEST(StaticEvent, RaisesInOrderAndRemovesTheLastEqualHandler) {
   EXPECT_EQ(e.size(), 1u);
 }
 
+// Lists share storage as they grow; each published list still stays as it was: a raise calls
+// the handlers it began with, and a list left behind by a removal is not changed by a later
+// subscription.
+struct Subscriber {
+  StaticEvent* event;
+  std::vector<int>* calls;
+  Counter* late;
+  void hit() {
+    calls->push_back(0);
+    if (late != nullptr) event->subscribe(Delegate::bind<&Counter::hit>(late));
+  }
+};
+
+TEST(StaticEvent, EveryListStaysAsPublishedWhileLaterOnesGrow) {
+  StaticEvent e;
+  std::vector<int> calls;
+  std::vector<Counter> many(100);
+  for (int i = 0; i < 100; ++i) {
+    many[static_cast<std::size_t>(i)] = Counter{&calls, i + 1};
+    e.subscribe(Delegate::bind<&Counter::hit>(&many[static_cast<std::size_t>(i)]));
+  }
+  e.raise();
+  ASSERT_EQ(calls.size(), 100u);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(calls[static_cast<std::size_t>(i)], i + 1);
+
+  // A handler that subscribes while the event is raised is called from the next raise on.
+  Counter late{&calls, -1};
+  Subscriber s{&e, &calls, &late};
+  e.subscribe(Delegate::bind<&Subscriber::hit>(&s));
+  calls.clear();
+  e.raise();
+  EXPECT_EQ(calls.size(), 101u);
+  EXPECT_EQ(calls.back(), 0);
+  s.late = nullptr;
+  calls.clear();
+  e.raise();
+  EXPECT_EQ(calls.size(), 102u);
+  EXPECT_EQ(calls.back(), -1);
+
+  // Removing the last handler and subscribing another keeps the order of the rest.
+  e.unsubscribe(Delegate::bind<&Counter::hit>(&late));
+  e.unsubscribe(Delegate::bind<&Counter::hit>(&many[0]));
+  Counter other{&calls, 500};
+  e.subscribe(Delegate::bind<&Counter::hit>(&other));
+  calls.clear();
+  e.raise();
+  ASSERT_EQ(calls.size(), 101u);
+  EXPECT_EQ(calls.front(), 2);
+  EXPECT_EQ(calls[98], 100);
+  EXPECT_EQ(calls[99], 0);
+  EXPECT_EQ(calls[100], 500);
+}
+
+// The threads start together, so their changes overlap from the first one; that contention,
+// not the count, is what the test needs (each change copies the list, which under the address
+// sanitizer's quarantine costs memory with the square of the count).
 TEST(StaticEvent, ConcurrentSubscriptionsAreNeverLost) {
   StaticEvent e;
-  constexpr int kThreads = 8, kEach = 600;
+  constexpr int kThreads = 8, kEach = 300;
   std::vector<Counter> targets(kThreads * kEach);
   std::vector<int> sink;
   for (auto& t : targets) t.calls = &sink;
+  std::latch start(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
+      start.arrive_and_wait();
       for (int i = 0; i < kEach; ++i) {
         Counter* c = &targets[static_cast<std::size_t>(t * kEach + i)];
         e.subscribe(Delegate::bind<&Counter::hit>(c));

@@ -1,0 +1,325 @@
+#include "app/autoplay/bot/bot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <ostream>
+
+#include "engine/engine.h"
+#include "platform/components/button.h"
+
+namespace vel::autoplay {
+
+namespace {
+
+// How long the bot looks at a screen before pressing its control, in game seconds.
+constexpr double kReadingTime = 0.5;
+// The bot looks and decides every few frames, as a player's reactions go; it holds the axes
+// in between.
+constexpr std::uint64_t kLookEvery = 3;
+// Degrees of heading error at which the turn axis is full.
+constexpr float kFullTurn = 12.0f;
+// How long the complete dialog may go without a Next control before Home is pressed.
+constexpr double kNoNextAfter = 4.0;
+// The bot buys an upgrade when the menu shows at least this much cash.
+constexpr long kSpendFrom = 200;
+constexpr double kBitePeriod = 0.35;
+// Below this share of its health the bot keeps `kKeepAway` units from hunters that are not
+// its prey.
+constexpr float kLowHealth = 0.3f;
+constexpr float kKeepAway = 6.0f;
+// Seconds without getting closer to an aim before the bot gives that place up.
+constexpr double kStuckTime = 6.0;
+
+float yawOf(Vec3 v) {
+  return std::atan2(v.x, v.z) * 57.2957795f;
+}
+
+float wrapDegrees(float a) {
+  while (a > 180) a -= 360;
+  while (a < -180) a += 360;
+  return a;
+}
+
+// The health bar's text "now / full" as a fraction, or -1 when it is not on screen.
+float healthShown(const View& v) {
+  const std::string_view t = v.text("HealthText");
+  const auto slash = t.find('/');
+  if (slash == std::string_view::npos) return -1;
+  const float now = std::strtof(std::string(t.substr(0, slash)).c_str(), nullptr);
+  const float full = std::strtof(std::string(t.substr(slash + 1)).c_str(), nullptr);
+  return full > 0 ? now / full : -1;
+}
+
+}  // namespace
+
+// The screens the bot tells apart, each with what a player does there. The first row whose
+// test holds is the screen; rows for the menus come before play, dialogs before both.
+struct Screens {
+  using Test = bool (*)(const View&);
+  using Act = void (*)(Bot&);
+  struct Row {
+    const char* name;
+    Test test;
+    Act act;
+  };
+
+  // A loading cover lies over everything: nothing to do but wait.
+  static bool loadingShown(const View& v) { return v.showsText("Loading..."); }
+  static void wait(Bot&) {}
+  static bool completeShown(const View& v) { return v.showsText("Level Complete"); }
+  static bool failShown(const View& v) { return v.showsText("Level Failed"); }
+  static bool pauseShown(const View& v) { return v.showsText("Paused") && v.button("Resume"); }
+  // The balance in the menu's top bar.
+  static long cashShown(const View& v) {
+    const std::string_view t = v.text("CashText");
+    long n = 0;
+    bool any = false;
+    for (char c : t)
+      if (c >= '0' && c <= '9') {
+        n = n * 10 + (c - '0');
+        any = true;
+      }
+    return any ? n : -1;
+  }
+  static bool tutorialShown(const View& v) {
+    return v.button("Skip tutorial") != nullptr && v.button("OkButton") != nullptr;
+  }
+  static bool giftShown(const View& v) { return v.showsText("Gift Chest"); }
+  static bool upgradesShown(const View& v) {
+    return v.showsText("Upgrades") && v.button("HealthButton") != nullptr;
+  }
+  static bool levelsShown(const View& v) { return v.showsText("Choose your hunt"); }
+  static bool namePanelShown(const View& v) { return v.showsText("Your name and flag"); }
+  static bool animalShopShown(const View& v) { return v.showsText("Choose your animal"); }
+  static bool menuShown(const View& v) { return v.button("PlayButton") != nullptr; }
+  static bool briefingShown(const View& v) {
+    return v.showsText("Objective") && v.button("OkButton") != nullptr;
+  }
+  static bool openingShown(const View& v) { return v.button("SkipButton") != nullptr; }
+  static bool inPlay(const View& v) { return v.steering; }
+
+  static void complete(Bot& b) {
+    b.hands_.release();
+    b.resetForLevel();
+    b.restarts_ = 0;
+    if (!b.wishes.goOn) return;
+    // Next shows a moment after the dialog; without it (the last level) Home leads on. Every
+    // other level the bot goes home instead, to spend its earnings in the menu.
+    if ((!b.wishes.spend || b.levelsDone_ % 2 == 0) && b.pressAfterReading("NextButton")) {
+      ++b.levelsDone_;
+      return;
+    }
+    if (b.wishes.spend && b.levelsDone_ % 2 == 1 && b.pressAfterReading("HomeButton")) {
+      ++b.levelsDone_;
+      return;
+    }
+    if (b.engine_.unscaledTime() - b.screenSince_ > kNoNextAfter &&
+        b.pressAfterReading("HomeButton"))
+      ++b.levelsDone_;
+  }
+  static void fail(Bot& b) {
+    b.hands_.release();
+    b.resetForLevel();
+    if (b.restarts_ >= b.wishes.maxRestarts) {
+      b.gaveUp_ = true;
+      return;
+    }
+    if (b.pressAfterReading("RestartButton")) ++b.restarts_;
+  }
+  static void pause(Bot& b) { b.pressAfterReading("ResumeButton"); }
+  static void briefing(Bot& b) {
+    b.objective_ = std::string(b.view_.text("ObjectiveText"));
+    b.plan_ = &planFor(b.objective_);
+    b.pressAfterReading("OkButton");
+  }
+  static void opening(Bot& b) { b.pressAfterReading("SkipButton"); }
+  // The prompts are read and confirmed one by one, not skipped.
+  static void tutorial(Bot& b) { b.pressAfterReading("OkButton"); }
+  static void gift(Bot& b) {
+    if (!b.pressAfterReading("OpenButton")) b.pressAfterReading("CloseButton");
+  }
+  static void upgrades(Bot& b) {
+    // One upgrade per visit, a different attribute each time, then back to the menu.
+    static constexpr std::array<const char*, 3> kUpgrades = {"HealthButton", "AttackButton",
+                                                             "DefenceButton"};
+    if (!b.upgraded_ && b.pressAfterReading(kUpgrades[b.upgrades_ % kUpgrades.size()])) {
+      b.upgraded_ = true;
+      ++b.upgrades_;
+      return;
+    }
+    b.pressAfterReading("BackButton");
+  }
+  static void levels(Bot& b) {
+    if (b.chose_) return;  // the level loads in a moment
+    const std::string label = "Level " + std::to_string(b.wishes.level);
+    if (b.pressAfterReading(label.c_str())) {
+      b.chose_ = true;
+    } else if (b.trace && !b.saidLocked_ &&
+               b.engine_.unscaledTime() - b.screenSince_ > 2 * kReadingTime) {
+      *b.trace << "  level " << b.wishes.level << " cannot be chosen (locked?)\n";
+      b.saidLocked_ = true;
+    }
+  }
+  // The first visit's name panel is put off (a name would skip the first run's tutorial).
+  static void namePanel(Bot& b) { b.pressAfterReading("LaterButton"); }
+  // The animal shop opens on the stored animal, which Select keeps.
+  static void animalShop(Bot& b) { b.pressAfterReading("SelectButton"); }
+  static void menu(Bot& b) {
+    // The gift chest when it is ready, an upgrade when there are earnings, then Play.
+    if (!b.giftTried_ && b.view_.text("ChestTimer") == "Ready") {
+      b.giftTried_ = true;
+      if (b.pressAfterReading("GiftButton")) return;
+    }
+    if (b.wishes.spend && !b.upgraded_ && cashShown(b.view_) >= kSpendFrom &&
+        b.pressAfterReading("UpgradesButton"))
+      return;
+    b.pressAfterReading("PlayButton");
+  }
+  static void play(Bot& b) { b.play(); }
+
+  static constexpr Row kRows[] = {
+      {"loading", loadingShown, wait},
+      {"complete dialog", completeShown, complete},
+      {"fail dialog", failShown, fail},
+      {"pause dialog", pauseShown, pause},
+      {"tutorial prompts", tutorialShown, tutorial},
+      {"gift chest", giftShown, gift},
+      {"upgrades", upgradesShown, upgrades},
+      {"level selection", levelsShown, levels},
+      {"name panel", namePanelShown, namePanel},
+      {"animal shop", animalShopShown, animalShop},
+      {"main menu", menuShown, menu},
+      {"briefing", briefingShown, briefing},
+      {"opening text", openingShown, opening},
+      {"play", inPlay, play},
+  };
+};
+
+void Bot::resetForLevel() {
+  visited_ = {};
+  aim_ = {};
+  pickedUp_ = false;
+  stuckBest_ = 1e9f;
+}
+
+bool Bot::pressNow(const char* labelOrName) {
+  Button* b = view_.button(labelOrName);
+  if (b == nullptr || !hands_.press(*b)) return false;
+  if (trace) *trace << "  [" << engine_.scaledTime() << " s] press " << labelOrName << "\n";
+  return true;
+}
+
+bool Bot::pressAfterReading(const char* labelOrName) {
+  if (engine_.unscaledTime() - screenSince_ < kReadingTime) return false;
+  if (!pressNow(labelOrName)) return false;
+  // The next screen is read afresh.
+  screen_.clear();
+  return true;
+}
+
+void Bot::tick() {
+  const bool lookNow = frames_++ % kLookEvery == 0;
+  if (biting_) {
+    hands_.key("Attack", false);
+    biting_ = false;
+  }
+  if (!lookNow) return;
+  look(engine_, view_);
+  const Screens::Row* row = nullptr;
+  for (const Screens::Row& r : Screens::kRows)
+    if (r.test(view_)) {
+      row = &r;
+      break;
+    }
+  const std::string name = row != nullptr ? row->name : "waiting";
+  if (engine_.scene() != lastScene_) {
+    // A new screen visit: the menu's one-per-visit choices are open again.
+    lastScene_ = engine_.scene();
+    giftTried_ = upgraded_ = saidLocked_ = chose_ = false;
+  }
+  if (name != screen_) {
+    screen_ = name;
+    screenSince_ = engine_.unscaledTime();
+    if (trace) *trace << "  [" << engine_.scaledTime() << " s] screen: " << name << "\n";
+    if (name != "play") hands_.release();
+  }
+  if (row != nullptr) row->act(*this);
+}
+
+void Bot::play() {
+  if (plan_ == nullptr) plan_ = &planFor(objective_);
+  // Something to pick up in reach: pick it up.
+  if (pressNow("PickButton")) {
+    visited_.add(view_.me);
+    return;
+  }
+  Aim aim = choose(*plan_, view_, visited_);
+  // Badly hurt: keep away from a hunter close by that is not the prey being taken.
+  if (const float health = healthShown(view_); health >= 0 && health < kLowHealth) {
+    for (const SeenThing& t : view_.things) {
+      if (t.kind != ThingKind::Animal ||
+          (aim.animal && t.position.x == aim.at.x && t.position.z == aim.at.z))
+        continue;
+      const Vec3 d = view_.me - t.position;
+      if (d.x * d.x + d.z * d.z < kKeepAway * kKeepAway) {
+        aim = {true, view_.me + Vec3{d.x, 0, d.z}.normalized() * 10.0f, false, aim.want};
+        break;
+      }
+    }
+  }
+  if (!aim.has) {
+    // Nothing on the map or in sight: walk on, looking around.
+    hands_.axis("Vertical", 1);
+    hands_.axis("Horizontal", 0.3f);
+    return;
+  }
+  // A new aim (not the same thing moving a little) starts the progress watch again.
+  const Vec3 moved = aim.at - lastAimAt_;
+  if (!aim_.has || aim.want != aim_.want || moved.dot(moved) > 4.0f) {
+    stuckBest_ = 1e9f;
+    stuckSince_ = engine_.scaledTime();
+  }
+  if (trace && (!aim_.has || aim.want != aim_.want))
+    *trace << "  [" << engine_.scaledTime() << " s] " << plan_->name << ": " << nameOf(aim.want)
+           << " at " << aim.at.x << " " << aim.at.z << " (me " << view_.me.x << " " << view_.me.z
+           << ")\n";
+  aim_ = aim;
+  lastAimAt_ = aim.at;
+  steer(aim);
+}
+
+void Bot::steer(const Aim& aim) {
+  Vec3 to = aim.at - view_.me;
+  to.y = 0;
+  const float dist = std::sqrt(to.x * to.x + to.z * to.z);
+  const float error = dist > 1e-4f ? wrapDegrees(yawOf(to) - yawOf(view_.facing)) : 0.0f;
+  const float s = std::max(view_.myScale, 0.1f);
+  const double now = engine_.scaledTime();
+
+  if (dist + 0.25f < stuckBest_) {
+    stuckBest_ = dist;
+    stuckSince_ = now;
+  } else if (now - stuckSince_ > kStuckTime && !aim.animal) {
+    // No closer for a while: this place cannot be reached from here; leave it.
+    visited_.add(aim.at);
+    stuckBest_ = 1e9f;
+    stuckSince_ = now;
+  }
+
+  if (!aim.animal && dist < 1.0f) visited_.add(aim.at);
+
+  hands_.axis("Horizontal", std::clamp(error / kFullTurn, -1.0f, 1.0f));
+  float forward = std::fabs(error) > 70 ? 0.0f : 1.0f;
+  if (aim.animal && dist < 1.1f * s) forward = 0;  // close enough to bite: stand and bite
+  hands_.axis("Vertical", forward);
+
+  if (aim.animal && dist < 1.8f * s + 0.6f && std::fabs(error) < 35 && now >= nextBite_) {
+    hands_.key("Attack", true);
+    biting_ = true;
+    nextBite_ = now + kBitePeriod;
+  }
+}
+
+}  // namespace vel::autoplay

@@ -1,0 +1,86 @@
+// The bot: a player made of code. Each frame, before the engine runs it, the bot looks at the
+// screen (`look`) and acts with its hands (`Hands`): it confirms what a screen asks to be
+// confirmed, goes through the menus to the level, and in play follows the plan of the level's
+// objective. It knows nothing of the game's code: what it reads is what the screen shows.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "app/autoplay/bot/plans.h"
+#include "app/autoplay/eyes.h"
+#include "app/autoplay/hands.h"
+
+namespace vel {
+class Engine;
+}
+
+namespace vel::autoplay {
+
+// What the bot wants from the game as a whole, besides playing: the level to pick in the
+// level selection and whether to go on after a level.
+struct Wishes {
+  int level = 1;        // the level to choose next
+  bool goOn = true;     // press Next (or Home) after a level; false: stay on the dialog
+  bool spend = true;    // spend the earnings in the shops between levels
+  int maxRestarts = 3;  // restarts of a failed level before giving up (pressing Home)
+};
+
+class Bot {
+ public:
+  Bot(Engine& engine, Hands& hands) : engine_(engine), hands_(hands) {}
+
+  Wishes wishes;
+  // Where the bot says what it sees and does (screens, presses, aims); null: silent.
+  std::ostream* trace = nullptr;
+
+  // Looks and acts; call once before every frame.
+  void tick();
+
+  // The screen the bot last recognised and the plan it follows in play.
+  const std::string& screen() const { return screen_; }
+  const Plan* playing() const { return plan_; }
+  const View& view() const { return view_; }
+  int restarts() const { return restarts_; }
+  // True once the bot gave up on the current level (too many restarts).
+  bool gaveUp() const { return gaveUp_; }
+  void resetForLevel();
+
+ private:
+  friend struct Screens;
+  void play();
+  void steer(const Aim& aim);
+  bool pressAfterReading(const char* labelOrName);
+  bool pressNow(const char* labelOrName);
+
+  Engine& engine_;
+  Hands& hands_;
+  View view_;
+  std::string screen_;
+  double screenSince_ = 0;
+  std::uint64_t frames_ = 0;
+  // Play.
+  const Plan* plan_ = nullptr;
+  std::string objective_;
+  Visited visited_;
+  Aim aim_;
+  Vec3 lastAimAt_;
+  double nextBite_ = 0;
+  bool biting_ = false;
+  double stuckSince_ = 0;
+  float stuckBest_ = 1e9f;
+  int restarts_ = 0;
+  bool gaveUp_ = false;
+  bool pickedUp_ = false;
+  // The menus.
+  const void* lastScene_ = nullptr;
+  bool giftTried_ = false;
+  bool upgraded_ = false;
+  bool saidLocked_ = false;
+  bool chose_ = false;
+  int upgrades_ = 0;
+  int levelsDone_ = 0;
+};
+
+}  // namespace vel::autoplay

@@ -1,0 +1,109 @@
+#include "app/autoplay/session.h"
+
+#include "app/commands.h"
+#include "engine/profile/profile_stores.h"
+#include "engine/registry.h"
+#include "game/register_game_components.h"
+
+namespace vel {
+std::uint64_t ticksFromCivil(int year, int month, int day, int hour, int minute, int second);
+}
+
+namespace vel::autoplay {
+
+namespace {
+
+// The game's store, counting the commits that wrote something (the monkey checks the stored
+// file after each of them).
+class WatchedStore : public CommittingProfileStore {
+ public:
+  WatchedStore(std::unique_ptr<CommittingProfileStore> base, std::shared_ptr<std::uint64_t> n)
+      : base_(std::move(base)), commits_(std::move(n)) {}
+  std::int32_t getInt(std::string_view key, std::int32_t fallback) override {
+    return base_->getInt(key, fallback);
+  }
+  float getFloat(std::string_view key, float fallback) override {
+    return base_->getFloat(key, fallback);
+  }
+  std::string getString(std::string_view key, std::string_view fallback) override {
+    return base_->getString(key, fallback);
+  }
+  void setInt(std::string_view key, std::int32_t value) override {
+    dirty_ = true;
+    base_->setInt(key, value);
+  }
+  void setFloat(std::string_view key, float value) override {
+    dirty_ = true;
+    base_->setFloat(key, value);
+  }
+  void setString(std::string_view key, std::string_view value) override {
+    dirty_ = true;
+    base_->setString(key, value);
+  }
+  bool hasKey(std::string_view key) override { return base_->hasKey(key); }
+  void deleteKey(std::string_view key) override {
+    dirty_ = true;
+    base_->deleteKey(key);
+  }
+  void commit() override {
+    base_->commit();
+    if (dirty_) ++*commits_;
+    dirty_ = false;
+  }
+
+ private:
+  std::unique_ptr<CommittingProfileStore> base_;
+  std::shared_ptr<std::uint64_t> commits_;
+  bool dirty_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Session> Session::open(const SessionOptions& options, std::string& error) {
+  auto s = std::make_unique<Session>();
+  EngineConfig cfg;
+  cfg.scenesDir = options.scenesDir.empty() ? app::defaultScenesDir() : options.scenesDir;
+  cfg.seed = options.seed;
+  cfg.wallClockStart = ticksFromCivil(2026, 1, 1, 12, 0, 0);
+  s->engine_ = std::make_unique<Engine>(cfg);
+  Engine& e = *s->engine_;
+  registerEngineComponents(e.registry());
+  registerGameComponents(e.registry());
+  e.setWallClock(cfg.wallClockStart);
+
+  std::unique_ptr<CommittingProfileStore> store;
+  if (options.profilePath.empty()) {
+    store = std::make_unique<MemoryProfileStore>();
+  } else {
+    s->profileFile_ = options.profilePath;
+    store = SqliteProfileStore::open(s->profileFile_, error);
+    if (!store) return nullptr;
+  }
+  e.setProfile(std::make_unique<WatchedStore>(std::move(store), s->commits_));
+
+  RecordingAds& ads = e.adsService();
+  for (AdKind k : {AdKind::Interstitial, AdKind::Rewarded, AdKind::AppOpen}) ads.setReady(k, true);
+  ads.setRewardedWatched(true);
+  ads.setRewardedReportsAtOnce(true);
+
+  if (!options.quiet) {
+    if (options.logFile.empty()) {
+      e.logRecord().setSink(stderr, LogLevel::Warning);
+    } else if (!e.logRecord().openSinkFile(options.logFile, LogLevel::Info)) {
+      error = "cannot write the log file " + options.logFile;
+      return nullptr;
+    }
+  }
+  Session* self = s.get();
+  e.logRecord().listener = [self](std::string_view line, LogLevel level) {
+    if (level != LogLevel::Error) return;
+    if (self->errors_++ == 0) self->firstError_ = std::string(line);
+  };
+  return s;
+}
+
+bool Session::hasComponent(std::string_view type) const {
+  return engine_->registry().find(type) != nullptr;
+}
+
+}  // namespace vel::autoplay

@@ -1,0 +1,249 @@
+// The bot and the monkey against the real scenes: the bot plays the whole game from a fresh
+// profile through the controls; what it sees is what is on screen; the monkey's rules catch a
+// broken game and its runs replay from their seed.
+#include "app/autoplay/autoplay.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "app/autoplay/autoplay_cli.h"
+#include "app/autoplay/bot/plans.h"
+#include "app/autoplay/eyes.h"
+#include "app/autoplay/hands.h"
+#include "app/autoplay/monkey.h"
+#include "app/autoplay/session.h"
+#include "game/play/gameplay_handler_script.h"
+#include "game/profile/profile_keys.h"
+#include "platform/components/button.h"
+#include "platform/components/minimap_marker.h"
+#include "platform/scene.h"
+#include "tests/support/temp_dir.h"
+
+namespace vel::autoplay {
+namespace {
+
+std::unique_ptr<Session> quietSession(const std::string& profile = {}) {
+  SessionOptions so;
+  so.scenesDir = VELLICOR_SCENES_DIR;
+  so.profilePath = profile;
+  so.quiet = true;
+  std::string error;
+  auto s = Session::open(so, error);
+  EXPECT_NE(s, nullptr) << error;
+  return s;
+}
+
+TEST(Autoplay, PlaysEveryLevelFromAFreshProfileToItsCompleteDialog) {
+  auto session = quietSession();
+  AutoplayOptions options;
+  std::ostringstream out;
+  const RunResult r = playLevels(*session, options, out);
+
+  EXPECT_EQ(r.completed, 15) << out.str();
+  EXPECT_EQ(session->errorLines(), 0u) << session->firstError();
+  for (int level = 1; level <= 15; ++level)
+    EXPECT_NE(out.str().find("level " + std::to_string(level) + ": complete in "),
+              std::string::npos)
+        << out.str();
+  EXPECT_EQ(keys::read(keys::totalLevels), 15);
+  EXPECT_EQ(keys::read(keys::CurrentLevel), 16);
+  EXPECT_GT(keys::read(keys::Cash), 0);
+  EXPECT_GT(r.presses, 15u);  // at least each level's briefing was confirmed by a press
+}
+
+TEST(Autoplay, PlaysARangeOfLevelsAndStopsAfterItsLast) {
+  auto session = quietSession();
+  AutoplayOptions options;
+  options.first = 7;
+  options.last = 8;
+  std::ostringstream out;
+  const RunResult r = playLevels(*session, options, out);
+  EXPECT_EQ(r.asked, 2);
+  EXPECT_EQ(r.completed, 2) << out.str();
+  EXPECT_EQ(out.str().find("level 6:"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("level 9:"), std::string::npos) << out.str();
+  EXPECT_EQ(keys::read(keys::CurrentLevel), 9);
+}
+
+TEST(Autoplay, ObjectiveTextsChooseTheirPlans) {
+  struct Case {
+    const char* objective;
+    PlanKind kind;
+  };
+  const Case cases[] = {
+      {"Winter is near. Gather 10 coins along the trail and find the power stone.",
+       PlanKind::Coins},
+      {"Follow the markers along the ridge to the prey, or hunt the two sheep.", PlanKind::Route},
+      {"Hunt the two wild pigs and carry the prey back to the den.", PlanKind::Carry},
+      {"Hunt a moose of the highlands, then follow the trail it opens to the hidden valley.",
+       PlanKind::Goal},
+      {"Catch the deer, then let the three young tigers take the ibex one by one.",
+       PlanKind::HandOver},
+      {"Follow the old white tiger to the meadow and catch the two foxes.", PlanKind::Race},
+      {"Two bears roam your land.", PlanKind::Hunt},
+      {"", PlanKind::Hunt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(planFor(c.objective).kind, c.kind) << c.objective;
+}
+
+TEST(Autoplay, ThePlanGoesForTheFirstWantOnScreenAndSkipsPlacesReached) {
+  View v;
+  v.steering = true;
+  v.me = {0, 0, 0};
+  v.markers = {{{0, 0, 50}, MarkerKind::Goal}, {{0, 0, 10}, MarkerKind::Goal}};
+  v.things = {{{3, 0, 0}, ThingKind::Animal, false}, {{0, 0, 20}, ThingKind::Coin, false}};
+  Visited visited;
+
+  Aim a = choose(plan(PlanKind::Coins), v, visited);
+  ASSERT_TRUE(a.has);
+  EXPECT_EQ(a.want, Want::Coin);
+  a = choose(plan(PlanKind::Goal), v, visited);
+  EXPECT_EQ(a.want, Want::GoalOnMap);
+  EXPECT_FLOAT_EQ(a.at.z, 10);  // the nearer goal
+  visited.add({0, 0, 10.5f});
+  a = choose(plan(PlanKind::Goal), v, visited);
+  EXPECT_FLOAT_EQ(a.at.z, 50);  // the reached one is done with
+  // Hunting: no marked animal, no prey on the map: any animal in sight, to be bitten.
+  a = choose(plan(PlanKind::Hunt), v, visited);
+  EXPECT_EQ(a.want, Want::AnimalInSight);
+  EXPECT_TRUE(a.animal);
+}
+
+// Set-up of a test that starts in the level: past the tutorial, level 1 chosen.
+void pastTheMenus() {
+  keys::write(keys::Tutorial, 1);
+  keys::write(keys::CurrentLevel, 1);
+}
+
+TEST(Autoplay, TheEyesSeeOnlyWhatIsOnScreen) {
+  auto session = quietSession();
+  pastTheMenus();
+  std::string error;
+  ASSERT_TRUE(session->engine().loadSceneNow("Tiger Scene", error)) << error;
+  session->engine().runFrames(6 * 60);  // the opening text has typed and shows its Skip
+  View v;
+  look(session->engine(), v);
+  // Before the briefing: the opening text with its Skip control; no play controls, no stick.
+  EXPECT_NE(v.button("SkipButton"), nullptr);
+  EXPECT_EQ(v.button("AttackButton"), nullptr);
+  EXPECT_EQ(v.button("OkButton"), nullptr);
+  EXPECT_FALSE(v.steering);
+
+  // A control that is shown but not interactable is not offered.
+  auto* skip = v.button("SkipButton");
+  skip->interactable = false;
+  look(session->engine(), v);
+  EXPECT_EQ(v.button("SkipButton"), nullptr);
+  skip->interactable = true;
+
+  Hands hands(session->engine());
+  ASSERT_TRUE(hands.press(*skip));
+  session->engine().runFrames(10 * 60);  // the briefing comes and types its objective
+  look(session->engine(), v);
+  ASSERT_NE(v.button("OkButton"), nullptr);
+  EXPECT_TRUE(v.showsText("Objective"));
+  ASSERT_TRUE(hands.press(*v.button("OkButton")));
+  session->engine().frame();
+  look(session->engine(), v);
+  EXPECT_TRUE(v.steering);
+  EXPECT_NE(v.button("AttackButton"), nullptr);
+  // Level 1 marks its rabbit: one prey dot on the map, and the rabbit in sight, marked.
+  int prey = 0;
+  for (const SeenMarker& m : v.markers) prey += m.kind == MarkerKind::Prey;
+  EXPECT_EQ(prey, 1);
+  int marked = 0;
+  for (const SeenThing& t : v.things) marked += t.kind == ThingKind::Animal && t.marked;
+  EXPECT_EQ(marked, 1);
+}
+
+TEST(Autoplay, TheMonkeysRulesCatchABrokenGame) {
+  test::TempDir dir("vellicor-monkey");
+  auto session = quietSession((dir.path() / "profile.db").string());
+  pastTheMenus();
+  std::string error;
+  ASSERT_TRUE(session->engine().loadSceneNow("Tiger Scene", error)) << error;
+  session->engine().frame();
+
+  Invariants fine;
+  fine.check(*session, true);
+  EXPECT_EQ(fine.broken, "");
+
+  struct Case {
+    void (*breakIt)();
+    void (*mendIt)();
+    const char* says;
+  };
+  const Case cases[] = {
+      {[] { keys::write(keys::Cash, -1); }, [] { keys::write(keys::Cash, 0); }, "cash is -1"},
+      {[] { keys::write(keys::Diamond, -3); }, [] { keys::write(keys::Diamond, 0); },
+       "diamonds are -3"},
+      {[] { keys::write(keys::totalLevels, 16); }, [] { keys::write(keys::totalLevels, 1); },
+       "\"totalLevels\" is 16"},
+      {[] { keys::write(keys::CurrentLevel, 0); }, [] { keys::write(keys::CurrentLevel, 1); },
+       "\"CurrentLevel\" is 0"},
+      {[] {
+         auto* lc = scene::find<GameplayHandlerScript>();
+         show(lc->PauseDialog);
+         show(lc->FailDialog);
+       },
+       [] {
+         auto* lc = scene::find<GameplayHandlerScript>();
+         hide(lc->PauseDialog);
+         hide(lc->FailDialog);
+       },
+       "dialogs shown at once: pause fail"},
+      {[] { logWarning("only a warning"); }, [] {}, ""},
+      {[] { log("a fault", LogLevel::Error); }, [] {}, "an error line in the log: a fault"},
+  };
+  for (const Case& c : cases) {
+    c.breakIt();
+    Invariants rules;
+    rules.check(*session, false);
+    EXPECT_EQ(rules.broken, c.says);
+    c.mendIt();
+  }
+}
+
+TEST(Autoplay, AMonkeyRunReplaysFromItsSeed) {
+  auto run = [](std::uint32_t seed) {
+    test::TempDir dir("vellicor-monkey");
+    auto session = quietSession((dir.path() / "profile.db").string());
+    std::ostringstream out;
+    std::string error;
+    EXPECT_TRUE(session->engine().loadSceneNow("Loading", error)) << error;
+    return monkeyAround(*session, seed, 120, out);
+  };
+  const MonkeyResult a = run(7), b = run(7), c = run(8);
+  EXPECT_EQ(a.steps, 7200u);
+  EXPECT_GT(a.presses, 10u);
+  EXPECT_EQ(a.presses, b.presses);
+  EXPECT_EQ(a.sceneChanges, b.sceneChanges);
+  EXPECT_EQ(a.clockChanges, b.clockChanges);
+  EXPECT_EQ(a.broken, b.broken);
+  EXPECT_NE(a.presses * 1000 + a.clockChanges, c.presses * 1000 + c.clockChanges);
+}
+
+TEST(Autoplay, TheLevelRangeIsReadStrictly) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int first, last;
+  };
+  const Case cases[] = {{"1-15", true, 1, 15}, {"7", true, 7, 7},    {"3-3", true, 3, 3},
+                        {"0-3", false, 0, 0},  {"5-4", false, 0, 0}, {"1-16", false, 0, 0},
+                        {"a-b", false, 0, 0},  {"2-", false, 0, 0},  {"", false, 0, 0},
+                        {"1-2-3", false, 0, 0}};
+  for (const Case& c : cases) {
+    int first = 0, last = 0;
+    EXPECT_EQ(parseLevels(c.text, first, last), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(first, c.first) << c.text;
+      EXPECT_EQ(last, c.last) << c.text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vel::autoplay
