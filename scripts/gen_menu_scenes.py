@@ -16,6 +16,8 @@ screen is a new function and an entry there; controls open and close screens thr
 import json
 import pathlib
 
+import ui_looks
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "scenes"
 
@@ -283,7 +285,7 @@ def top_bar():
 
 def main_panel():
     main = ITEMS + "/MainPanel"
-    skills = [button(f"Skill{s}", f"Skill {s + 1}", (0.5, 0), (-440 + 220 * s, 80), (180, 80),
+    skills = [button(f"Skill{s}", f"Skill {s + 1}", (0.5, 0), (-440 + 220 * s, 210), (180, 80),
                      [on_menu("SkillBtnClicked", s)]) for s in range(SKILLS)]
     return obj("MainPanel", comps=[comp("ActiveSwitch")], children=[
         text("Title", "White Vellicor", (0.5, 1), (0, -190), (1200, 140), font=88),
@@ -446,8 +448,8 @@ def menu_scene():
 
 
 def main():
-    write(SCENES / "loading.json", loading_scene())
-    write(SCENES / "main_menu.json", menu_scene())
+    write(SCENES / "loading.json", ui_looks.finish(loading_scene()))
+    write(SCENES / "main_menu.json", ui_looks.finish(menu_scene()))
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 #include "app/scenario/scenario_dump.h"
 #include "engine/engine.h"
 #include "engine/profile/profile_stores.h"
+#include "engine/ui/ui_press.h"
 #include "game/register_game_components.h"
 #include "platform/clock.h"
 #include "platform/components/animator.h"
@@ -448,13 +449,8 @@ void ScenarioFileRun::action(const Words& w) {
     GameObject& o = query_.object(w[1].text);
     Button* b = o.get<Button>();
     if (!b) lineError("a Button on " + w[1].text, "none");
-    const std::string what = w[1].text + " clickable";
-    if (!o.activeInHierarchy()) return check(false, what, "not active in the hierarchy");
-    if (!b->enabled()) return check(false, what, "a disabled Button");
-    if (!b->interactable) return check(false, what, "not interactable");
-    bool clicked = false;
-    engine_->guarded("press", *b, [&] { clicked = b->click(); });
-    return check(clicked, what, "a click that did nothing");
+    const PressOutcome outcome = pressButton(*engine_, *b);
+    return check(outcome == PressOutcome::Clicked, w[1].text + " clickable", describe(outcome));
   }
   if (cmd == "type") {
     arity(w, 3, 3, "type OBJECT \"TEXT\"");

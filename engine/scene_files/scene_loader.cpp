@@ -489,6 +489,10 @@ void Loader::writeElement(Component& c, const FieldInfo& f, std::size_t index, c
     error(file, node.path, where, why);
     return;
   }
+  if (f.refuse && !(why = f.refuse(v)).empty()) {
+    error(file, node.path, where, why);
+    return;
+  }
   if (!writeField(c, f, index, v)) error(file, node.path, where, "the value cannot be stored");
 }
 
