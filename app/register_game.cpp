@@ -1,8 +1,11 @@
 #include "engine/registry.h"
 #include "game/frontend/animation_end.h"
+#include "game/frontend/car_selection_script.h"
+#include "game/frontend/enter_name_and_flag_script.h"
 #include "game/frontend/level_selection_script.h"
 #include "game/frontend/loading_script.h"
 #include "game/frontend/main_menu_script.h"
+#include "game/frontend/skill_selection.h"
 #include "game/frontend/text_typer.h"
 #include "game/frontend/tutorial_script.h"
 #include "game/levels/again_active_script.h"
@@ -59,6 +62,9 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add(MainMenuScript::bindings());
   registry.add(LevelSelectionScript::bindings());
   registry.add(AnimationEnd::bindings());
+  registry.add(CarSelectionScript::bindings());
+  registry.add(SkillSelection::bindings());
+  registry.add(EnterNameAndFlagScript::bindings());
   registry.add(TutorialScript::bindings());
 }
 

@@ -27,4 +27,22 @@ void BM_AnimatorSetKnownFlags(benchmark::State& state) {
 }
 BENCHMARK(BM_AnimatorSetKnownFlags);
 
+// The same flags through AnimatorFlag slots, as the wild animals set them every frame; half
+// of the sets give a flag the value it already holds.
+void BM_AnimatorSetFlagsBySlot(benchmark::State& state) {
+  vel::Animator animator;
+  std::vector<vel::AnimatorFlag> flags;
+  for (const auto& f : kFlags) flags.emplace_back(f);
+  for (auto& f : flags) f.set(&animator, false);
+  bool on = false;
+  for (auto _ : state) {
+    on = !on;
+    for (auto& f : flags) f.set(&animator, on);
+    for (auto& f : flags) f.set(&animator, on);
+    benchmark::DoNotOptimize(animator.flags().data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(2 * kFlags.size()));
+}
+BENCHMARK(BM_AnimatorSetFlagsBySlot);
+
 }  // namespace

@@ -3,9 +3,12 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/profile/profile_stores.h"
 
@@ -65,5 +68,43 @@ void BM_ProfileWriteAndCommitOneKey(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ProfileWriteAndCommitOneKey);
+
+// A long run of frames that each write eight keys (a kill and its rewards) and commit them:
+// the slowest commit is the frame hitch a player would feel, so it is reported beside the
+// median and the 99th and 99.9th percentiles (counters in microseconds). The engine
+// checkpoints the profile at scene changes; the run does so every 1,000 commits, untimed.
+void BM_ProfileSlowestCommit(benchmark::State& state) {
+  BenchProfile profile;
+  auto* store = profile.store();
+  if (!store) {
+    state.SkipWithError(profile.error().c_str());
+    return;
+  }
+  const auto commits = static_cast<std::size_t>(state.range(0));
+  const char* const keys[] = {"Cash",   "Diamond", "Experience",   "AnimalsKilled",
+                              "Hunted", "FoxKill", "CurrentLevel", "Stamina"};
+  std::vector<double> micros(commits);
+  std::int32_t value = 0;
+  for (auto _ : state) {
+    for (std::size_t c = 0; c < commits; ++c) {
+      ++value;
+      for (const char* key : keys) store->setInt(key, value);
+      const auto start = std::chrono::steady_clock::now();
+      store->commit();
+      micros[c] =
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+              .count();
+      if (c % 1000 == 999) store->checkpoint();  // a scene change, between frames: not timed
+    }
+  }
+  state.counters["over_1ms"] = static_cast<double>(
+      std::count_if(micros.begin(), micros.end(), [](double m) { return m > 1000; }));
+  std::sort(micros.begin(), micros.end());
+  state.counters["median_us"] = micros[commits / 2];
+  state.counters["p99_us"] = micros[commits * 99 / 100];
+  state.counters["p999_us"] = micros[commits * 999 / 1000];
+  state.counters["max_us"] = micros.back();
+}
+BENCHMARK(BM_ProfileSlowestCommit)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -29,7 +29,8 @@ namespace {
 // them. Boxes are half a unit, so that neighbours do not overlap, as animals in a level don't.
 class Herd {
  public:
-  explicit Herd(int n) : engine_(vel::EngineConfig{}) {
+  // `shown`: whether the herd starts active; otherwise it waits, hidden, under "Herd".
+  explicit Herd(int n, bool shown = true) : engine_(vel::EngineConfig{}) {
     GameplayHandlerScript::Move.clear();
     vel::registerEngineComponents(engine_.registry());
     engine_.setProfile(std::make_unique<vel::MemoryProfileStore>());
@@ -40,6 +41,8 @@ class Herd {
     vel::GameObject& controllerObject = s->create("Level Controller", nullptr);
     controller_ = &controllerObject.add<GameplayHandlerScript>();
     controller_->Player = &s->create("Player", nullptr);
+    herd_ = &s->create("Herd", nullptr);
+    herd_->setActive(shown);
 
     const AnimalType kinds[] = {AnimalType::Rabbit,   AnimalType::Fox,   AnimalType::Deer,
                                 AnimalType::Sheep,    AnimalType::Moose, AnimalType::Pig,
@@ -53,7 +56,7 @@ class Herd {
       const float angle = golden * static_cast<float>(i);
       const vel::Vec3 at{flat * std::cos(angle), height, flat * std::sin(angle)};
 
-      vel::GameObject& target = s->create("Target" + std::to_string(i), nullptr);
+      vel::GameObject& target = s->create("Target" + std::to_string(i), herd_);
       vel::GameObject& animal = s->create("Animal", &target);
       animal.setLocalPosition(at);
       auto& script = animal.add<EnemyScript>();
@@ -86,9 +89,11 @@ class Herd {
     controller_->stamina = 100;
   }
   vel::Engine& engine() { return engine_; }
+  vel::GameObject& herd() { return *herd_; }
 
  private:
   vel::Engine engine_;
+  vel::GameObject* herd_ = nullptr;
   GameplayHandlerScript* controller_ = nullptr;
 };
 
@@ -118,7 +123,27 @@ void BM_WildlifeFrame(benchmark::State& state) {
   reportPerAnimal(state, n);
 }
 
-BENCHMARK(BM_WildlifeMovementStep)->RangeMultiplier(10)->Range(10, 10000);
-BENCHMARK(BM_WildlifeFrame)->RangeMultiplier(10)->Range(10, 10000);
+// Showing a hidden herd of N animals: each one's activation (its parts, its route, its flags)
+// and its subscription to Move. Hiding it again between runs is not timed.
+void BM_HerdActivation(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Herd herd(n, false);
+  for (auto _ : state) {
+    herd.herd().setActive(true);
+    state.PauseTiming();
+    GameplayHandlerScript::Move.clear();  // so that hiding does not search for each animal
+    herd.herd().setActive(false);
+    state.ResumeTiming();
+  }
+  reportPerAnimal(state, n);
+}
+
+BENCHMARK(BM_WildlifeMovementStep)->RangeMultiplier(10)->Range(10, 100000);
+BENCHMARK(BM_WildlifeFrame)->RangeMultiplier(10)->Range(10, 100000);
+BENCHMARK(BM_HerdActivation)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -49,7 +49,7 @@ void collectAll(GameObject& o, std::vector<GameObject*>& out) {
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
-      physics_(std::make_unique<PhysicsWorld>(*this)),
+      physics_(std::make_unique<PhysicsWorld>()),
       profile_(std::make_unique<MemoryProfileStore>()),
       ads_(std::make_unique<RecordingAds>()),
       analytics_(std::make_unique<RecordingAnalytics>()),
@@ -116,8 +116,9 @@ void Engine::addSystem(std::unique_ptr<EngineSystem> system) {
   if (system) systems_.push_back(std::move(system));
 }
 
+// Motion, then the contacts that ended and began, delivered by the engine.
 void PhysicsSystem::run(Engine& engine) {
-  engine.physics().step(*engine.scene(), engine.deltaTime());
+  engine.deliverContacts(engine.physics().step(*engine.scene(), engine.deltaTime()));
 }
 
 // ---- random and wall clock -------------------------------------------------------------------
@@ -210,6 +211,8 @@ void Engine::unloadScene() {
   destroyed_.clear();
   scene_.reset();
   commitProfile();
+  // Between frames: the profile's log is copied into its file here, never in a frame's commit.
+  if (auto* c = dynamic_cast<CommittingProfileStore*>(profile_.get())) c->checkpoint();
 }
 
 void Engine::requestLoad(std::string name) {
@@ -578,6 +581,23 @@ GameObject& Engine::copyObject(const GameObject& original, Vec3 pos, Quat rot, G
 }
 
 // ---- hook delivery -------------------------------------------------------------------------
+
+// Exits first, so that an object leaving one trigger and entering another in the same step
+// ends up knowing the new one. A hook may disable a collider or hide an object; the contacts of
+// those end silently, so each side is delivered only while both colliders are live.
+void Engine::deliverContacts(const ContactChanges& changes) {
+  auto live = [](const Collider& c) { return c.isActiveAndEnabled() && !c.object().destroyed(); };
+  auto deliver = [&](const std::vector<ContactChange>& list, bool enter) {
+    for (const ContactChange& k : list) {
+      if (!live(*k.a) || !live(*k.b)) continue;
+      enter ? deliverTriggerEnter(k.a->object(), *k.b) : deliverTriggerExit(k.a->object(), *k.b);
+      if (!live(*k.a) || !live(*k.b)) continue;
+      enter ? deliverTriggerEnter(k.b->object(), *k.a) : deliverTriggerExit(k.b->object(), *k.a);
+    }
+  };
+  deliver(changes.exits, false);
+  deliver(changes.enters, true);
+}
 
 void Engine::deliverTriggerEnter(GameObject& object, Collider& other) {
   auto& comps = EngineAccess::components(object);

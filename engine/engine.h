@@ -27,6 +27,7 @@
 namespace vel {
 
 class PhysicsWorld;
+struct ContactChanges;
 
 // A loaded scene: owns every object; roots in order.
 class Scene {
@@ -41,6 +42,11 @@ class Scene {
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   // Every component of exactly this class (shown or hidden, not destroyed), in creation order.
   const std::vector<Component*>& componentsOf(const ClassBinding& type) const;
+  // Every class that has had a component in this scene, with its components as above.
+  const std::unordered_map<const ClassBinding*, std::vector<Component*>>& componentsByClass()
+      const {
+    return byType_;
+  }
   GameObject* findPath(std::string_view path) const;
   // Calls `fn` for every object depth first, parents before children, in child order.
   void forEachObject(const std::function<void(GameObject&)>& fn) const;
@@ -154,6 +160,7 @@ class Engine {
   std::uint64_t frameCount() const { return clock_.frameCount(); }
 
   // Hook delivery with the contract's guarantees (no exception crosses a hook).
+  void deliverContacts(const ContactChanges& changes);
   void deliverTriggerEnter(GameObject& object, Collider& other);
   void deliverTriggerExit(GameObject& object, Collider& other);
   // Runs `fn` and turns an exception into one error line naming `where`.

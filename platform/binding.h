@@ -33,6 +33,11 @@ namespace vel {
 
 class Component;
 class GameObject;
+class PhysicsStep;  // what a mover may ask of the physics phase (the engine's)
+
+// The physics phase moves the live components of the classes that declare a mover, group by
+// group in this order; within a group, class by class (by name), in creation order.
+enum class MotionGroup : std::uint8_t { Bodies, Agents, Controllers };
 
 enum class ValueKind : std::uint8_t { Bool, Int, Float, String, Enum, Vec3, Object, ComponentRef };
 
@@ -91,6 +96,12 @@ class ClassBinding {
   // Whether the class overrides the every-frame hooks; the engine calls only those that do.
   bool updates = true;
   bool lateUpdates = true;
+  // Physics: how the phase moves one live component (null: the class does not move), and
+  // whether the class is a collider; colliders of a lower contact order come first.
+  void (*move)(Component&, PhysicsStep&) = nullptr;
+  MotionGroup motionGroup = MotionGroup::Bodies;
+  bool collider = false;
+  std::uint8_t contactOrder = 0;
 
   // Look-ups by exact name; nullptr when absent (callers log the miss).
   const FieldInfo* field(std::string_view name) const;
@@ -272,6 +283,19 @@ class BindingBuilder {
                                                                 Sequence (Owner::*fn)()) {
     table_.sequences.push_back(
         {std::string(name), [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }});
+    return *this;
+  }
+
+  // The class is moved by the physics phase: `fn` moves one live component.
+  BindingBuilder& moves(MotionGroup group, void (*fn)(Component&, PhysicsStep&)) {
+    table_.move = fn;
+    table_.motionGroup = group;
+    return *this;
+  }
+  // The class is a collider (it derives from Collider) and takes part in trigger contacts.
+  BindingBuilder& collider(std::uint8_t contactOrder) {
+    table_.collider = true;
+    table_.contactOrder = contactOrder;
     return *this;
   }
 

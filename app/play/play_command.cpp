@@ -96,13 +96,8 @@ int runPlay(const PlayOptions& options) {
                 fmt::format("the stored level is {}, which is not a level from 1 to 15; choose "
                             "one with --level N",
                             level));
-  // The first-run cut-scene and tutorial prompts are not part of the headless job: this run
-  // treats them as done, without marking them done in the player's profile.
-  const bool firstRun = file->getInt(keys::Tutorial.name, keys::Tutorial.fallback) == 0;
-  if (firstRun)
-    std::cout << "first run: the tutorial is not played headless; this run starts the level "
-                 "directly (the profile still has the tutorial to come)\n";
-  auto store = std::make_unique<PlayStore>(std::move(file), options.level, firstRun);
+  // A first run plays its tutorial before the level (the play job), as in the game.
+  auto store = std::make_unique<PlayStore>(std::move(file), options.level, false);
   PlayStore& playing = *store;
 
   EngineConfig cfg;

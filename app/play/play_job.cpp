@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/commands.h"
+#include "app/play/first_run.h"
 #include "app/play/play_store.h"
 #include "engine/engine.h"
 #include "game/play/gameplay_handler_script.h"
@@ -103,6 +104,12 @@ class PlayJob {
     }
     store_.begin();
     store_.commit();
+    // A first run ("Tutorial" 0) sets no level up: the tutorial plays first, then the reload.
+    if (lc->curentLevel == 0) {
+      if (!playFirstRun(engine_, std::cout)) return kExitFailed;
+      lc = scene::find<GameplayHandlerScript>();
+      start_ = engine_.scaledTime();
+    }
     level_ = lc->curentLevel;
     std::cout << fmt::format("level {}: {}\n", level_,
                              lc->ObjectiveText ? lc->ObjectiveText->text : std::string());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/motion.h"
+#include "engine/physics/physics_world.h"
 #include "platform/components/collider.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -13,18 +14,23 @@
 namespace vel {
 
 const ClassBinding& AnimalController::bindings() {
-  static const ClassBinding table = BindingBuilder<AnimalController>("AnimalController")
-                                        .field("playerDriven", &AnimalController::playerDriven)
-                                        .field("speeds", &AnimalController::speeds)
-                                        .field("speedStep", &AnimalController::speedStep)
-                                        .field("turnSpeed", &AnimalController::turnSpeed)
-                                        .field("attackTime", &AnimalController::attackTime)
-                                        .field("hitCollider", &AnimalController::hitCollider)
-                                        .field("sprint", &AnimalController::sprint)
-                                        .op("speedUp", &AnimalController::speedUp)
-                                        .op("speedDown", &AnimalController::speedDown)
-                                        .op("attack", &AnimalController::attack)
-                                        .build();
+  static const ClassBinding table =
+      BindingBuilder<AnimalController>("AnimalController")
+          .field("playerDriven", &AnimalController::playerDriven)
+          .field("speeds", &AnimalController::speeds)
+          .field("speedStep", &AnimalController::speedStep)
+          .field("turnSpeed", &AnimalController::turnSpeed)
+          .field("attackTime", &AnimalController::attackTime)
+          .field("hitCollider", &AnimalController::hitCollider)
+          .field("sprint", &AnimalController::sprint)
+          .op("speedUp", &AnimalController::speedUp)
+          .op("speedDown", &AnimalController::speedDown)
+          .op("attack", &AnimalController::attack)
+          .moves(MotionGroup::Controllers,
+                 [](Component& c, PhysicsStep& s) {
+                   static_cast<AnimalController&>(c).move(s.deltaTime());
+                 })
+          .build();
   return table;
 }
 

@@ -29,11 +29,18 @@ const T* findParam(const std::vector<std::pair<std::string, T>>& params, std::st
 }  // namespace
 
 void Animator::setBool(std::string_view name, bool value) {
-  if (bool* v = findParam(flags_, name)) {
-    *v = value;
-    return;
+  setBoolSlot(name, value);
+}
+
+std::uint32_t Animator::setBoolSlot(std::string_view name, bool value) {
+  for (std::size_t i = 0; i < flags_.size(); ++i) {
+    if (flags_[i].first == name) {
+      flags_[i].second = value;
+      return static_cast<std::uint32_t>(i);
+    }
   }
   flags_.emplace_back(std::string(name), value);
+  return static_cast<std::uint32_t>(flags_.size() - 1);
 }
 
 bool Animator::getBool(std::string_view name) const {

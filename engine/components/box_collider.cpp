@@ -12,11 +12,28 @@ const ClassBinding& BoxCollider::bindings() {
                                         .field("center", &BoxCollider::center)
                                         .field("isTrigger", &BoxCollider::isTrigger)
                                         .field("size", &BoxCollider::size)
+                                        .collider(0)  // boxes before spheres
                                         .build();
   return table;
 }
 
 void BoxCollider::worldBounds(Vec3& min, Vec3& max) const {
+  const GameObject& o = object();
+  const Quat r = o.rotation();
+  if (r.x == 0 && r.z == 0 && center == Vec3{}) {
+    // Upright (turned about the up axis only) and centred, as most boxes are: the same
+    // arithmetic as below with the terms that are zero left out.
+    const Vec3 s = o.lossyScale();
+    const float hx = std::fabs(size.x * s.x) * 0.5f, hy = std::fabs(size.y * s.y) * 0.5f,
+                hz = std::fabs(size.z * s.z) * 0.5f;
+    const float twoY = r.y * 2.0f;
+    const float c = std::fabs(1 + r.y * -twoY), d = std::fabs(-twoY * r.w);
+    const Vec3 extent{c * hx + d * hz, hy, d * hx + c * hz};
+    const Vec3 p = o.position();
+    min = p - extent;
+    max = p + extent;
+    return;
+  }
   const OrientedBox box = physics_detail::orientedBox(*this);
   // Extent of the rotated box along each world axis.
   Vec3 extent;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/motion.h"
+#include "engine/physics/physics_world.h"
 #include "platform/object.h"
 
 namespace vel {
@@ -15,6 +16,10 @@ const ClassBinding& NavAgent::bindings() {
                                         .field("stoppingDistance", &NavAgent::stoppingDistance)
                                         .field("destination", &NavAgent::destination)
                                         .field("hasDestination", &NavAgent::hasDestination)
+                                        .moves(MotionGroup::Agents,
+                                               [](Component& c, PhysicsStep& s) {
+                                                 static_cast<NavAgent&>(c).move(s.deltaTime());
+                                               })
                                         .build();
   return table;
 }

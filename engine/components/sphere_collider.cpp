@@ -10,6 +10,7 @@ const ClassBinding& SphereCollider::bindings() {
                                         .field("center", &SphereCollider::center)
                                         .field("isTrigger", &SphereCollider::isTrigger)
                                         .field("radius", &SphereCollider::radius)
+                                        .collider(1)
                                         .build();
   return table;
 }

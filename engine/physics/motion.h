@@ -5,7 +5,15 @@
 
 #include "platform/math.h"
 
+namespace vel {
+class Component;
+class PhysicsStep;
+}  // namespace vel
+
 namespace vel::physics_detail {
+
+// The rigid bodies' mover (bound in the RigidBody's table).
+void moveBody(Component& body, PhysicsStep& step);
 
 constexpr float kDegreesPerRadian = 57.29577951308232f;
 

@@ -4,15 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "engine/engine.h"
-#include "platform/components/animal_controller.h"
-#include "platform/components/box_collider.h"
 #include "platform/components/collider.h"
-#include "platform/components/nav_agent.h"
-#include "platform/components/rigid_body.h"
-#include "platform/components/sphere_collider.h"
 #include "platform/format.h"
 #include "platform/log.h"
 
@@ -20,26 +16,11 @@ namespace vel {
 
 namespace {
 
-constexpr float kGravity = 9.81f;
-// A support counts as below a body when its top is at most this far above the body's bottom
-// (the bottom of a body resting on it is recomputed with rounding every step).
-constexpr float kSupportTolerance = 1e-3f;
-// A collider spanning more grid cells than this is tested against every other one instead.
+// A collider spanning more grid cells than this is tested against the triggers directly.
 constexpr std::int64_t kMaxCellsPerEntry = 64;
-// Cell coordinates are clamped to 21 bits each, so that a cell packs into one 64-bit key;
-// volumes beyond that range share the border cells (slower there, still exact).
-constexpr std::int32_t kCellLimit = (1 << 20) - 1;
-
-struct Cell {
-  std::int32_t x, y, z;
-};
-
-std::uint64_t cellKey(std::int32_t x, std::int32_t y, std::int32_t z) {
-  constexpr std::uint64_t kMask = (1u << 21) - 1;
-  return (static_cast<std::uint64_t>(x + kCellLimit + 1) & kMask) |
-         ((static_cast<std::uint64_t>(y + kCellLimit + 1) & kMask) << 21) |
-         ((static_cast<std::uint64_t>(z + kCellLimit + 1) & kMask) << 42);
-}
+// Cell coordinates are clamped to this range, so that a cell packs into one 64-bit key; volumes
+// beyond it share the border cells (slower there, still exact).
+constexpr float kCellLimit = 1 << 30;
 
 struct Entry {
   Collider* collider;
@@ -47,16 +28,21 @@ struct Entry {
   Vec3 min, max;
   bool trigger;
   bool large = false;  // spans too many cells for the grid
-  Cell lo{}, hi{};     // the cells it covers, when not large
 };
 
-// One cell covered by one trigger, with the trigger's bounds, so that most candidates are
+// One grid cell covered by one trigger, with the trigger's bounds, so that most candidates are
 // rejected without touching their entry.
 struct CellRef {
   std::uint64_t key;
   std::uint32_t entry;
-  std::uint32_t bucket;
   Vec3 min, max;
+};
+
+// A slot of the open-addressing table from a cell to its run of CellRefs; empty when it holds
+// no cell (`begin == end`).
+struct Bucket {
+  std::uint64_t key;
+  std::uint32_t begin, end;
 };
 
 // A contact between two colliders, keyed by the colliders' addresses (a before b), so it can
@@ -82,9 +68,9 @@ struct IndexPair {
   }
 };
 
-bool strictOverlap(const Entry& a, const Entry& b) {
-  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y &&
-         a.min.z < b.max.z && b.min.z < a.max.z;
+bool overlapsBounds(const Vec3& amin, const Vec3& amax, const Vec3& bmin, const Vec3& bmax) {
+  return amin.x < bmax.x && bmin.x < amax.x && amin.y < bmax.y && bmin.y < amax.y &&
+         amin.z < bmax.z && bmin.z < amax.z;
 }
 
 bool finite(const Vec3& v) {
@@ -102,69 +88,148 @@ bool isSelfOrDescendant(const GameObject* o, const GameObject& root) {
   return false;
 }
 
-bool live(const Collider& c) {
+bool live(const Component& c) {
   return c.isActiveAndEnabled() && !c.object().destroyed();
 }
 
-// The bucket of a cell: the grid tiled with a period of `1 << bits` cells along x and z and 4
-// along y, so that neighbouring cells land in neighbouring buckets and a sweep over space
-// walks memory in order. Cells of different tiles that share a bucket are told apart by key.
-std::uint32_t bucketOf(const Cell& c, unsigned bitsXZ) {
-  const std::uint32_t m = (1u << bitsXZ) - 1;
-  return (static_cast<std::uint32_t>(c.x) & m) | ((static_cast<std::uint32_t>(c.z) & m) << bitsXZ) |
-         ((static_cast<std::uint32_t>(c.y) & 3u) << (2 * bitsXZ));
+std::uint64_t cellKey(std::int32_t x, std::int32_t z) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
+         static_cast<std::uint32_t>(z);
+}
+
+// The classes of a scene that take part, in their fixed order.
+bool moverBefore(const ClassBinding* l, const ClassBinding* r) {
+  if (l->motionGroup != r->motionGroup) return l->motionGroup < r->motionGroup;
+  return l->typeName < r->typeName;
+}
+bool colliderBefore(const ClassBinding* l, const ClassBinding* r) {
+  if (l->contactOrder != r->contactOrder) return l->contactOrder < r->contactOrder;
+  return l->typeName < r->typeName;
 }
 
 }  // namespace
 
 struct PhysicsWorld::Impl {
+  // The scene's moving and collider classes, with their component lists (the scene's own,
+  // whose addresses stay valid while it lives).
+  struct ClassList {
+    const ClassBinding* type;
+    const std::vector<Component*>* components;
+  };
+  const Scene* scene = nullptr;
+  std::size_t classesSeen = 0;
+  std::vector<ClassList> movers, colliders;
+
   std::vector<Entry> entries;
   std::vector<std::pair<const Collider*, std::uint32_t>> byAddress;  // sorted by address
   std::vector<float> scratch;
-  std::vector<CellRef> cells;
-  std::vector<CellRef> bucketed;
-  std::vector<std::uint32_t> bucketStart;
-  std::vector<std::uint32_t> queryStart;
-  std::vector<std::uint32_t> queryOrder;  // entries to query, in the order of their buckets
-  unsigned bitsXZ = 2;
-  std::vector<std::uint32_t> large;
+  std::vector<CellRef> refs;  // the triggers' cells, sorted by key
+  std::vector<Bucket> table;  // cell -> run of refs
+  std::vector<CellRef> sorted;
+  std::vector<std::uint32_t> refSlot;
+  std::uint64_t tableMask = 0;
+  unsigned tableShift = 60;  // 64 - log2(table size): the hash takes the product's top bits
+  std::vector<std::uint32_t> smallTriggers, largeTriggers;
   std::vector<IndexPair> found;
   std::vector<Contact> current;
-  std::vector<Contact> previous;  // sorted by key
+  std::vector<Contact> previous;      // sorted by key
   std::vector<Contact> begun, ended;  // this step's changes
   std::vector<IndexPair> enters, exits;
+  ContactChanges changes;
   std::vector<const Collider*> warnedNonFinite;
-  double cellSize = 1;
-  double inverseCellSize = 1;
+  float inverseCellSize = 1;
 
-  void gather(const Scene& scene);
-  void moveBodies(const Scene& scene, float dt);
+  void refreshClasses(const Scene& s);
+  void move(float dt);
+  std::size_t liveTriggers() const;
+  void gather();
   void findPairs();
   std::int32_t cellOf(float v) const;
-  Cell cellOf(const Vec3& p) const { return {cellOf(p.x), cellOf(p.y), cellOf(p.z)}; }
-  std::uint64_t keyOf(const Vec3& p) const {
-    return cellKey(cellOf(p.x), cellOf(p.y), cellOf(p.z));
-  }
-  bool spansFewCells(const Entry& e, Cell& lo, Cell& hi) const;
-  void queryGrid(std::uint32_t i);
-  static Cell cellOfKey(std::uint64_t key) {
-    constexpr std::uint64_t kMask = (1u << 21) - 1;
-    auto part = [](std::uint64_t v) { return static_cast<std::int32_t>(v) - kCellLimit - 1; };
-    return {part(key & kMask), part((key >> 21) & kMask), part((key >> 42) & kMask)};
-  }
+  // The cells an entry covers on the ground; false when they are too many for the grid.
+  bool cellRange(const Entry& e, std::int32_t lo[2], std::int32_t hi[2]) const;
+  const Bucket* bucketOf(std::uint64_t key) const;
+  void buildTable();
+  void queryGrid(std::uint32_t i, const std::int32_t lo[2], const std::int32_t hi[2]);
   void testPair(std::uint32_t i, std::uint32_t j);
   bool indexOf(const Collider* c, std::uint32_t& index) const;
   void diffContacts();
 };
 
-PhysicsWorld::~PhysicsWorld() {
-  delete impl_;
+struct PhysicsStep::Supports {
+  PhysicsWorld::Impl& world;
+  bool gathered = false;
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::Impl::refreshClasses(const Scene& s) {
+  const auto& byClass = s.componentsByClass();
+  if (&s == scene && byClass.size() == classesSeen) return;
+  scene = &s;
+  classesSeen = byClass.size();
+  movers.clear();
+  colliders.clear();
+  for (const auto& [type, list] : byClass) {
+    if (type->move != nullptr) movers.push_back({type, &list});
+    if (type->collider) colliders.push_back({type, &list});
+  }
+  std::sort(movers.begin(), movers.end(),
+            [](const ClassList& l, const ClassList& r) { return moverBefore(l.type, r.type); });
+  std::sort(colliders.begin(), colliders.end(),
+            [](const ClassList& l, const ClassList& r) { return colliderBefore(l.type, r.type); });
 }
 
-void PhysicsWorld::Impl::gather(const Scene& scene) {
+// By index: a mover may add components, which keeps the lists valid but not their ends.
+void PhysicsWorld::Impl::move(float dt) {
+  PhysicsStep::Supports supports{*this};
+  PhysicsStep step;
+  step.deltaTime_ = dt;
+  step.supports_ = &supports;
+  for (const ClassList& mover : movers) {
+    const std::vector<Component*>& list = *mover.components;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      Component* c = list[i];
+      if (live(*c)) mover.type->move(*c, step);
+    }
+  }
+}
+
+void PhysicsStep::holdSupports() {
+  if (supports_->gathered) return;
+  supports_->world.gather();
+  supports_->gathered = true;
+}
+
+float PhysicsStep::groundUnder(const GameObject& body, Vec3 min, Vec3 max, float bottom) {
+  // A support counts as below a body when its top is at most this far above the body's bottom
+  // (the bottom of a body resting on it is recomputed with rounding every step).
+  constexpr float kSupportTolerance = 1e-3f;
+  holdSupports();
+  float ground = 0;
+  for (const Entry& e : supports_->world.entries) {
+    if (e.trigger || isSelfOrDescendant(e.object, body)) continue;
+    const bool under =
+        spans(min.x, max.x, e.min.x, e.max.x) && spans(min.z, max.z, e.min.z, e.max.z);
+    if (under && e.max.y <= bottom + kSupportTolerance) ground = std::max(ground, e.max.y);
+  }
+  return ground;
+}
+
+std::size_t PhysicsWorld::Impl::liveTriggers() const {
+  std::size_t n = 0;
+  for (const ClassList& type : colliders)
+    for (const Component* c : *type.components)
+      if (static_cast<const Collider*>(c)->isTrigger && live(*c)) ++n;
+  return n;
+}
+
+// Every live collider with its world bounds, in collider order; a collider whose bounds are
+// not finite numbers is left out (with one warning).
+void PhysicsWorld::Impl::gather() {
   entries.clear();
-  for (const ClassBinding* type : {&BoxCollider::bindings(), &SphereCollider::bindings()}) {
-    for (Component* c : scene.componentsOf(*type)) {
+  for (const ClassList& type : colliders) {
+    for (Component* c : *type.components) {
       auto* collider = static_cast<Collider*>(c);
       if (!live(*collider)) continue;
       Entry e{collider, &collider->object(), {}, {}, collider->isTrigger};
@@ -185,65 +250,68 @@ void PhysicsWorld::Impl::gather(const Scene& scene) {
   }
 }
 
-// Dynamic bodies move by their velocity, fall under gravity when they use it, and stop on
-// the ground plane or on the top of a solid collider under them.
-void PhysicsWorld::Impl::moveBodies(const Scene& scene, float dt) {
-  const auto& bodies = scene.componentsOf(RigidBody::bindings());
-  bool gathered = false;
-  for (std::size_t i = 0; i < bodies.size(); ++i) {
-    auto* body = static_cast<RigidBody*>(bodies[i]);
-    if (body->isKinematic || !body->isActiveAndEnabled() || body->object().destroyed()) continue;
-    if (!gathered) {
-      gather(scene);  // the supports, as they stand before anything moves this step
-      gathered = true;
-    }
-    GameObject& o = body->object();
+// Single precision and no branch: the clamp is a min and a max, the floor a compare.
+std::int32_t PhysicsWorld::Impl::cellOf(float v) const {
+  const float c = std::min(std::max(v * inverseCellSize, -kCellLimit), kCellLimit);
+  const auto t = static_cast<std::int32_t>(c);
+  return t - static_cast<std::int32_t>(c < static_cast<float>(t));
+}
 
-    // The body's extent is that of its first solid collider, else of any, else its origin.
-    const Collider* own = nullptr;
-    for (const auto& c : o.components()) {
-      auto* collider = dynamic_cast<const Collider*>(c.get());
-      if (collider == nullptr || !collider->isActiveAndEnabled()) continue;
-      if (own == nullptr || (own->isTrigger && !collider->isTrigger)) own = collider;
-    }
-    Vec3 bmin = o.position(), bmax = bmin;
-    if (own != nullptr) own->worldBounds(bmin, bmax);
+bool PhysicsWorld::Impl::cellRange(const Entry& e, std::int32_t lo[2], std::int32_t hi[2]) const {
+  lo[0] = cellOf(e.min.x);
+  lo[1] = cellOf(e.min.z);
+  hi[0] = cellOf(e.max.x);
+  hi[1] = cellOf(e.max.z);
+  const std::int64_t nx = std::int64_t{hi[0]} - lo[0] + 1, nz = std::int64_t{hi[1]} - lo[1] + 1;
+  return nx * nz <= kMaxCellsPerEntry;
+}
 
-    if (body->useGravity) body->velocity.y -= kGravity * dt;
-    Vec3 delta = body->velocity * dt;
-    if (!finite(delta) || !finite(bmin) || !finite(bmax)) continue;
-
-    const float bottom = bmin.y;
-    if (delta.y < 0 || bottom < 0) {
-      float ground = 0;
-      for (const Entry& e : entries) {
-        if (e.trigger || isSelfOrDescendant(e.object, o)) continue;
-        const bool under =
-            spans(bmin.x, bmax.x, e.min.x, e.max.x) && spans(bmin.z, bmax.z, e.min.z, e.max.z);
-        if (under && e.max.y <= bottom + kSupportTolerance) ground = std::max(ground, e.max.y);
-      }
-      if (bottom + delta.y <= ground) {
-        delta.y = ground - bottom;
-        if (body->velocity.y < 0) body->velocity.y = 0;
-      }
-    }
-    o.setPosition(o.position() + delta);
+const Bucket* PhysicsWorld::Impl::bucketOf(std::uint64_t key) const {
+  std::uint64_t slot = (key * 0x9E3779B97F4A7C15ull) >> tableShift;
+  for (;; ++slot) {
+    const Bucket& b = table[slot & tableMask];
+    if (b.end == b.begin) return nullptr;
+    if (b.key == key) return &b;
   }
 }
 
-std::int32_t PhysicsWorld::Impl::cellOf(float v) const {
-  const double c = std::clamp(std::floor(static_cast<double>(v) * inverseCellSize),
-                              -static_cast<double>(kCellLimit), static_cast<double>(kCellLimit));
-  return static_cast<std::int32_t>(c);
-}
-
-bool PhysicsWorld::Impl::spansFewCells(const Entry& e, Cell& lo, Cell& hi) const {
-  lo = cellOf(e.min);
-  hi = cellOf(e.max);
-  const std::int64_t nx = std::int64_t{hi.x} - lo.x + 1, ny = std::int64_t{hi.y} - lo.y + 1,
-                     nz = std::int64_t{hi.z} - lo.z + 1;
-  return nx <= kMaxCellsPerEntry && ny <= kMaxCellsPerEntry && nz <= kMaxCellsPerEntry &&
-         nx * ny * nz <= kMaxCellsPerEntry;
+// The grid holds only the triggers (only contacts with a trigger count): an open-addressing
+// table from cell to its run of trigger cells, with at least twice as many slots as cells,
+// filled by a counting sort. Its size follows the triggers' cells, not the colliders, and each
+// bucket keeps its cells in entry order.
+void PhysicsWorld::Impl::buildTable() {
+  std::size_t slots = 16;
+  tableShift = 60;
+  while (slots < 2 * refs.size()) {
+    slots *= 2;
+    --tableShift;
+  }
+  table.assign(slots, Bucket{0, 0, 0});
+  tableMask = slots - 1;
+  refSlot.resize(refs.size());
+  // Count the cells per slot (`end` counts until the starts are known)...
+  for (std::size_t r = 0; r < refs.size(); ++r) {
+    std::uint64_t slot = (refs[r].key * 0x9E3779B97F4A7C15ull) >> tableShift;
+    for (;; ++slot) {
+      Bucket& b = table[slot & tableMask];
+      if (b.end == 0) b.key = refs[r].key;
+      if (b.key == refs[r].key) {
+        ++b.end;
+        break;
+      }
+    }
+    refSlot[r] = static_cast<std::uint32_t>(slot & tableMask);
+  }
+  // ...then each used slot's start, and the cells placed from it in order.
+  std::uint32_t next = 0;
+  for (Bucket& b : table) {
+    b.begin = next;
+    next += b.end;
+    b.end = b.begin;
+  }
+  sorted.resize(refs.size());
+  for (std::size_t r = 0; r < refs.size(); ++r) sorted[table[refSlot[r]].end++] = refs[r];
+  refs.swap(sorted);
 }
 
 void PhysicsWorld::Impl::testPair(std::uint32_t i, std::uint32_t j) {
@@ -251,17 +319,15 @@ void PhysicsWorld::Impl::testPair(std::uint32_t i, std::uint32_t j) {
   const Entry& b = entries[j];
   if (!a.trigger && !b.trigger) return;
   if (a.object == b.object) return;  // an object's own volumes do not touch each other
-  if (!strictOverlap(a, b)) return;
+  if (!overlapsBounds(a.min, a.max, b.min, b.max)) return;
   // Each overlaps() may be a conservative test (bounds only); both agreeing is the tighter one.
   if (!a.collider->overlaps(*b.collider) || !b.collider->overlaps(*a.collider)) return;
   found.push_back(i < j ? IndexPair{i, j} : IndexPair{j, i});
 }
 
-// Broad phase: a uniform grid hashed into buckets by a counting sort, so the cost is linear in
-// the number of colliders (plus the pairs that share a cell). Only contacts with a trigger
-// count, so only triggers are put in the grid and every collider looks up the cells it covers.
-// Cells are one and a half times the median collider wide; a collider much larger stays out
-// of the grid and is tested against all others.
+// Broad phase: a uniform grid over the ground (x and z) holding the triggers, which every
+// collider looks up. Cells are one and a half times the median trigger wide; a volume spanning
+// too many cells stays out of the grid and is tested against the triggers directly.
 void PhysicsWorld::Impl::findPairs() {
   found.clear();
   const auto n = static_cast<std::uint32_t>(entries.size());
@@ -269,62 +335,44 @@ void PhysicsWorld::Impl::findPairs() {
 
   scratch.clear();
   for (const Entry& e : entries)
-    scratch.push_back(std::max({e.max.x - e.min.x, e.max.y - e.min.y, e.max.z - e.min.z}));
+    if (e.trigger) scratch.push_back(std::max(e.max.x - e.min.x, e.max.z - e.min.z));
+  if (scratch.empty()) return;  // only contacts that ended: none found
   auto mid = scratch.begin() + static_cast<std::ptrdiff_t>(scratch.size() / 2);
   std::nth_element(scratch.begin(), mid, scratch.end());
-  cellSize = *mid > 1e-4f ? 1.5 * static_cast<double>(*mid) : 1.0;
-  inverseCellSize = 1.0 / cellSize;
+  inverseCellSize = *mid > 1e-4f ? 1 / (1.5f * *mid) : 1.0f;
 
-  cells.clear();
-  large.clear();
+  refs.clear();
+  smallTriggers.clear();
+  largeTriggers.clear();
+  std::int32_t lo[2], hi[2];
   for (std::uint32_t i = 0; i < n; ++i) {
     Entry& e = entries[i];
-    e.large = !spansFewCells(e, e.lo, e.hi);
+    e.large = !cellRange(e, lo, hi);
+    if (!e.trigger) continue;
     if (e.large) {
-      large.push_back(i);
+      largeTriggers.push_back(i);
       continue;
     }
-    if (!e.trigger) continue;
-    for (std::int32_t x = e.lo.x; x <= e.hi.x; ++x)
-      for (std::int32_t y = e.lo.y; y <= e.hi.y; ++y)
-        for (std::int32_t z = e.lo.z; z <= e.hi.z; ++z)
-          cells.push_back({cellKey(x, y, z), i, 0, e.min, e.max});
+    smallTriggers.push_back(i);
+    for (std::int32_t x = lo[0]; x <= hi[0]; ++x)
+      for (std::int32_t z = lo[1]; z <= hi[1]; ++z)
+        refs.push_back({cellKey(x, z), i, e.min, e.max});
   }
+  buildTable();
 
-  // About two buckets per covered cell, and never fewer than the entries.
-  bitsXZ = 2;
-  while ((std::size_t{4} << (2 * bitsXZ)) < 2 * std::max(cells.size(), static_cast<std::size_t>(n)))
-    ++bitsXZ;
-  const std::size_t buckets = std::size_t{4} << (2 * bitsXZ);
-  bucketStart.assign(buckets + 1, 0);
-  for (CellRef& r : cells) {
-    r.bucket = bucketOf(cellOfKey(r.key), bitsXZ);
-    ++bucketStart[r.bucket + 1];
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const Entry& e = entries[i];
+    if (!e.large) {
+      cellRange(e, lo, hi);
+      queryGrid(i, lo, hi);
+    } else if (!e.trigger) {
+      for (const std::uint32_t t : smallTriggers) testPair(i, t);
+    }
   }
-  for (std::size_t b = 0; b < buckets; ++b) bucketStart[b + 1] += bucketStart[b];
-  bucketed.resize(cells.size());
-  // Fill bucket b from its start; afterwards bucketStart[b] is where bucket b + 1 begins...
-  for (const CellRef& r : cells) bucketed[bucketStart[r.bucket]++] = r;
-  // ...so shift back by one bucket to get the starts again.
-  for (std::size_t b = buckets; b > 0; --b) bucketStart[b] = bucketStart[b - 1];
-  bucketStart[0] = 0;
-
-  // Query in the order of the buckets of the entries' first cells, so that consecutive queries
-  // read neighbouring buckets (a counting sort again: linear).
-  queryStart.assign(buckets + 1, 0);
-  for (std::uint32_t i = 0; i < n; ++i)
-    if (!entries[i].large) ++queryStart[bucketOf(entries[i].lo, bitsXZ) + 1];
-  for (std::size_t b = 0; b < buckets; ++b) queryStart[b + 1] += queryStart[b];
-  queryOrder.resize(queryStart[buckets]);
-  for (std::uint32_t i = 0; i < n; ++i)
-    if (!entries[i].large) queryOrder[queryStart[bucketOf(entries[i].lo, bitsXZ)]++] = i;
-
-  for (const std::uint32_t i : queryOrder) queryGrid(i);
-
-  // `large` is in ascending order; a pair of two large entries is tested from its first one.
-  for (const std::uint32_t l : large) {
+  // A large trigger meets everything directly; a pair of two of them is tested from the first.
+  for (const std::uint32_t l : largeTriggers) {
     for (std::uint32_t j = 0; j < n; ++j) {
-      if (j == l || (j < l && entries[j].large)) continue;
+      if (j == l || (j < l && entries[j].trigger && entries[j].large)) continue;
       testPair(l, j);
     }
   }
@@ -332,27 +380,25 @@ void PhysicsWorld::Impl::findPairs() {
 }
 
 // Tests entry i against the triggers in the cells it covers.
-void PhysicsWorld::Impl::queryGrid(std::uint32_t i) {
+void PhysicsWorld::Impl::queryGrid(std::uint32_t i, const std::int32_t lo[2],
+                                   const std::int32_t hi[2]) {
   const Entry& a = entries[i];
-  for (std::int32_t x = a.lo.x; x <= a.hi.x; ++x)
-    for (std::int32_t y = a.lo.y; y <= a.hi.y; ++y)
-      for (std::int32_t z = a.lo.z; z <= a.hi.z; ++z) {
-        const std::uint64_t key = cellKey(x, y, z);
-        const std::uint32_t b = bucketOf(Cell{x, y, z}, bitsXZ);
-        for (std::uint32_t r = bucketStart[b]; r < bucketStart[b + 1]; ++r) {
-          const CellRef& ref = bucketed[r];
-          const std::uint32_t j = ref.entry;
-          // Another cell in the same bucket, itself, or a trigger pair seen from its other side.
-          if (ref.key != key || j == i || (a.trigger && j < i)) continue;
-          if (!(a.min.x < ref.max.x && ref.min.x < a.max.x && a.min.y < ref.max.y &&
-                ref.min.y < a.max.y && a.min.z < ref.max.z && ref.min.z < a.max.z))
-            continue;
-          // Report the pair only in the one cell holding the corner where their overlap starts.
-          const Vec3 corner{std::max(a.min.x, ref.min.x), std::max(a.min.y, ref.min.y),
-                            std::max(a.min.z, ref.min.z)};
-          if (keyOf(corner) == key) testPair(i, j);
-        }
+  for (std::int32_t x = lo[0]; x <= hi[0]; ++x)
+    for (std::int32_t z = lo[1]; z <= hi[1]; ++z) {
+      const std::uint64_t key = cellKey(x, z);
+      const Bucket* b = bucketOf(key);
+      if (b == nullptr) continue;
+      for (std::uint32_t r = b->begin; r < b->end; ++r) {
+        const CellRef& ref = refs[r];
+        const std::uint32_t j = ref.entry;
+        // Itself, or a trigger pair seen from its other side.
+        if (j == i || (a.trigger && j < i)) continue;
+        if (!overlapsBounds(a.min, a.max, ref.min, ref.max)) continue;
+        // Report the pair only in the one cell holding the corner where their overlap starts.
+        if (cellOf(std::max(a.min.x, ref.min.x)) == x && cellOf(std::max(a.min.z, ref.min.z)) == z)
+          testPair(i, j);
       }
+    }
 }
 
 bool PhysicsWorld::Impl::indexOf(const Collider* c, std::uint32_t& index) const {
@@ -394,88 +440,69 @@ void PhysicsWorld::Impl::diffContacts() {
       ++c;
     }
   }
-  enters.clear();
-  exits.clear();
-  if (!begun.empty() || !ended.empty()) {
-    // Delivery goes in entry order, so map the changed contacts back to entries.
-    byAddress.clear();
-    for (std::uint32_t i = 0; i < entries.size(); ++i) byAddress.push_back({entries[i].collider, i});
-    std::sort(byAddress.begin(), byAddress.end(), [](const auto& l, const auto& r) {
-      return std::less<const Collider*>()(l.first, r.first);
-    });
-    auto toPair = [this](const Contact& k, std::vector<IndexPair>& out) {
-      std::uint32_t i = 0, j = 0;
-      if (!indexOf(k.a, i) || !indexOf(k.b, j)) return;  // stale: ends without an exit
-      out.push_back(i < j ? IndexPair{i, j} : IndexPair{j, i});
-    };
-    for (const Contact& k : ended) toPair(k, exits);
-    for (const Contact& k : begun) toPair(k, enters);
-    std::sort(enters.begin(), enters.end());
-    std::sort(exits.begin(), exits.end());
-  }
   previous.swap(current);
+  if (begun.empty() && ended.empty()) return;
+
+  // Delivery goes in entry order, so map the changed contacts back to entries.
+  byAddress.clear();
+  for (std::uint32_t i = 0; i < entries.size(); ++i) byAddress.push_back({entries[i].collider, i});
+  std::sort(byAddress.begin(), byAddress.end(), [](const auto& l, const auto& r) {
+    return std::less<const Collider*>()(l.first, r.first);
+  });
+  auto toPairs = [this](const std::vector<Contact>& from, std::vector<IndexPair>& out) {
+    out.clear();
+    for (const Contact& k : from) {
+      std::uint32_t i = 0, j = 0;
+      if (!indexOf(k.a, i) || !indexOf(k.b, j)) continue;  // stale: ends without an exit
+      out.push_back(i < j ? IndexPair{i, j} : IndexPair{j, i});
+    }
+    std::sort(out.begin(), out.end());
+  };
+  toPairs(ended, exits);
+  toPairs(begun, enters);
+  for (const IndexPair& e : exits)
+    changes.exits.push_back({entries[e.first].collider, entries[e.second].collider});
+  for (const IndexPair& e : enters)
+    changes.enters.push_back({entries[e.first].collider, entries[e.second].collider});
 }
 
-void PhysicsWorld::step(Scene& scene, float deltaTime) {
-  if (impl_ == nullptr) impl_ = new Impl;
+const ContactChanges& PhysicsWorld::step(Scene& scene, float deltaTime) {
   Impl& m = *impl_;
+  m.changes.exits.clear();
+  m.changes.enters.clear();
   if (!std::isfinite(deltaTime) || deltaTime < 0) deltaTime = 0;
+  m.refreshClasses(scene);
 
-  // (1) Motion. By index: the lists are the scene's own and stay valid, but not their ends.
-  m.moveBodies(scene, deltaTime);
-  const auto& agents = scene.componentsOf(NavAgent::bindings());
-  for (std::size_t i = 0; i < agents.size(); ++i) {
-    auto* agent = static_cast<NavAgent*>(agents[i]);
-    if (agent->isActiveAndEnabled() && !agent->object().destroyed()) agent->move(deltaTime);
-  }
-  const auto& controllers = scene.componentsOf(AnimalController::bindings());
-  for (std::size_t i = 0; i < controllers.size(); ++i) {
-    auto* controller = static_cast<AnimalController*>(controllers[i]);
-    if (controller->isActiveAndEnabled() && !controller->object().destroyed())
-      controller->move(deltaTime);
-  }
+  // (1) Motion.
+  m.move(deltaTime);
 
-  // (2) Contacts.
-  m.gather(scene);
+  // (2) Contacts. With no live trigger nothing can touch, and with no contact held nothing
+  // can end: then the colliders are not even looked at beyond their flags.
+  if (m.previous.empty() && m.liveTriggers() == 0) return m.changes;
+  m.gather();
   m.findPairs();
   m.diffContacts();
-
-  // Exits first, so that an object leaving one trigger and entering another in the same step
-  // ends up knowing the new one. A hook may disable a collider or hide an object; the contacts
-  // of those end silently, so each side is delivered only while both colliders are live.
-  auto deliver = [this, &m](const std::vector<IndexPair>& events, bool enter) {
-    for (const IndexPair& e : events) {
-      Collider& a = *m.entries[e.first].collider;
-      Collider& b = *m.entries[e.second].collider;
-      if (!live(a) || !live(b)) continue;
-      enter ? engine_.deliverTriggerEnter(a.object(), b)
-            : engine_.deliverTriggerExit(a.object(), b);
-      if (!live(a) || !live(b)) continue;
-      enter ? engine_.deliverTriggerEnter(b.object(), a)
-            : engine_.deliverTriggerExit(b.object(), a);
-    }
-  };
-  deliver(m.exits, false);
-  deliver(m.enters, true);
+  return m.changes;
 }
 
 void PhysicsWorld::forgetObject(const GameObject& object) {
-  if (impl_ == nullptr) return;
   std::erase_if(impl_->previous, [&object](const Contact& c) {
     return isSelfOrDescendant(c.objectA, object) || isSelfOrDescendant(c.objectB, object);
   });
 }
 
 void PhysicsWorld::forgetCollider(const Collider& collider) {
-  if (impl_ == nullptr) return;
   std::erase_if(impl_->previous,
                 [&collider](const Contact& c) { return c.a == &collider || c.b == &collider; });
   std::erase(impl_->warnedNonFinite, &collider);
 }
 
 void PhysicsWorld::clear() {
-  if (impl_ == nullptr) return;
   Impl& m = *impl_;
+  m.scene = nullptr;
+  m.classesSeen = 0;
+  m.movers.clear();
+  m.colliders.clear();
   m.entries.clear();
   m.byAddress.clear();
   m.found.clear();
@@ -483,11 +510,13 @@ void PhysicsWorld::clear() {
   m.previous.clear();
   m.enters.clear();
   m.exits.clear();
+  m.changes.exits.clear();
+  m.changes.enters.clear();
   m.warnedNonFinite.clear();
 }
 
 std::size_t PhysicsWorld::contactCount() const {
-  return impl_ ? impl_->previous.size() : 0;
+  return impl_->previous.size();
 }
 
 }  // namespace vel

@@ -16,6 +16,9 @@ namespace vel {
 class CommittingProfileStore : public ProfileStore {
  public:
   virtual void commit() = 0;
+  // Tidies the store's files between frames (the engine calls it on scene changes); what was
+  // committed is durable before and after.
+  virtual void checkpoint() {}
 };
 
 class MemoryProfileStore : public CommittingProfileStore {
@@ -56,6 +59,8 @@ class SqliteProfileStore : public CommittingProfileStore {
   bool hasKey(std::string_view key) override;
   void deleteKey(std::string_view key) override;
   void commit() override;
+  // Copies the write-ahead log into the database (the commits never do; see the .cpp).
+  void checkpoint() override;
   // Whether every change made so far has reached the file: false after a commit failed, until
   // a later one succeeds.
   bool saved() const;

@@ -22,7 +22,7 @@ namespace {
 // The marker that tells our profile files from every other SQLite file: the header's
 // application id ("WVel") and, in the user version, the format of the table below.
 constexpr std::int32_t kApplicationId = 0x5756656C;
-constexpr std::int32_t kFormatVersion = 1;
+constexpr std::int32_t kFormatVersion = 1;  // also in kRewriteVersion
 
 // What a row's `type` column holds.
 enum ValueType : int { kInt = 1, kFloat = 2, kString = 3 };
@@ -45,6 +45,7 @@ constexpr const char* kUpsert =
     " ON CONFLICT (key) DO UPDATE SET type = excluded.type, int_value = excluded.int_value,"
     " real_value = excluded.real_value, text_value = excluded.text_value";
 constexpr const char* kDelete = "DELETE FROM profile WHERE key = ?1";
+constexpr const char* kRewriteVersion = "PRAGMA user_version=1";  // kFormatVersion
 
 // Owns one prepared statement.
 class Statement {
@@ -102,6 +103,21 @@ struct Connection {
   sqlite3* db = nullptr;
 };
 
+// Checkpoints off the frame. A checkpoint (copying the write-ahead log into the database and
+// syncing both) takes milliseconds, so a commit does not run one: the automatic checkpoint is
+// off and the engine checkpoints when it changes scenes, between frames; closing checkpoints
+// what is left. Every commit is in the log before commit() returns, so it survives the
+// process being killed whether or not a checkpoint has copied it yet. Only a log grown past
+// kMaxLogPages without a scene change (thousands of commits) is checkpointed by the
+// commit that outgrew it, so the log's file stays bounded.
+constexpr int kMaxLogPages = 4096;  // 16 MiB of 4 KiB pages
+
+// Called by SQLite after each commit with the log's size in pages.
+int onWalCommit(void* due, sqlite3*, const char*, int pages) {
+  if (pages >= kMaxLogPages) *static_cast<bool*>(due) = true;
+  return SQLITE_OK;
+}
+
 struct KeyHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
@@ -123,6 +139,7 @@ struct SqliteProfileStore::Impl {
   Connection connection;  // declared before the statements, so it closes after them
   sqlite3*& db = connection.db;
   Statement begin, end, rollback, upsert, erase;
+  bool checkpointDue = false;  // the log outgrew kMaxLogPages
   Cache cache;
   // The slots written since the last successful commit (node pointers stay valid on rehash).
   std::vector<Cache::value_type*> dirty;
@@ -149,6 +166,18 @@ struct SqliteProfileStore::Impl {
   }
 
   bool load(std::string& error);
+  void checkpoint() {
+    checkpointDue = false;
+    int logged = 0, copied = 0;
+    if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) !=
+            SQLITE_OK ||
+        logged != copied)
+      return;
+    // The first write after a complete checkpoint starts the log afresh and syncs its header
+    // to disk; rewriting the format version the file already holds does that here, so that
+    // no frame's commit waits for the disk.
+    exec(db, kRewriteVersion);
+  }
   bool writeSlot(const std::string& key, const Slot& slot);
   void commit();
 };
@@ -255,6 +284,7 @@ void SqliteProfileStore::Impl::commit() {
     return;
   }
   failing = false;
+  if (checkpointDue) checkpoint();
   for (auto* node : dirty) {
     node->second.dirty = false;
     if (!node->second.present) cache.erase(cache.find(node->first));
@@ -359,6 +389,10 @@ std::unique_ptr<SqliteProfileStore> SqliteProfileStore::open(const std::filesyst
   }
 
   if (!impl->load(error)) return nullptr;
+  if (mode == "wal") {
+    sqlite3_wal_autocheckpoint(db, 0);
+    sqlite3_wal_hook(db, onWalCommit, &impl->checkpointDue);
+  }
   if (!impl->begin.prepare(db, "BEGIN IMMEDIATE") || !impl->end.prepare(db, "COMMIT") ||
       !impl->rollback.prepare(db, "ROLLBACK") || !impl->upsert.prepare(db, kUpsert) ||
       !impl->erase.prepare(db, kDelete)) {
@@ -422,6 +456,10 @@ void SqliteProfileStore::deleteKey(std::string_view key) {
 
 void SqliteProfileStore::commit() {
   impl_->commit();
+}
+
+void SqliteProfileStore::checkpoint() {
+  impl_->checkpoint();
 }
 
 bool SqliteProfileStore::saved() const {

@@ -138,9 +138,9 @@ void EnemyScript::onActivate() {
   AttackPower = row.attackPower;
 
   findParts();
-  setFlag("Moving", false);
-  setFlag("Dead", false);
-  setFlag("Fighting", false);
+  setFlag(movingFlag_, false);
+  setFlag(deadFlag_, false);
+  setFlag(fightingFlag_, false);
   if (HealthBar != nullptr) HealthBar->setFill(1);
   if (collider_ != nullptr) collider_->setEnabled(true);
 
@@ -155,6 +155,8 @@ void EnemyScript::onDeactivate() {
 void EnemyScript::findParts() {
   agent_ = object().get<vel::NavAgent>();
   animator_ = object().get<vel::Animator>();
+  for (vel::AnimatorFlag* flag : {&movingFlag_, &deadFlag_, &fightingFlag_, &attackFlag_})
+    flag->reset();
   collider_ = object().get<vel::BoxCollider>();
   marker_ = object().get<vel::MinimapMarker>();
   const char* missing[4];
@@ -169,8 +171,8 @@ void EnemyScript::findParts() {
   vel::logWarning(line);
 }
 
-void EnemyScript::setFlag(const char* name, bool value) {
-  if (animator_ != nullptr) animator_->setBool(name, value);
+void EnemyScript::setFlag(vel::AnimatorFlag& flag, bool value) {
+  flag.set(animator_, value);
 }
 
 void EnemyScript::stop() {
@@ -221,31 +223,31 @@ void EnemyScript::UpdateMovement() {
 
   const bool bear = AnimalTyp == AnimalType::Bear;
   if (d >= kAwarenessRange) {
-    setFlag("Moving", false);
-    setFlag("Fighting", false);
+    setFlag(movingFlag_, false);
+    setFlag(fightingFlag_, false);
     goTo(here);
     islook = false;
   } else {
     if (health > 0) {
       if (bear && d < kChargeRange) {
         goTo(playerAt);
-        setFlag("Moving", true);
-        setFlag("Fighting", false);
+        setFlag(movingFlag_, true);
+        setFlag(fightingFlag_, false);
         DisPoint = d;
         face(playerAt);
       } else if (bear) {
         goTo(here + vel::Vec3{0, 1, 0});
-        setFlag("Moving", false);
+        setFlag(movingFlag_, false);
       } else {
         refreshPoint();
         if (point != nullptr) {
           goTo(pointAt);
-          setFlag("Moving", true);
+          setFlag(movingFlag_, true);
           DisPoint = vel::distance(here, pointAt);
           face(pointAt);
         } else {
           goTo(here);  // no route to walk
-          setFlag("Moving", false);
+          setFlag(movingFlag_, false);
         }
       }
       if (DisPoint < kArrivalDistance) {
@@ -259,8 +261,8 @@ void EnemyScript::UpdateMovement() {
     if (d < reach) {
       vel::log("tota Pyar", vel::LogLevel::Debug);
       if (AnimalTyp != AnimalType::Rabbit) {
-        setFlag("Moving", false);
-        setFlag("Fighting", true);
+        setFlag(movingFlag_, false);
+        setFlag(fightingFlag_, true);
         islook = true;
         goTo(here);
         const std::string_view attacker = rowOf(AnimalTyp).attackerName;
@@ -269,15 +271,15 @@ void EnemyScript::UpdateMovement() {
       }
     } else if (!bear) {
       vel::log("fight Fight ", vel::LogLevel::Debug);
-      setFlag("Fighting", false);
+      setFlag(fightingFlag_, false);
       islook = false;
       if (point == nullptr) refreshPoint();
       if (point != nullptr) {
-        setFlag("Moving", true);
+        setFlag(movingFlag_, true);
         goTo(pointAt);
         face(pointAt);
       } else {
-        setFlag("Moving", false);
+        setFlag(movingFlag_, false);
         goTo(here);
       }
     }
@@ -316,10 +318,10 @@ void EnemyScript::damagecall() {
   if (health > 0) return;
 
   dead_ = true;
-  setFlag("Fighting", false);
-  setFlag("Dead", true);
+  setFlag(fightingFlag_, false);
+  setFlag(deadFlag_, true);
   vel::log("Dead");
-  setFlag("Moving", false);
+  setFlag(movingFlag_, false);
   stop();
   if (collider_ != nullptr) collider_->setEnabled(false);
 
@@ -348,7 +350,7 @@ void EnemyScript::Damage() {
   if (Handler != nullptr && Handler->isGameStart) {
     Handler->DamageCall(AttackPower);
   } else {
-    setFlag("Attack", false);
+    setFlag(attackFlag_, false);
   }
 }
 

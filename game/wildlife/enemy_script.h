@@ -16,12 +16,12 @@
 
 #include "game/wildlife/animal_type.h"
 #include "platform/component.h"
+#include "platform/components/animator.h"
 #include "platform/math.h"
 
 class GameplayHandlerScript;
 
 namespace vel {
-class Animator;
 class BoxCollider;
 class GameObject;
 class Image;
@@ -66,7 +66,7 @@ class EnemyScript : public vel::Component {
   void onTriggerEnter(vel::Collider& other) override;
 
  private:
-  void setFlag(const char* name, bool value);
+  void setFlag(vel::AnimatorFlag& flag, bool value);
   void stop();
   // The route point at currentPoint, or nullptr when the route has none.
   vel::GameObject* routePoint() const;
@@ -78,6 +78,11 @@ class EnemyScript : public vel::Component {
   vel::Animator* animator_ = nullptr;
   vel::BoxCollider* collider_ = nullptr;
   vel::MinimapMarker* marker_ = nullptr;
+  // The animator's flags, each looked up once per animator and then set by its slot.
+  vel::AnimatorFlag movingFlag_{"Moving"};
+  vel::AnimatorFlag deadFlag_{"Dead"};
+  vel::AnimatorFlag fightingFlag_{"Fighting"};
+  vel::AnimatorFlag attackFlag_{"Attack"};
   bool dead_ = false;            // the death sequence has run since the last activation
   bool warnedNoPlayer_ = false;  // one warning per activation, not one per frame
 };

@@ -1,7 +1,11 @@
 // The animation state machine's parameters: boolean flags and floats by name ("Moving",
 // "Dead", "Fighting", "Attack", "Rest", "Walk", "Sniff", "Death", "Idle", "Vertical").
+//
+// Code that sets the same flag every frame holds an AnimatorFlag: the name is looked up once
+// per animator, and later sets go straight to the flag's slot.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,9 +27,42 @@ class Animator : public Component {
   const std::vector<std::pair<std::string, bool>>& flags() const { return flags_; }
   const std::vector<std::pair<std::string, float>>& floats() const { return floats_; }
 
+  // Sets a flag by name and returns its slot, which stays the flag's for the animator's life.
+  std::uint32_t setBoolSlot(std::string_view name, bool value);
+  // Sets the flag at a slot returned by setBoolSlot (a slot out of range does nothing). Setting
+  // the value a flag holds changes nothing and costs no write.
+  void setBoolAt(std::uint32_t slot, bool value) {
+    if (slot < flags_.size() && flags_[slot].second != value) flags_[slot].second = value;
+  }
+
  private:
   std::vector<std::pair<std::string, bool>> flags_;
   std::vector<std::pair<std::string, float>> floats_;
+};
+
+// One named flag of whichever animator it is set on; resolved to a slot on its first set on
+// an animator, and again only when set on another one.
+class AnimatorFlag {
+ public:
+  explicit constexpr AnimatorFlag(std::string_view name) : name_(name) {}
+  // Sets the flag on `animator`; does nothing when `animator` is null.
+  void set(Animator* animator, bool value) {
+    if (animator == nullptr) return;
+    if (animator == animator_) {
+      animator->setBoolAt(slot_, value);
+      return;
+    }
+    slot_ = animator->setBoolSlot(name_, value);
+    animator_ = animator;
+  }
+  // Forgets the animator it was set on (call it when that animator may have gone).
+  void reset() { animator_ = nullptr; }
+  std::string_view name() const { return name_; }
+
+ private:
+  std::string_view name_;
+  Animator* animator_ = nullptr;
+  std::uint32_t slot_ = 0;
 };
 
 }  // namespace vel

@@ -87,7 +87,16 @@ TEST_F(PlayCommand, AFreshProfilePlaysTheChosenLevelThroughItsBriefing) {
   std::string out;
   ASSERT_EQ(play(options, out), 0) << out;
 
-  EXPECT_NE(out.find("first run: the tutorial is not played headless"), std::string::npos) << out;
+  // The first run comes first: the cut-scene, the five prompts confirmed one by one, the reload.
+  EXPECT_TRUE(hasLine(out, "first run: the tutorial cut-scene plays")) << out;
+  EXPECT_TRUE(hasLine(out,
+                      "tutorial 1: Drag the joystick to walk: the cub goes where you push "
+                      "it."))
+      << out;
+  EXPECT_TRUE(hasLine(out, "tutorial 5: Press Pause to stop the game when you need a rest."))
+      << out;
+  EXPECT_TRUE(hasLine(out, "tutorial done: level 5 starts")) << out;
+  EXPECT_LT(out.find("tutorial done"), out.find("dialog: briefing shown")) << out;
   EXPECT_TRUE(hasLine(out, "dialog: briefing shown")) << out;
   EXPECT_TRUE(hasLine(out, "pressed: OK")) << out;
   // The briefing of level 5 comes at 4 s, types itself and shows its OK control 5 s later,
@@ -111,7 +120,7 @@ TEST_F(PlayCommand, AFreshProfilePlaysTheChosenLevelThroughItsBriefing) {
   auto store = SqliteProfileStore::open(profile(), error);
   ASSERT_NE(store, nullptr) << error;
   EXPECT_EQ(store->getInt("CurrentLevel", 0), 5);
-  EXPECT_FALSE(store->hasKey("Tutorial"));  // the run skipped it without marking it done
+  EXPECT_EQ(store->getInt("Tutorial", 0), 1);  // stored by the game's tutorial, as in play
 
   std::ifstream analytics(dir_ / "analytics.jsonl");
   const std::string lines{std::istreambuf_iterator<char>(analytics), {}};
@@ -129,7 +138,8 @@ TEST_F(PlayCommand, TheOpeningTextOfTheCubLevelsIsSkippedAndALevelRunsToItsEnd) 
   ASSERT_NE(at("dialog: opening text shown"), std::string::npos) << out;
   EXPECT_LT(at("dialog: opening text shown"), at("pressed: Skip"));
   EXPECT_LT(at("pressed: Skip"), at("dialog: briefing shown"));
-  EXPECT_LT(at("dialog: briefing shown"), at("pressed: OK"));
+  // The tutorial's own OK presses come first, on a fresh profile.
+  EXPECT_NE(out.find("pressed: OK", at("dialog: briefing shown")), std::string::npos) << out;
   // Nobody hunts: the timer runs out and the level fails; the job stops a few seconds later.
   ASSERT_NE(at("dialog: fail shown"), std::string::npos) << out;
   EXPECT_EQ(at("dialog: complete shown"), std::string::npos);
@@ -225,7 +235,7 @@ TEST_F(PlayCommand, TheCommandLineSaysWhatIsWrongAndExitsWithItsStatus) {
       {"--version", 0, "vellicor "},
       {"help", 0, "White Vellicor"},
       {"help play", 0, "Play the stored level headless"},
-      {"", 2, ""},
+      // With no command the game starts (a window, or headless play without a display).
       {"play --level abc", 2, "vellicor: --level: \"abc\" is not a whole number\n"},
       {"play --level 99999999999999999999999999999999999999", 2,
        "vellicor: --level: \"999999999999999999999999...\" is not a level from 1 to 15\n"},

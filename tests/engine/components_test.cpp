@@ -397,3 +397,32 @@ TEST_F(ComponentsTest, OrbitCameraSitsBehindItsTargetAndLooksAtIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A flag set through its slot reads the same by name, keeps one entry per name, and follows
+// the animator it is set on (a second animator gets its own slot).
+TEST(AnimatorFlagTest, SetsBySlotWhatReadsByNameOnEachAnimator) {
+  vel::Animator first, second;
+  first.setBool("Dead", true);  // a flag set by name before the slot is known
+  vel::AnimatorFlag moving("Moving"), dead("Dead");
+
+  moving.set(&first, true);
+  dead.set(&first, false);
+  moving.set(&first, true);  // the value it holds: no change
+  EXPECT_TRUE(first.getBool("Moving"));
+  EXPECT_FALSE(first.getBool("Dead"));
+  ASSERT_EQ(first.flags().size(), 2u);
+  EXPECT_EQ(first.flags()[0].first, "Dead");
+
+  moving.set(&second, false);
+  moving.set(&first, false);
+  EXPECT_FALSE(first.getBool("Moving"));
+  EXPECT_EQ(second.flags().size(), 1u);
+  moving.set(nullptr, true);  // no animator: nothing happens
+
+  first.setBoolAt(99, true);  // a slot out of range is ignored
+  EXPECT_EQ(first.flags().size(), 2u);
+}
+
+}  // namespace

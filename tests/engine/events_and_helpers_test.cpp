@@ -40,6 +40,59 @@ TEST(StaticEvent, RaisesInOrderAndRemovesTheLastEqualHandler) {
   EXPECT_EQ(e.size(), 1u);
 }
 
+// Lists share storage as they grow; each published list still stays as it was: a raise calls
+// the handlers it began with, and a list left behind by a removal is not changed by a later
+// subscription.
+struct Subscriber {
+  StaticEvent* event;
+  std::vector<int>* calls;
+  Counter* late;
+  void hit() {
+    calls->push_back(0);
+    if (late != nullptr) event->subscribe(Delegate::bind<&Counter::hit>(late));
+  }
+};
+
+TEST(StaticEvent, EveryListStaysAsPublishedWhileLaterOnesGrow) {
+  StaticEvent e;
+  std::vector<int> calls;
+  std::vector<Counter> many(100);
+  for (int i = 0; i < 100; ++i) {
+    many[static_cast<std::size_t>(i)] = Counter{&calls, i + 1};
+    e.subscribe(Delegate::bind<&Counter::hit>(&many[static_cast<std::size_t>(i)]));
+  }
+  e.raise();
+  ASSERT_EQ(calls.size(), 100u);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(calls[static_cast<std::size_t>(i)], i + 1);
+
+  // A handler that subscribes while the event is raised is called from the next raise on.
+  Counter late{&calls, -1};
+  Subscriber s{&e, &calls, &late};
+  e.subscribe(Delegate::bind<&Subscriber::hit>(&s));
+  calls.clear();
+  e.raise();
+  EXPECT_EQ(calls.size(), 101u);
+  EXPECT_EQ(calls.back(), 0);
+  s.late = nullptr;
+  calls.clear();
+  e.raise();
+  EXPECT_EQ(calls.size(), 102u);
+  EXPECT_EQ(calls.back(), -1);
+
+  // Removing the last handler and subscribing another keeps the order of the rest.
+  e.unsubscribe(Delegate::bind<&Counter::hit>(&late));
+  e.unsubscribe(Delegate::bind<&Counter::hit>(&many[0]));
+  Counter other{&calls, 500};
+  e.subscribe(Delegate::bind<&Counter::hit>(&other));
+  calls.clear();
+  e.raise();
+  ASSERT_EQ(calls.size(), 101u);
+  EXPECT_EQ(calls.front(), 2);
+  EXPECT_EQ(calls[98], 100);
+  EXPECT_EQ(calls[99], 0);
+  EXPECT_EQ(calls[100], 500);
+}
+
 TEST(StaticEvent, ConcurrentSubscriptionsAreNeverLost) {
   StaticEvent e;
   constexpr int kThreads = 8, kEach = 600;

@@ -414,8 +414,8 @@ bool readFrame(int fd, std::int32_t& frame) {
 const std::string kFrameParts[] = {"part.0", "part.1", "part.2", "part.3",
                                    "part.4", "part.5", "part.6", "part.7"};
 
-// The child: commits frame after frame, each a few keys written together, and reports every
-// committed frame number through the pipe. Never returns.
+// The child: commits frame after frame, each a few keys written together, checkpoints now and
+// then, and reports every committed frame number through the pipe. Never returns.
 [[noreturn]] void writeFramesUntilKilled(const fs::path& file, int fd) {
   std::string error;
   auto store = SqliteProfileStore::open(file, error);
@@ -430,6 +430,7 @@ const std::string kFrameParts[] = {"part.0", "part.1", "part.2", "part.3",
     store->setString("label", "frame " + n);
     for (const auto& key : kFrameParts) store->setInt(key, frame);
     store->commit();
+    if (i % 500 == 499) store->checkpoint();  // as a scene change does
     if (::write(fd, &frame, sizeof frame) != static_cast<ssize_t>(sizeof frame)) _exit(3);
   }
   _exit(0);
@@ -440,7 +441,8 @@ TEST(SqliteProfileStoreCrash, AKilledWriterLosesNoCommittedFrameAndLeavesAHealth
   const fs::path file = dir.path() / "profile.db";
   std::int32_t confirmed = 0;  // the last frame any child reported
   // Several rounds, so a profile recovered after one kill is killed again.
-  for (int framesBeforeKill : {150, 400, 50}) {
+  // The long round checkpoints several times, so the kill may land in or after one.
+  for (int framesBeforeKill : {150, 400, 50, 3000}) {
     SCOPED_TRACE("kill after " + std::to_string(framesBeforeKill) + " frames");
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
