@@ -14,14 +14,16 @@ namespace {
 constexpr double kEpsilon = 1e-9;
 }  // namespace
 
-void Scheduler::requestCall(Component& c, std::string_view operation, double dueAt) {
-  calls_.push_back({&c, std::string(operation), dueAt, nextOrder_++});
+void Scheduler::requestCall(Component& c, std::string_view operation, double dueAt,
+                            std::uint64_t frame) {
+  calls_.push_back({&c, std::string(operation), dueAt, nextOrder_++, frame});
 }
 
-void Scheduler::runDueCalls(double now) {
+void Scheduler::runDueCalls(double now, std::uint64_t frame) {
   due_.clear();
-  auto firstNotDue = std::stable_partition(calls_.begin(), calls_.end(),
-                                           [&](const Call& c) { return c.dueAt > now + kEpsilon; });
+  auto firstNotDue = std::stable_partition(calls_.begin(), calls_.end(), [&](const Call& c) {
+    return c.dueAt > now + kEpsilon || c.requestedIn >= frame;
+  });
   std::move(firstNotDue, calls_.end(), std::back_inserter(due_));
   calls_.erase(firstNotDue, calls_.end());
   std::sort(due_.begin(), due_.end(), [](const Call& a, const Call& b) {

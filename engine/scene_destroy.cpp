@@ -1,0 +1,75 @@
+// Destroying objects: marked at once (hooks stop, delayed calls and sequences are dropped),
+// removed at the end of the frame. Removal costs the subtree and what refers to it, never a
+// pass over the whole scene.
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/engine_access.h"
+#include "engine/physics/physics_world.h"
+#include "platform/components/collider.h"
+
+namespace vel {
+
+void Engine::destroyObject(GameObject& o) {
+  if (o.destroyed()) return;
+  std::vector<GameObject*> all;
+  collectSubtree(o, all, false);
+  if (isRunning(o) && o.activeInHierarchy()) {
+    // Deactivation first, as for hiding, but without changing the object's own flag.
+    for (GameObject* x : all) {
+      for (auto& c : EngineAccess::components(*x))
+        if (EngineAccess::live(*c)) lifecycle_.goDead(*c);
+      physics_->forgetObject(*x);
+    }
+  }
+  for (GameObject* x : all) {
+    EngineAccess::destroyedFlag(*x) = true;
+    scheduler_.stopSequencesOf(*x);
+    for (auto& c : EngineAccess::components(*x)) scheduler_.dropCalls(*c);
+  }
+  destroyed_.push_back(&o);
+}
+
+void Engine::sweepDestroyed() {
+  if (destroyed_.empty() || !scene_) return;
+  std::vector<GameObject*> roots;
+  roots.swap(destroyed_);
+  std::vector<GameObject*> all;
+  std::size_t removed = 0;
+  for (GameObject* o : roots) {
+    all.clear();
+    collectSubtree(*o, all, false);
+    for (GameObject* x : all) {
+      // Bound fields that still point at a removed object or component become null, so no
+      // script follows a reference to it.
+      references_.clearTo(x);
+      for (auto& c : EngineAccess::components(*x)) {
+        Component* p = c.get();
+        references_.clearTo(p);
+        scheduler_.dropCalls(*p);
+        scheduler_.stopSequencesOf(*p);
+        if (auto* col = dynamic_cast<Collider*>(p)) physics_->forgetCollider(*col);
+        auto it = scene_->byType_.find(&p->classBinding());
+        if (it != scene_->byType_.end()) std::erase(it->second, p);
+        lifecycle_.forget(*p);
+      }
+    }
+    removed += all.size();
+    GameObject* parent = o->parent();
+    std::erase(parent ? EngineAccess::children(*parent) : scene_->roots, o);
+  }
+  scene_->compactRemoved(removed);
+}
+
+void Scene::compactRemoved(std::size_t justRemoved) {
+  removedInObjects_ += justRemoved;
+  if (removedInObjects_ * 2 < objects_.size()) return;
+  auto firstRemoved =
+      std::stable_partition(objects_.begin(), objects_.end(),
+                            [](const std::unique_ptr<GameObject>& x) { return !x->destroyed(); });
+  std::move(firstRemoved, objects_.end(), std::back_inserter(removed_));
+  objects_.erase(firstRemoved, objects_.end());
+  removedInObjects_ = 0;
+}
+
+}  // namespace vel
