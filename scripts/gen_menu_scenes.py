@@ -512,8 +512,8 @@ def animal_shop():
     """Browse with the arrows (the camera flies), buy with cash, select; Select leads on to the
     level selection, Skills to the skill shop."""
     here = ITEMS + "/AnimalShop"
-    picks = [button(f"Animal{n}", ANIMAL_NAMES[n - 1], (0.5, 0), (-440 + 220 * (n - 1), 250),
-                    (200, 70), [on_shop("PlayerTextureBtnClicked", n)])
+    picks = [button(f"Animal{n}", ANIMAL_NAMES[n - 1], (0.5, 0), (-400 + 200 * (n - 1), 250),
+                    (180, 70), [on_shop("PlayerTextureBtnClicked", n)])
              for n in range(1, ANIMALS + 1)]
     buy_dialog = obj("BuyDialog", active=False, children=[
         image("Panel", (0.5, 0.5), (0, 0), (800, 420), colour=(0.1, 0.1, 0.1)),

@@ -1,6 +1,7 @@
 // The shipped scenes' layouts: at 1280 x 720 and at 800 x 600 every widget lies inside the
 // canvas, and no two buttons of one screen overlap (a control inside another, such as a gift
-// button's badge, is part of it).
+// button's badge, is part of it; two alternates in exactly the same place, such as Buy and
+// Select, are one control at a time).
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "game/register_game_components.h"
 #include "platform/components/active_switch.h"
 #include "platform/components/button.h"
+#include "platform/components/image.h"
 #include "platform/object.h"
 
 namespace vel {
@@ -28,11 +30,13 @@ std::string describe(const UiNode& n) {
 }
 
 // The screen a control belongs to: its nearest ancestor that opens and closes as one (an
-// ActiveSwitch), else the topmost object under the root.
+// ActiveSwitch) or covers what lies behind it (a dialog's dimming), else the topmost object
+// under the root.
 const GameObject* screenOf(const GameObject& o) {
   const GameObject* top = &o;
   for (const GameObject* p = o.parent(); p != nullptr; p = p->parent()) {
-    if (p->get<ActiveSwitch>() != nullptr) return p;
+    const Image* dim = p->get<Image>();
+    if (p->get<ActiveSwitch>() != nullptr || (dim != nullptr && dim->blocksPointer)) return p;
     if (p->parent() != nullptr) top = p;
   }
   return top;
@@ -74,6 +78,8 @@ TEST_P(SceneLayout, FitsTheCanvasWithoutOverlappingButtons) {
       for (std::size_t j = i + 1; j < buttons.size(); ++j) {
         const GameObject &a = *buttons[i]->object, &b = *buttons[j]->object;
         if (screenOf(a) != screenOf(b) || isAncestor(a, b) || isAncestor(b, a)) continue;
+        const UiRect &ra = buttons[i]->rect, &rb = buttons[j]->rect;
+        if (ra.x == rb.x && ra.y == rb.y && ra.w == rb.w && ra.h == rb.h) continue;
         EXPECT_FALSE(buttons[i]->rect.overlaps(buttons[j]->rect))
             << describe(*buttons[i]) << " overlaps " << describe(*buttons[j]);
       }
