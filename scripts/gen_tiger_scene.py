@@ -849,7 +849,10 @@ def canvas():
         button("HomeButton", "Home", (0.5, 0.5), (0, -180), (360, 90), [on_lc("HomeBtnClicked")]),
         button("MoreGamesButton", "More games", (1, 0), (-200, 90), (300, 80), [on_lc("CP")]),
     ])
-    complete = obj("CompleteDialog", active=False, children=[
+    # The end dialogs are modal: while one is up the pause control cannot be pressed, so the
+    # pause dialog never opens over it.
+    modal = [comp("ClickBlocker", blocked=["/Canvas/GameplayButtons/PauseButton"])]
+    complete = obj("CompleteDialog", active=False, comps=modal, children=[
         image("Panel", (0.5, 0.5), (0, 0), (1000, 760), colour=(0.1, 0.2, 0.1)),
         text("Title", "Level Complete", (0.5, 0.5), (0, 300), (800, 90), font=56),
         text("CoinsLabel", "Coins", (0.5, 0.5), (-180, 170), (300, 60)),
@@ -869,7 +872,7 @@ def canvas():
         button("NextButton", "Next", (0.5, 0.5), (300, -290), (260, 90),
                [on_lc("NextBtnClicked")], active=False),
     ])
-    fail = obj("FailDialog", active=False, children=[
+    fail = obj("FailDialog", active=False, comps=modal, children=[
         image("Panel", (0.5, 0.5), (0, 0), (900, 560), colour=(0.25, 0.08, 0.08)),
         text("Title", "Level Failed", (0.5, 0.5), (0, 180), (800, 90), font=56),
         button("RestartButton", "Restart", (0.5, 0.5), (-180, -120), (300, 90),

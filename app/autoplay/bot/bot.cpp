@@ -259,8 +259,8 @@ void Bot::play() {
   // Badly hurt: keep away from a hunter close by that is not the prey being taken.
   if (const float health = healthShown(view_); health >= 0 && health < kLowHealth) {
     for (const SeenThing& t : view_.things) {
-      if (t.kind != ThingKind::Animal || (aim.animal && t.position.x == aim.at.x &&
-                                           t.position.z == aim.at.z))
+      if (t.kind != ThingKind::Animal ||
+          (aim.animal && t.position.x == aim.at.x && t.position.z == aim.at.z))
         continue;
       const Vec3 d = view_.me - t.position;
       if (d.x * d.x + d.z * d.z < kKeepAway * kKeepAway) {

@@ -60,9 +60,10 @@ TEST_P(SceneLayout, FitsTheCanvasWithoutOverlappingButtons) {
   const int index = catalog.indexOf(GetParam());
   ASSERT_GE(index, 0);
   std::vector<std::string> errors;
-  auto scene =
-      loadSceneFile(engine, catalog.directory / catalog.files[index], GetParam(), index, errors);
-  ASSERT_NE(scene, nullptr) << (errors.empty() ? "" : errors.front());
+  auto scene = engine.newScene(GetParam());
+  ASSERT_TRUE(loadSceneFile(engine.registry(), *scene, catalog.directory,
+                            catalog.directory / catalog.files[index], errors))
+      << (errors.empty() ? "" : errors.front());
 
   UiLayout layout;
   for (auto [w, h] : {std::pair{1280.f, 720.f}, std::pair{800.f, 600.f}}) {

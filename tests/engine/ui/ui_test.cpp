@@ -29,8 +29,8 @@ class UiTest : public ::testing::Test {
     const auto file = folder.path() / "scene.json";
     std::ofstream(file) << R"({"objects": )" << objects << "}";
     errors.clear();
-    auto scene = loadSceneFile(engine, file, "Test", 0, errors);
-    if (scene == nullptr) return false;
+    auto scene = engine.newScene("Test");
+    if (!loadSceneFile(engine.registry(), *scene, folder.path(), file, errors)) return false;
     engine.startScene(std::move(scene));
     return true;
   }
