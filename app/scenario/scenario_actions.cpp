@@ -3,6 +3,7 @@
 #include "app/scenario/scenario_dump.h"
 #include "app/scenario/scenario_file_run.h"
 #include "engine/engine.h"
+#include "engine/ui/ui_press.h"
 #include "platform/components/box_collider.h"
 #include "platform/components/button.h"
 #include "platform/components/input_field.h"
@@ -65,13 +66,8 @@ void ScenarioFileRun::press(const Words& w) {
   GameObject& o = query_.object(w[1].text);
   Button* b = o.get<Button>();
   if (!b) lineError("a Button on " + w[1].text, "none");
-  const std::string what = w[1].text + " clickable";
-  if (!o.activeInHierarchy()) return check(false, what, "not active in the hierarchy");
-  if (!b->enabled()) return check(false, what, "a disabled Button");
-  if (!b->interactable) return check(false, what, "not interactable");
-  bool clicked = false;
-  engine_->guarded("press", *b, [&] { clicked = b->click(); });
-  check(clicked, what, "a click that did nothing");
+  const PressOutcome outcome = pressButton(*engine_, *b);
+  check(outcome == PressOutcome::Clicked, w[1].text + " clickable", describe(outcome));
 }
 
 void ScenarioFileRun::type(const Words& w) {
