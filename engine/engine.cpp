@@ -45,6 +45,27 @@ void collectAll(GameObject& o, std::vector<GameObject*>& out) {
   for (GameObject* c : o.children()) collectAll(*c, out);
 }
 
+// A subtree's objects, appended to the engine's reused walk stack and taken off again when
+// done, so that showing and hiding allocate nothing once the stack has grown. A walk started
+// by a hook meanwhile stacks above and is gone before this one goes on.
+class SubtreeWalk {
+ public:
+  SubtreeWalk(std::vector<GameObject*>& stack, GameObject& root, bool shownOnly)
+      : stack_(stack), base_(stack.size()) {
+    shownOnly ? collectShown(root, stack) : collectAll(root, stack);
+    end_ = stack.size();
+  }
+  SubtreeWalk(const SubtreeWalk&) = delete;
+  SubtreeWalk& operator=(const SubtreeWalk&) = delete;
+  ~SubtreeWalk() { stack_.resize(base_); }
+  std::size_t size() const { return end_ - base_; }
+  GameObject* operator[](std::size_t i) const { return stack_[base_ + i]; }
+
+ private:
+  std::vector<GameObject*>& stack_;
+  std::size_t base_, end_;
+};
+
 }  // namespace
 
 Engine::Engine(EngineConfig config)
@@ -318,7 +339,9 @@ void Engine::commitProfile() {
 
 void Engine::runPendingStarts() {
   if (pendingStarts_.empty()) return;
-  std::vector<Component*> now;
+  // Swapped with a reused list, so that both keep their room.
+  std::vector<Component*>& now = startsNow_;
+  now.clear();
   now.swap(pendingStarts_);
   for (Component* c : now) {
     EngineAccess::startQueued(*c) = false;
@@ -383,9 +406,9 @@ bool Engine::isRunning(const GameObject& o) const {
 
 void Engine::objectActivated(GameObject& o) {
   if (!isRunning(o)) return;
-  std::vector<GameObject*> order;
-  collectShown(o, order);
-  for (GameObject* x : order) {
+  const SubtreeWalk order(walk_, o, true);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    GameObject* x = order[k];
     if (x->destroyed() || !x->activeInHierarchy()) continue;  // a hook hid it meanwhile
     auto& comps = EngineAccess::components(*x);
     for (std::size_t i = 0; i < comps.size(); ++i) {
@@ -398,9 +421,9 @@ void Engine::objectActivated(GameObject& o) {
 void Engine::objectDeactivated(GameObject& o) {
   if (!isRunning(o)) return;
   // Every object of the subtree that was shown is leaving the hierarchy now.
-  std::vector<GameObject*> order;
-  collectAll(o, order);
-  for (GameObject* x : order) {
+  const SubtreeWalk order(walk_, o, false);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    GameObject* x = order[k];
     for (auto& c : EngineAccess::components(*x))
       if (EngineAccess::live(*c) && !EngineAccess::shouldBeLive(*c)) goDead(*c);
     scheduler_.stopSequencesOf(*x);
@@ -432,17 +455,17 @@ void Engine::destroyObject(GameObject& o) {
   if (o.destroyed()) return;
   if (isRunning(o) && o.activeInHierarchy()) {
     // Deactivation first, as for hiding, but without changing the object's own flag.
-    std::vector<GameObject*> order;
-    collectAll(o, order);
-    for (GameObject* x : order) {
+    const SubtreeWalk order(walk_, o, false);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      GameObject* x = order[k];
       for (auto& c : EngineAccess::components(*x))
         if (EngineAccess::live(*c)) goDead(*c);
       physics_->forgetObject(*x);
     }
   }
-  std::vector<GameObject*> all;
-  collectAll(o, all);
-  for (GameObject* x : all) {
+  const SubtreeWalk all(walk_, o, false);
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    GameObject* x = all[k];
     EngineAccess::destroyedFlag(*x) = true;
     scheduler_.stopSequencesOf(*x);
     for (auto& c : EngineAccess::components(*x)) scheduler_.dropCalls(*c);

@@ -196,6 +196,8 @@ class Engine {
   SceneCatalog catalog_;
   std::unique_ptr<Scene> scene_;
   std::vector<Component*> pendingStarts_;
+  std::vector<Component*> startsNow_;  // the starts being run (kept for its room)
+  std::vector<GameObject*> walk_;      // objects of the subtrees being shown or hidden
   std::vector<GameObject*> destroyed_;
   // Live components whose class has an every-frame (after-every-frame) hook, in the order they
   // went live; entries of components that stopped are null until the list is compacted.

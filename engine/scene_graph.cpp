@@ -250,21 +250,26 @@ void Scene::forEachObject(const std::function<void(GameObject&)>& fn) const {
 // ---- helpers -------------------------------------------------------------------------------
 
 GameObject* childAt(GameObject* from, std::initializer_list<int> path) {
+  // The steps walked, as "/1/0", built only for a warning (the walk itself runs every frame).
+  auto steps = [&path](std::size_t n) {
+    std::string s;
+    for (int i : path) {
+      if (n-- == 0) break;
+      s += "/" + std::to_string(i);
+    }
+    return s;
+  };
   if (!from) {
-    logWarning("missing object: cannot follow child path " + [&] {
-      std::string s;
-      for (int i : path) s += "/" + std::to_string(i);
-      return s;
-    }());
+    logWarning("missing object: cannot follow child path " + steps(path.size()));
     return nullptr;
   }
   GameObject* o = from;
-  std::string walked;
+  std::size_t walked = 0;
   for (int i : path) {
     GameObject* next = i >= 0 ? o->child(static_cast<std::size_t>(i)) : nullptr;
-    walked += "/" + std::to_string(i);
+    ++walked;
     if (!next) {
-      logWarning(from->path() + ": no child at " + walked + " (" + o->path() + " has " +
+      logWarning(from->path() + ": no child at " + steps(walked) + " (" + o->path() + " has " +
                  std::to_string(o->childCount()) + " children)");
       return nullptr;
     }

@@ -14,16 +14,30 @@ namespace {
 constexpr double kEpsilon = 1e-9;
 }  // namespace
 
+// Room for the calls of a busy level, so that requests in play do not grow the lists.
+Scheduler::Scheduler() {
+  calls_.reserve(256);
+  due_.reserve(256);
+}
+
 void Scheduler::requestCall(Component& c, std::string_view operation, double dueAt) {
-  calls_.push_back({&c, std::string(operation), dueAt, nextOrder_++});
+  auto name = names_.find(operation);
+  if (name == names_.end()) name = names_.emplace(operation).first;
+  calls_.push_back({&c, *name, dueAt, nextOrder_++});
 }
 
 void Scheduler::runDueCalls(double now) {
+  // The due calls move to due_, the others close up in order (a stable partition without the
+  // temporary buffer of std::stable_partition).
   due_.clear();
-  auto firstNotDue = std::stable_partition(calls_.begin(), calls_.end(),
-                                           [&](const Call& c) { return c.dueAt > now + kEpsilon; });
-  std::move(firstNotDue, calls_.end(), std::back_inserter(due_));
-  calls_.erase(firstNotDue, calls_.end());
+  std::size_t kept = 0;
+  for (Call& call : calls_) {
+    if (call.dueAt > now + kEpsilon)
+      calls_[kept++] = call;
+    else
+      due_.push_back(call);
+  }
+  calls_.resize(kept);
   std::sort(due_.begin(), due_.end(), [](const Call& a, const Call& b) {
     return a.dueAt != b.dueAt ? a.dueAt < b.dueAt : a.order < b.order;
   });
@@ -34,7 +48,7 @@ void Scheduler::runDueCalls(double now) {
     const OperationInfo* op = c.classBinding().operation(call.operation);
     if (op == nullptr) {
       logWarning(c.classBinding().typeName + " on " + c.object().path() + ": no operation \"" +
-                 call.operation + "\" for a delayed call");
+                 std::string(call.operation) + "\" for a delayed call");
       continue;
     }
     callOperation(c, *op, Arg{});

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/sequence.h"
@@ -15,6 +16,7 @@ class GameObject;
 
 class Scheduler {
  public:
+  Scheduler();
   void requestCall(Component& c, std::string_view operation, double dueAt);
   // Runs every call due at `now`, in due order (ties in request order); calls requested
   // meanwhile wait for the next frame.
@@ -39,7 +41,7 @@ class Scheduler {
  private:
   struct Call {
     Component* target;
-    std::string operation;
+    std::string_view operation;  // interned in names_
     double dueAt;
     std::uint64_t order;
   };
@@ -48,6 +50,13 @@ class Scheduler {
     Sequence::Handle handle;
     std::uint64_t order;
   };
+  // Every operation name ever requested, kept for good (the names are few), so that a request
+  // copies no string once its name has been seen.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_set<std::string, NameHash, std::equal_to<>> names_;
   std::vector<Call> calls_;
   std::vector<Call> due_;  // reused each frame
   std::vector<Running> sequences_;
