@@ -191,6 +191,13 @@ void Engine::startScene(std::unique_ptr<Scene> scene) {
   unloadScene();
   scene_ = std::move(scene);
   scene_->building = false;
+  // Room for every component and object of the scene in the lists that play fills, so that
+  // showing objects later in play does not grow them.
+  std::size_t components = 0;
+  for (const auto& [type, list] : scene_->byType_) components += list.size();
+  for (auto* list : {&updaters_, &lateUpdaters_, &pendingStarts_, &startsNow_})
+    list->reserve(components);
+  walk_.reserve(scene_->objects_.size());
   // Activation for every enabled component of every shown object, in scene order...
   std::vector<GameObject*> order;
   for (GameObject* r : scene_->roots) collectShown(*r, order);

@@ -14,16 +14,26 @@ namespace {
 constexpr double kEpsilon = 1e-9;
 }  // namespace
 
-// Room for the calls of a busy level, so that requests in play do not grow the lists.
+// Room for the calls and sequences of a busy level, so that play does not grow the lists.
 Scheduler::Scheduler() {
   calls_.reserve(256);
   due_.reserve(256);
+  sequences_.reserve(256);
 }
 
 void Scheduler::requestCall(Component& c, std::string_view operation, double dueAt) {
-  auto name = names_.find(operation);
-  if (name == names_.end()) name = names_.emplace(operation).first;
-  calls_.push_back({&c, *name, dueAt, nextOrder_++});
+  // The name as the binding table spells it (the tables live as long as the program); only a
+  // name the table lacks is kept here, for the diagnostic when the call fires. The call is
+  // still resolved when it fires.
+  std::string_view name;
+  if (const OperationInfo* op = c.classBinding().operation(operation)) {
+    name = op->name;
+  } else {
+    auto kept = names_.find(operation);
+    if (kept == names_.end()) kept = names_.emplace(operation).first;
+    name = *kept;
+  }
+  calls_.push_back({&c, name, dueAt, nextOrder_++});
 }
 
 void Scheduler::runDueCalls(double now) {

@@ -41,7 +41,7 @@ class Scheduler {
  private:
   struct Call {
     Component* target;
-    std::string_view operation;  // interned in names_
+    std::string_view operation;  // the binding table's own name, or one kept in names_
     double dueAt;
     std::uint64_t order;
   };
@@ -50,8 +50,8 @@ class Scheduler {
     Sequence::Handle handle;
     std::uint64_t order;
   };
-  // Every operation name ever requested, kept for good (the names are few), so that a request
-  // copies no string once its name has been seen.
+  // The names requested that no binding table has, kept for good (they are few), so that a
+  // request copies no string once its name has been seen.
   struct NameHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

@@ -10,15 +10,8 @@ namespace {
 
 std::atomic<std::uint64_t> g_allocations{0};
 
-}
-#include <execinfo.h>
-#include <unistd.h>
-bool g_trace = false;
-namespace test_support { void traceAllocations(bool on) { g_trace = on; } }
-namespace {
 void* allocate(std::size_t size, std::size_t alignment) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (g_trace) { g_trace = false; void* frames[40]; int n = backtrace(frames, 40); backtrace_symbols_fd(frames, n, 2); write(2, "----\n", 5); g_trace = true; }
   if (size == 0) size = 1;
   void* p = nullptr;
   if (alignment <= alignof(std::max_align_t)) {
