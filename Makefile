@@ -13,8 +13,13 @@ build: deps
 	@cmake --preset default >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The window when there is a display; headless play (as in a terminal over ssh) otherwise.
 play: build
-	@$(BUILD)/vellicor play $(ARGS)
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] && $(BUILD)/vellicor window --probe 2>/dev/null; then \
+	  $(BUILD)/vellicor window $(ARGS); \
+	else \
+	  echo "make play: no display, playing headless"; $(BUILD)/vellicor play $(ARGS); \
+	fi
 
 test: build
 	@cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 300

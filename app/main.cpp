@@ -1,9 +1,10 @@
-// vellicor: the game's executable (headless play, the scenario runner, the bot).
+// vellicor: the game's executable (the window, headless play, the scenario runner, the bot).
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <string>
 
 #include "app/commands.h"
+#include "app/window/window_command.h"
 
 namespace vel::app {
 
@@ -13,6 +14,7 @@ const std::vector<Subcommand>& subcommands() {
       {"scenario", "Run scenario files against the game, headless", defineScenario},
       {"autoplay", "A bot plays the levels through the controls; --monkey tries to break the game",
        defineAutoplay},
+      {"window", "Play in a window (what vellicor does with no command)", defineWindow},
   };
   return table;
 }
@@ -76,7 +78,8 @@ int main(int argc, char** argv) {
   if (*helpCmd) return help(cli, topic);
   for (auto& [cmd, run] : runs)
     if (*cmd) return run();
-  std::cerr << cli.help() << "\n"
-            << kProgram << ": no command given; run \"" << kProgram << " help\" for them\n";
-  return kExitUsage;
+  // No command: the game in a window, or headless play where no display can be opened.
+  if (displayAvailable()) return runWindow(WindowOptions{});
+  std::cout << kProgram << ": no display, playing headless (\"" << kProgram << " play\")\n";
+  return runPlay(PlayOptions{});
 }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/scene_references.h"
 #include "platform/component.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -155,10 +156,13 @@ bool writeField(Component& c, const FieldInfo& f, std::size_t index, const Value
     case ValueKind::Object:
       if (!std::holds_alternative<GameObject*>(v)) return false;
       *static_cast<GameObject**>(slot) = std::get<GameObject*>(v);
+      noteReference(c, f, index, std::get<GameObject*>(v));
       return true;
     case ValueKind::ComponentRef:
-      if (!std::holds_alternative<Component*>(v)) return false;
-      return f.storeRef(slot, std::get<Component*>(v));
+      if (!std::holds_alternative<Component*>(v) || !f.storeRef(slot, std::get<Component*>(v)))
+        return false;
+      noteReference(c, f, index, std::get<Component*>(v));
+      return true;
   }
   return false;
 }

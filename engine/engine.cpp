@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/engine_access.h"
+#include "engine/hook_guard.h"
 #include "engine/physics/physics_world.h"
 #include "engine/profile/profile_stores.h"
 #include "engine/scene_files/scene_loader.h"
@@ -14,58 +15,7 @@
 namespace vel {
 
 namespace {
-
 Engine* g_current = nullptr;
-
-std::string describe(const Component& c) {
-  return c.classBinding().typeName + " on " + c.object().path();
-}
-
-// Runs one hook; an exception becomes one error line and goes no further.
-template <class Fn>
-void guardedHook(const char* where, const Component& c, Fn&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    log(describe(c) + ": " + where + " failed: " + e.what(), LogLevel::Error);
-  } catch (...) {
-    log(describe(c) + ": " + where + " failed", LogLevel::Error);
-  }
-}
-
-// Objects of a subtree, depth first, parents before children, skipping hidden subtrees.
-void collectShown(GameObject& o, std::vector<GameObject*>& out) {
-  if (!o.activeSelf() || o.destroyed()) return;
-  out.push_back(&o);
-  for (GameObject* c : o.children()) collectShown(*c, out);
-}
-
-void collectAll(GameObject& o, std::vector<GameObject*>& out) {
-  out.push_back(&o);
-  for (GameObject* c : o.children()) collectAll(*c, out);
-}
-
-// A subtree's objects, appended to the engine's reused walk stack and taken off again when
-// done, so that showing and hiding allocate nothing once the stack has grown. A walk started
-// by a hook meanwhile stacks above and is gone before this one goes on.
-class SubtreeWalk {
- public:
-  SubtreeWalk(std::vector<GameObject*>& stack, GameObject& root, bool shownOnly)
-      : stack_(stack), base_(stack.size()) {
-    shownOnly ? collectShown(root, stack) : collectAll(root, stack);
-    end_ = stack.size();
-  }
-  SubtreeWalk(const SubtreeWalk&) = delete;
-  SubtreeWalk& operator=(const SubtreeWalk&) = delete;
-  ~SubtreeWalk() { stack_.resize(base_); }
-  std::size_t size() const { return end_ - base_; }
-  GameObject* operator[](std::size_t i) const { return stack_[base_ + i]; }
-
- private:
-  std::vector<GameObject*>& stack_;
-  std::size_t base_, end_;
-};
-
 }  // namespace
 
 Engine::Engine(EngineConfig config)
@@ -191,16 +141,16 @@ void Engine::startScene(std::unique_ptr<Scene> scene) {
   unloadScene();
   scene_ = std::move(scene);
   scene_->building = false;
-  // Room for every component and object of the scene in the lists that play fills, so that
-  // showing objects later in play does not grow them.
+  // Room for every component and object of the scene in the lists that play fills.
   std::size_t components = 0;
   for (const auto& [type, list] : scene_->byType_) components += list.size();
-  for (auto* list : {&updaters_, &lateUpdaters_, &pendingStarts_, &startsNow_})
-    list->reserve(components);
+  lifecycle_.reserve(components);
   walk_.reserve(scene_->objects_.size());
   // Activation for every enabled component of every shown object, in scene order...
+  for (const auto& o : scene_->objects_)
+    for (auto& c : EngineAccess::components(*o)) references_.noteAll(*c);
   std::vector<GameObject*> order;
-  for (GameObject* r : scene_->roots) collectShown(*r, order);
+  for (GameObject* r : scene_->roots) collectSubtree(*r, order, true);
   loading_ = true;
   for (GameObject* o : order) {
     if (o->destroyed() || !o->activeInHierarchy()) continue;
@@ -226,16 +176,14 @@ void Engine::startScene(std::unique_ptr<Scene> scene) {
 void Engine::unloadScene() {
   if (!scene_) return;
   std::vector<GameObject*> order;
-  for (GameObject* r : scene_->roots) collectShown(*r, order);
+  for (GameObject* r : scene_->roots) collectSubtree(*r, order, true);
   for (GameObject* o : order)
     for (auto& c : EngineAccess::components(*o))
-      if (EngineAccess::live(*c)) goDead(*c);
+      if (EngineAccess::live(*c)) lifecycle_.goDead(*c);
   scheduler_.clear();
   physics_->clear();
-  pendingStarts_.clear();
-  updaters_.clear();
-  lateUpdaters_.clear();
-  updateHoles_ = lateHoles_ = 0;
+  lifecycle_.clear();
+  references_.clear();
   destroyed_.clear();
   scene_.reset();
   commitProfile();
@@ -297,26 +245,16 @@ void Engine::step() {
   if (!scene_) return;
 
   // (3) pending starts.
-  runPendingStarts();
+  lifecycle_.runPendingStarts();
   // (4) physics.
   runSystems(SystemPhase::Physics);
   // (5) every-frame hooks.
-  compact(updaters_, updateHoles_, EngineAccess::updateSlot);
-  compact(lateUpdaters_, lateHoles_, EngineAccess::lateSlot);
-  const std::size_t n = updaters_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = updaters_[i];
-    if (c && EngineAccess::started(*c)) guardedHook("update", *c, [c] { c->onUpdate(); });
-  }
+  lifecycle_.runUpdates();
   // (6) delayed calls; (7) sequences.
-  scheduler_.runDueCalls(scaledTime());
+  scheduler_.runDueCalls(scaledTime(), frameCount());
   scheduler_.runDueSequences(scaledTime());
   // (8) after-every-frame hooks.
-  const std::size_t m = lateUpdaters_.size();
-  for (std::size_t i = 0; i < m; ++i) {
-    Component* c = lateUpdaters_[i];
-    if (c && EngineAccess::started(*c)) guardedHook("late update", *c, [c] { c->onLateUpdate(); });
-  }
+  lifecycle_.runLateUpdates();
   // (9) animation events.
   const float dt = deltaTime();
   const auto& events = scene_->componentsOf(AnimationEvents::bindings());
@@ -344,67 +282,13 @@ void Engine::commitProfile() {
   if (auto* c = dynamic_cast<CommittingProfileStore*>(profile_.get())) c->commit();
 }
 
-void Engine::runPendingStarts() {
-  if (pendingStarts_.empty()) return;
-  // Swapped with a reused list, so that both keep their room.
-  std::vector<Component*>& now = startsNow_;
-  now.clear();
-  now.swap(pendingStarts_);
-  for (Component* c : now) {
-    EngineAccess::startQueued(*c) = false;
-    if (!EngineAccess::live(*c) || EngineAccess::started(*c) || c->object().destroyed()) continue;
-    EngineAccess::started(*c) = true;
-    guardedHook("start", *c, [c] { c->onStart(); });
-  }
-}
-
-void Engine::compact(std::vector<Component*>& list, std::size_t& holes,
-                     std::int32_t& (*slot)(Component&)) {
-  if (holes == 0 || holes * 2 < list.size()) return;
-  std::size_t w = 0;
-  for (std::size_t r = 0; r < list.size(); ++r) {
-    if (!list[r]) continue;
-    slot(*list[r]) = static_cast<std::int32_t>(w);
-    list[w++] = list[r];
-  }
-  list.resize(w);
-  holes = 0;
-}
-
-namespace {
-void enlist(std::vector<Component*>& list, Component& c, std::int32_t& slot) {
-  slot = static_cast<std::int32_t>(list.size());
-  list.push_back(&c);
-}
-void unlist(std::vector<Component*>& list, std::size_t& holes, Component& c, std::int32_t& slot) {
-  if (slot >= 0 && static_cast<std::size_t>(slot) < list.size() &&
-      list[static_cast<std::size_t>(slot)] == &c) {
-    list[static_cast<std::size_t>(slot)] = nullptr;
-    ++holes;
-  }
-  slot = -1;
-}
-}  // namespace
-
 // ---- activation ----------------------------------------------------------------------------
 
+// The first time a component goes live, the references it holds are noted (code may have set
+// them directly since it was added).
 void Engine::goLive(Component& c) {
-  EngineAccess::live(c) = true;
-  if (c.classBinding().updates) enlist(updaters_, c, EngineAccess::updateSlot(c));
-  if (c.classBinding().lateUpdates) enlist(lateUpdaters_, c, EngineAccess::lateSlot(c));
-  guardedHook("activation", c, [&] { c.onActivate(); });
-  if (!loading_ && !EngineAccess::started(c) && !EngineAccess::startQueued(c) &&
-      EngineAccess::live(c)) {
-    EngineAccess::startQueued(c) = true;
-    pendingStarts_.push_back(&c);
-  }
-}
-
-void Engine::goDead(Component& c) {
-  EngineAccess::live(c) = false;
-  unlist(updaters_, updateHoles_, c, EngineAccess::updateSlot(c));
-  unlist(lateUpdaters_, lateHoles_, c, EngineAccess::lateSlot(c));
-  guardedHook("deactivation", c, [&] { c.onDeactivate(); });
+  if (!loading_ && !EngineAccess::started(c)) references_.noteAll(c);
+  lifecycle_.goLive(c, !loading_);
 }
 
 bool Engine::isRunning(const GameObject& o) const {
@@ -432,7 +316,7 @@ void Engine::objectDeactivated(GameObject& o) {
   for (std::size_t k = 0; k < order.size(); ++k) {
     GameObject* x = order[k];
     for (auto& c : EngineAccess::components(*x))
-      if (EngineAccess::live(*c) && !EngineAccess::shouldBeLive(*c)) goDead(*c);
+      if (EngineAccess::live(*c) && !EngineAccess::shouldBeLive(*c)) lifecycle_.goDead(*c);
     scheduler_.stopSequencesOf(*x);
     physics_->forgetObject(*x);
   }
@@ -451,163 +335,9 @@ void Engine::componentEnabledChanged(Component& c) {
   if (should && !EngineAccess::live(c)) {
     goLive(c);
   } else if (!should && EngineAccess::live(c)) {
-    goDead(c);
+    lifecycle_.goDead(c);
     if (auto* col = dynamic_cast<Collider*>(&c)) physics_->forgetCollider(*col);
   }
-}
-
-// ---- destruction and copies ----------------------------------------------------------------
-
-void Engine::destroyObject(GameObject& o) {
-  if (o.destroyed()) return;
-  if (isRunning(o) && o.activeInHierarchy()) {
-    // Deactivation first, as for hiding, but without changing the object's own flag.
-    const SubtreeWalk order(walk_, o, false);
-    for (std::size_t k = 0; k < order.size(); ++k) {
-      GameObject* x = order[k];
-      for (auto& c : EngineAccess::components(*x))
-        if (EngineAccess::live(*c)) goDead(*c);
-      physics_->forgetObject(*x);
-    }
-  }
-  const SubtreeWalk all(walk_, o, false);
-  for (std::size_t k = 0; k < all.size(); ++k) {
-    GameObject* x = all[k];
-    EngineAccess::destroyedFlag(*x) = true;
-    scheduler_.stopSequencesOf(*x);
-    for (auto& c : EngineAccess::components(*x)) scheduler_.dropCalls(*c);
-  }
-  destroyed_.push_back(&o);
-}
-
-void Engine::sweepDestroyed() {
-  if (destroyed_.empty() || !scene_) return;
-  std::vector<GameObject*> roots;
-  roots.swap(destroyed_);
-  for (GameObject* o : roots) {
-    std::vector<GameObject*> all;
-    collectAll(*o, all);
-    for (GameObject* x : all) {
-      for (auto& c : EngineAccess::components(*x)) {
-        Component* p = c.get();
-        scheduler_.dropCalls(*p);
-        scheduler_.stopSequencesOf(*p);
-        if (auto* col = dynamic_cast<Collider*>(p)) physics_->forgetCollider(*col);
-        auto it = scene_->byType_.find(&p->classBinding());
-        if (it != scene_->byType_.end()) std::erase(it->second, p);
-        std::erase(pendingStarts_, p);
-        unlist(updaters_, updateHoles_, *p, EngineAccess::updateSlot(*p));
-        unlist(lateUpdaters_, lateHoles_, *p, EngineAccess::lateSlot(*p));
-      }
-    }
-    GameObject* parent = o->parent();
-    std::erase(parent ? EngineAccess::children(*parent) : scene_->roots, o);
-  }
-  clearReferencesToDestroyed();
-  std::erase_if(scene_->objects_,
-                [](const std::unique_ptr<GameObject>& x) { return x->destroyed(); });
-}
-
-// Bound fields that still point at a removed object or component become null, so no script
-// ever follows a reference into freed memory.
-void Engine::clearReferencesToDestroyed() {
-  auto gone = [](const Value& v) {
-    if (auto* o = std::get_if<GameObject*>(&v)) return *o != nullptr && (*o)->destroyed();
-    if (auto* c = std::get_if<Component*>(&v)) return *c != nullptr && (*c)->object().destroyed();
-    return false;
-  };
-  for (const auto& obj : scene_->objects_) {
-    if (obj->destroyed()) continue;
-    for (auto& c : EngineAccess::components(*obj)) {
-      for (const FieldInfo& f : c->classBinding().fields) {
-        if (f.kind != ValueKind::Object && f.kind != ValueKind::ComponentRef) continue;
-        const std::size_t n = fieldSize(*c, f);
-        for (std::size_t i = 0; i < n; ++i) {
-          Value v;
-          if (!readField(*c, f, i, v) || !gone(v)) continue;
-          if (f.kind == ValueKind::Object)
-            writeField(*c, f, i, Value{static_cast<GameObject*>(nullptr)});
-          else
-            writeField(*c, f, i, Value{static_cast<Component*>(nullptr)});
-        }
-      }
-    }
-  }
-}
-
-GameObject& Engine::copyObject(const GameObject& original, Vec3 pos, Quat rot, GameObject* parent) {
-  Scene& s = *scene_;
-  // Build the copy hidden, so no hook runs before every field is in place.
-  std::vector<std::pair<const GameObject*, GameObject*>> map;
-  std::function<GameObject&(const GameObject&, GameObject*)> build =
-      [&](const GameObject& from, GameObject* under) -> GameObject& {
-    GameObject& to = s.create(from.name(), under);
-    EngineAccess::activeFlag(to) = from.activeSelf();
-    to.setTag(from.tag());
-    to.setLayer(from.layer());
-    to.setLocalPosition(from.localPosition());
-    to.setLocalRotation(from.localRotation());
-    to.setLocalScale(from.localScale());
-    map.emplace_back(&from, &to);
-    for (const auto& c : from.components()) {
-      const ClassBinding& b = c->classBinding();
-      if (!b.create) {
-        logWarning(from.path() + ": " + b.typeName + " cannot be copied");
-        continue;
-      }
-      auto made = b.create();
-      EngineAccess::enabledFlag(*made) = c->enabled();
-      EngineAccess::setOwner(*made, &to);
-      s.byType_[&made->classBinding()].push_back(made.get());
-      EngineAccess::components(to).push_back(std::move(made));
-    }
-    for (GameObject* child : from.children())
-      if (!child->destroyed()) build(*child, &to);
-    return to;
-  };
-  GameObject& root = build(original, nullptr);
-  EngineAccess::activeFlag(root) = false;
-
-  auto remapObject = [&](GameObject* o) -> GameObject* {
-    for (auto& [from, to] : map)
-      if (from == o) return to;
-    return o;
-  };
-  auto remapComponent = [&](Component* c) -> Component* {
-    if (!c) return c;
-    for (auto& [from, to] : map) {
-      if (from != &c->object()) continue;
-      const auto& fc = from->components();
-      for (std::size_t i = 0; i < fc.size(); ++i)
-        if (fc[i].get() == c && i < to->components().size()) return to->components()[i].get();
-    }
-    return c;
-  };
-  for (auto& [from, to] : map) {
-    const auto& fc = from->components();
-    const auto& tc = to->components();
-    for (std::size_t i = 0, j = 0; i < fc.size() && j < tc.size(); ++i) {
-      if (!fc[i]->classBinding().create) continue;
-      Component& a = *fc[i];
-      Component& b = *tc[j++];
-      for (const FieldInfo& f : a.classBinding().fields) {
-        const std::size_t n = fieldSize(a, f);
-        if (f.isArray) resizeField(b, f, n);
-        for (std::size_t k = 0; k < n; ++k) {
-          Value v;
-          if (!readField(a, f, k, v)) continue;
-          if (auto* o = std::get_if<GameObject*>(&v)) v = remapObject(*o);
-          if (auto* c = std::get_if<Component*>(&v)) v = remapComponent(*c);
-          writeField(b, f, k, v);
-        }
-      }
-    }
-  }
-  if (parent) root.setParent(parent);
-  root.setPosition(pos);
-  root.setRotation(rot);
-  root.setActive(original.activeSelf());
-  return root;
 }
 
 // ---- hook delivery -------------------------------------------------------------------------

@@ -10,14 +10,16 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/engine_system.h"
 #include "engine/frame_clock.h"
+#include "engine/lifecycle.h"
 #include "engine/log_record.h"
 #include "engine/registry.h"
+#include "engine/scene.h"
 #include "engine/scene_catalog.h"
+#include "engine/scene_references.h"
 #include "engine/scheduler.h"
 #include "engine/services/recording_services.h"
 #include "engine/wall_clock.h"
@@ -28,36 +30,6 @@ namespace vel {
 
 class PhysicsWorld;
 struct ContactChanges;
-
-// A loaded scene: owns every object; roots in order.
-class Scene {
- public:
-  std::string name;
-  int buildIndex = -1;
-  std::vector<GameObject*> roots;
-
-  // Creates an object under `parent` (nullptr: root). While the scene is being built no hook
-  // runs; afterwards a created object that is active gets its hooks as a newly shown one.
-  GameObject& create(std::string_view name, GameObject* parent);
-  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
-  // Every component of exactly this class (shown or hidden, not destroyed), in creation order.
-  const std::vector<Component*>& componentsOf(const ClassBinding& type) const;
-  // Every class that has had a component in this scene, with its components as above.
-  const std::unordered_map<const ClassBinding*, std::vector<Component*>>& componentsByClass()
-      const {
-    return byType_;
-  }
-  GameObject* findPath(std::string_view path) const;
-  // Calls `fn` for every object depth first, parents before children, in child order.
-  void forEachObject(const std::function<void(GameObject&)>& fn) const;
-  bool building = true;
-
- private:
-  friend struct EngineAccess;
-  friend class Engine;
-  std::vector<std::unique_ptr<GameObject>> objects_;
-  mutable std::unordered_map<const ClassBinding*, std::vector<Component*>> byType_;
-};
 
 struct EngineConfig {
   double step = 1.0 / 60.0;  // fixed step of headless runs, seconds
@@ -82,6 +54,7 @@ class Engine {
   LogRecord& logRecord() { return log_; }
   Scheduler& scheduler() { return scheduler_; }
   PhysicsWorld& physics() { return *physics_; }
+  SceneReferences& references() { return references_; }
   const SceneCatalog& catalog() const { return catalog_; }
   void setCatalog(SceneCatalog c) { catalog_ = std::move(c); }
 
@@ -166,24 +139,23 @@ class Engine {
   // Runs `fn` and turns an exception into one error line naming `where`.
   void guarded(const char* where, const Component& c, const std::function<void()>& fn);
 
-  // Internal: called by GameObject/Component when state changes.
-  void objectActivated(GameObject& o);    // o became active in the hierarchy
-  void objectDeactivated(GameObject& o);  // o left the hierarchy
-  void componentAdded(Component& c);
-  void componentEnabledChanged(Component& c);
+  // The scene functions `scene::destroy` and `scene::copy` (scene_destroy.cpp, scene_copy.cpp).
   void destroyObject(GameObject& o);
   GameObject& copyObject(const GameObject& original, Vec3 pos, Quat rot, GameObject* parent);
 
  private:
+  // Objects and components report their changes of state; the engine runs the hooks.
+  friend class GameObject;
+  friend class Component;
+  void objectActivated(GameObject& o);    // o became active in the hierarchy
+  void objectDeactivated(GameObject& o);  // o left the hierarchy
+  void componentAdded(Component& c);
+  void componentEnabledChanged(Component& c);
+
   void runSystems(SystemPhase phase);
   void goLive(Component& c);
-  void goDead(Component& c);
   bool isRunning(const GameObject& o) const;  // in the started current scene
-  void runPendingStarts();
-  static void compact(std::vector<Component*>& list, std::size_t& holes,
-                      std::int32_t& (*slot)(Component&));
   void sweepDestroyed();
-  void clearReferencesToDestroyed();
   void unloadScene();
   void applyRequestedLoad();
   void commitProfile();
@@ -195,16 +167,10 @@ class Engine {
   std::unique_ptr<PhysicsWorld> physics_;
   SceneCatalog catalog_;
   std::unique_ptr<Scene> scene_;
-  std::vector<Component*> pendingStarts_;
-  std::vector<Component*> startsNow_;  // the starts being run (kept for its room)
-  std::vector<GameObject*> walk_;      // objects of the subtrees being shown or hidden
-  std::vector<GameObject*> destroyed_;
-  // Live components whose class has an every-frame (after-every-frame) hook, in the order they
-  // went live; entries of components that stopped are null until the list is compacted.
-  std::vector<Component*> updaters_;
-  std::vector<Component*> lateUpdaters_;
-  std::size_t updateHoles_ = 0;
-  std::size_t lateHoles_ = 0;
+  Lifecycle lifecycle_;
+  SceneReferences references_;
+  std::vector<GameObject*> walk_;  // the objects of the subtrees being shown, hidden or destroyed
+  std::vector<GameObject*> destroyed_;  // roots of the subtrees destroyed this frame
   bool loading_ = false;
 
   template <class R, class S>

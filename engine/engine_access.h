@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/scene.h"
 #include "platform/component.h"
 #include "platform/object.h"
 
@@ -19,9 +20,11 @@ struct EngineAccess {
     return o.components_;
   }
   static bool& activeFlag(GameObject& o) { return o.active_; }
+  static auto& byType(Scene& s) { return s.byType_; }
   static bool& destroyedFlag(GameObject& o) { return o.destroyed_; }
 
   static void setOwner(Component& c, GameObject* o) { c.object_ = o; }
+  static GameObject* owner(const Component& c) { return c.object_; }
   static bool& live(Component& c) { return c.live_; }
   static bool& started(Component& c) { return c.started_; }
   static bool& startQueued(Component& c) { return c.startQueued_; }

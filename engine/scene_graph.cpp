@@ -146,7 +146,8 @@ bool Component::isActiveAndEnabled() const {
 
 void Component::invokeAfter(std::string_view operation, float seconds) {
   Engine& e = Engine::current();
-  e.scheduler().requestCall(*this, operation, e.scaledTime() + (seconds > 0 ? seconds : 0));
+  e.scheduler().requestCall(*this, operation, e.scaledTime() + (seconds > 0 ? seconds : 0),
+                            e.frameCount());
 }
 
 int Component::pendingCalls(std::string_view operation) const {
@@ -245,6 +246,12 @@ void walk(GameObject& o, const std::function<void(GameObject&)>& fn) {
 void Scene::forEachObject(const std::function<void(GameObject&)>& fn) const {
   std::vector<GameObject*> top = roots;
   for (GameObject* r : top) walk(*r, fn);
+}
+
+void collectSubtree(GameObject& root, std::vector<GameObject*>& out, bool shownOnly) {
+  if (shownOnly && (!root.activeSelf() || root.destroyed())) return;
+  out.push_back(&root);
+  for (GameObject* c : root.children()) collectSubtree(*c, out, shownOnly);
 }
 
 // ---- helpers -------------------------------------------------------------------------------

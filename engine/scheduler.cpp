@@ -21,7 +21,8 @@ Scheduler::Scheduler() {
   sequences_.reserve(256);
 }
 
-void Scheduler::requestCall(Component& c, std::string_view operation, double dueAt) {
+void Scheduler::requestCall(Component& c, std::string_view operation, double dueAt,
+                            std::uint64_t frame) {
   // The name as the binding table spells it (the tables live as long as the program); only a
   // name the table lacks is kept here, for the diagnostic when the call fires. The call is
   // still resolved when it fires.
@@ -33,16 +34,16 @@ void Scheduler::requestCall(Component& c, std::string_view operation, double due
     if (kept == names_.end()) kept = names_.emplace(operation).first;
     name = *kept;
   }
-  calls_.push_back({&c, name, dueAt, nextOrder_++});
+  calls_.push_back({&c, name, dueAt, nextOrder_++, frame});
 }
 
-void Scheduler::runDueCalls(double now) {
+void Scheduler::runDueCalls(double now, std::uint64_t frame) {
   // The due calls move to due_, the others close up in order (a stable partition without the
   // temporary buffer of std::stable_partition).
   due_.clear();
   std::size_t kept = 0;
   for (Call& call : calls_) {
-    if (call.dueAt > now + kEpsilon)
+    if (call.dueAt > now + kEpsilon || call.requestedIn >= frame)
       calls_[kept++] = call;
     else
       due_.push_back(call);

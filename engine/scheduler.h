@@ -17,10 +17,13 @@ class GameObject;
 class Scheduler {
  public:
   Scheduler();
-  void requestCall(Component& c, std::string_view operation, double dueAt);
-  // Runs every call due at `now`, in due order (ties in request order); calls requested
-  // meanwhile wait for the next frame.
-  void runDueCalls(double now);
+  // `frame` is the number of the frame running when the call is requested (or of the last one,
+  // between frames).
+  void requestCall(Component& c, std::string_view operation, double dueAt, std::uint64_t frame);
+  // Runs, in due order (ties in request order), every call due at `now` that was requested
+  // before frame `frame` began: a call is never run in the frame that requested it, whichever
+  // phase requested it, and calls requested meanwhile wait for the next frame.
+  void runDueCalls(double now, std::uint64_t frame);
   int pending(const Component& c, std::string_view operation) const;
   std::size_t pendingCount() const { return calls_.size(); }
   void dropCalls(const Component& c);
@@ -44,6 +47,7 @@ class Scheduler {
     std::string_view operation;  // the binding table's own name, or one kept in names_
     double dueAt;
     std::uint64_t order;
+    std::uint64_t requestedIn;  // frame number
   };
   struct Running {
     Component* owner;

@@ -959,8 +959,8 @@ def level_controller():
         "SprintBTN": "/Canvas/GameplayButtons/SprintButton",
         "Tigers9": [f"/Levels/Level09/YoungTigers/YoungTiger{i}" for i in range(3)],
         "ibex": [f"/Levels/Level09/Targets/Target{i}/Ibex" for i in range(1, 4)],
-        "cam1": "/Cam1",
-        "cam2": "/Cam2",
+        "cam1": "/Main Camera/Cam1",
+        "cam2": "/Main Camera/Cam2",
         "tigers": [f"/Levels/Level02/Allies/AllyTiger{i}" for i in range(2)],
         "level3tiger": "/Levels/Level03/Guide/OldTiger",
         "Tiger4": [f"/Levels/Level04/Allies/BrotherTiger{i}" for i in range(2)],
@@ -1040,13 +1040,13 @@ def scene(free_camera=False):
         # A free-fly camera for developers (`--free-camera` writes it shown).
         obj("FreeCamera", active=free_camera, pos=(0, 20, -40), rot=(20, 0, 0),
             comps=[comp("Camera", farClip=1000, fieldOfView=60), comp("CameraMove")]),
+        # Cam1 and Cam2 are the two lens set-ups of the orbiting view: children of the main
+        # camera, so whichever is shown looks along the orbit with its own lens and range.
         obj("Main Camera", pos=(0, 4, -6), comps=[
             comp("Camera", farClip=1000, fieldOfView=60),
-            comp("OrbitCamera", target="/Player", distance=6, verticalAxis=20)]),
-        obj("Cam1", active=False, pos=(0, 12, -12), rot=(40, 0, 0),
-            comps=[comp("Camera", farClip=600, fieldOfView=55)]),
-        obj("Cam2", active=False, pos=(0, 6, -8), rot=(25, 0, 0),
-            comps=[comp("Camera", farClip=300, fieldOfView=65)]),
+            comp("OrbitCamera", target="/Player", distance=6, verticalAxis=20)], children=[
+            obj("Cam1", active=False, comps=[comp("Camera", farClip=600, fieldOfView=55)]),
+            obj("Cam2", active=False, comps=[comp("Camera", farClip=300, fieldOfView=65)])]),
         player(),
         obj("PlayerPositions", children=[player_start(n) for n in range(1, 16)]),
         obj("Levels", children=[{"include": f"levels/level{n:02d}.json"} for n in range(1, 16)]),

@@ -9,6 +9,7 @@
 
 #include "app/autoplay/autoplay.h"
 #include "app/autoplay/bot/bot.h"
+#include "app/autoplay/bot_system.h"
 #include "app/autoplay/hands.h"
 #include "app/autoplay/monkey.h"
 #include "app/autoplay/session.h"
@@ -134,15 +135,14 @@ RunResult playLevels(Session& session, const AutoplayOptions& options, std::ostr
     return result;
   }
 
-  Hands hands(engine);
-  Bot bot(engine, hands);
+  BotSystem& player = BotSystem::addTo(engine);
+  Bot& bot = player.bot;
   bot.wishes.level = options.first;
   if (options.trace) bot.trace = &out;
   Reporter reporter(engine, out);
   while (true) {
     bot.wishes.goOn = reporter.lastCompleted() < options.last;
     bot.wishes.level = std::max(options.first, reporter.lastCompleted() + 1);
-    bot.tick();
     engine.frame();
     reporter.observe();
     if (reporter.lastCompleted() >= options.last) break;
@@ -166,7 +166,7 @@ RunResult playLevels(Session& session, const AutoplayOptions& options, std::ostr
     }
   }
   result.completed = reporter.completed();
-  result.presses = hands.presses();
+  result.presses = player.hands.presses();
   result.gameSeconds = engine.scaledTime();
   result.frames = engine.frameCount();
   return result;

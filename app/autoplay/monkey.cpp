@@ -11,6 +11,7 @@
 #include <random>
 
 #include "app/autoplay/bot/bot.h"
+#include "app/autoplay/bot_system.h"
 #include "app/autoplay/eyes.h"
 #include "app/autoplay/hands.h"
 #include "game/play/gameplay_handler_script.h"
@@ -118,7 +119,9 @@ MonkeyResult monkeyAround(Session& session, std::uint32_t seed, double seconds, 
   std::uint64_t nextAction = 0;
   // The monkey lets the bot play now and then, so that the game reaches its deeper states
   // (dialogs at the end of a level, hand-overs, the later levels) for the monkey to poke at.
-  Bot bot(engine, hands);
+  BotSystem& player = BotSystem::addTo(engine);
+  player.on = false;
+  Bot& bot = player.bot;
   bot.wishes.maxRestarts = 1000000;
   bool botPlays = false;
   std::uint64_t switchAt = 0;
@@ -126,14 +129,13 @@ MonkeyResult monkeyAround(Session& session, std::uint32_t seed, double seconds, 
   while (r.steps < frames) {
     if (r.steps >= switchAt) {
       botPlays = roll(5) < 2;
+      player.on = botPlays;
       switchAt = r.steps + perSecond * static_cast<std::uint64_t>(5 + roll(56));
       hands.release();
+      player.hands.release();
       did(botPlays ? "the bot plays" : "the monkey plays");
     }
     if (botPlays) {
-      const std::uint64_t before = hands.presses();
-      bot.tick();
-      r.presses += hands.presses() - before;
       if (!bot.view().buttons.empty() || bot.view().steering) idleSince = engine.unscaledTime();
     } else if (r.steps >= nextAction) {
       nextAction = r.steps + 1 + static_cast<std::uint64_t>(roll(20));
@@ -205,6 +207,7 @@ MonkeyResult monkeyAround(Session& session, std::uint32_t seed, double seconds, 
       break;
     }
   }
+  r.presses += player.hands.presses();
   return r;
 }
 

@@ -467,8 +467,16 @@ void ScenarioFileRun::action(const Words& w) {
   if (cmd == "touch" || cmd == "leave") {
     arity(w, 3, 3, cmd == "touch" ? "touch OBJECT OTHER" : "leave OBJECT OTHER");
     GameObject& o = query_.object(w[1].text);
-    Collider* other = query_.object(w[2].text).get<Collider>();
+    GameObject& otherObject = query_.object(w[2].text);
+    Collider* other = otherObject.get<Collider>();
     if (!other) lineError("a collider on " + w[2].text, "none");
+    // As in the physics: a disabled collider, or one on a hidden object, touches nothing.
+    for (const auto& c : otherObject.components())
+      if (auto* live = dynamic_cast<Collider*>(c.get()); live && live->isActiveAndEnabled()) {
+        other = live;
+        break;
+      }
+    if (!other->isActiveAndEnabled()) return;
     if (cmd == "touch")
       engine_->deliverTriggerEnter(o, *other);
     else

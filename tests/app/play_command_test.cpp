@@ -235,7 +235,7 @@ TEST_F(PlayCommand, TheCommandLineSaysWhatIsWrongAndExitsWithItsStatus) {
       {"--version", 0, "vellicor "},
       {"help", 0, "White Vellicor"},
       {"help play", 0, "Play the stored level headless"},
-      {"", 2, ""},
+      // With no command the game starts (a window, or headless play without a display).
       {"play --level abc", 2, "vellicor: --level: \"abc\" is not a whole number\n"},
       {"play --level 99999999999999999999999999999999999999", 2,
        "vellicor: --level: \"999999999999999999999999...\" is not a level from 1 to 15\n"},

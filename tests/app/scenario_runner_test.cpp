@@ -216,6 +216,24 @@ run 1
   EXPECT_EQ(status, 0);
 }
 
+// A contact needs a live collider, as in the physics.
+TEST_F(ScenarioRunnerTest, TouchWithADisabledOrHiddenColliderDeliversNothing) {
+  const std::string report = run(R"(load "Probe"
+spawn /Deer "Animal"
+enable /Deer:BoxCollider false
+touch /Root /Deer
+expect field ScenarioProbe.touches 0
+enable /Deer:BoxCollider true
+activate /Deer false
+touch /Root /Deer
+expect field ScenarioProbe.touches 0
+activate /Deer true
+touch /Root /Deer
+expect field ScenarioProbe.touches 1
+)");
+  EXPECT_EQ(report, "ok " + path() + "\n3 passed, 0 failed\n");
+}
+
 // Once the target is removed at the end of the frame, the reference dangles: the runner reads
 // it as null instead of touching freed memory, in checks and in dumps alike.
 TEST_F(ScenarioRunnerTest, ReferencesToRemovedObjectsReadAsNull) {

@@ -110,6 +110,63 @@ TEST(DelayedCalls, ZeroSecondsRunsNextFrameNeverTheSameFrame) {
   EXPECT_EQ(a.pendingCalls("ping"), 0);
 }
 
+// Requests a 0 s call from the hook named by `when` in its first frame, and notes the frame
+// in which the call ran.
+class ZeroAsker : public Component {
+  VEL_COMPONENT(ZeroAsker)
+ public:
+  std::string when;
+  std::uint64_t askedIn = 0;
+  std::uint64_t ranIn = 0;
+  void ask() {
+    if (askedIn != 0) return;
+    askedIn = time::frameCount();
+    invokeAfter("ran", 0);
+  }
+  void ran() { ranIn = time::frameCount(); }
+  void onStart() override {
+    if (when == "start") ask();
+  }
+  void onUpdate() override {
+    if (when == "update") ask();
+  }
+};
+const ClassBinding& ZeroAsker::bindings() {
+  static const ClassBinding t =
+      BindingBuilder<ZeroAsker>("ZeroAsker").op("ran", &ZeroAsker::ran).build();
+  return t;
+}
+
+// Stands for trigger hooks: asks in the physics phase.
+class AskingSystem : public EngineSystem {
+ public:
+  ZeroAsker* asker = nullptr;
+  std::string_view name() const override { return "asking"; }
+  SystemPhase phase() const override { return SystemPhase::Physics; }
+  void run(Engine&) override {
+    if (asker && asker->when == "physics" && asker->isActiveAndEnabled()) asker->ask();
+  }
+};
+
+TEST(DelayedCalls, ZeroSecondsRequestedInAnyPhaseBeforeTheCallsRunsNextFrame) {
+  for (const char* when : {"start", "physics", "update"}) {
+    SCOPED_TRACE(when);
+    EngineFixture f;
+    auto system = std::make_unique<AskingSystem>();
+    AskingSystem& asking = *system;
+    f.engine->addSystem(std::move(system));
+    f.start();
+    f.engine->frame();
+    // Shown during the run, so its start is one of the frame's pending starts.
+    auto& a = f.engine->scene()->create("A", nullptr).add<ZeroAsker>();
+    a.when = when;
+    asking.asker = &a;
+    f.engine->runFrames(3);
+    ASSERT_NE(a.askedIn, 0u);
+    EXPECT_EQ(a.ranIn, a.askedIn + 1);
+  }
+}
+
 TEST(DelayedCalls, TwoSecondsAtSixtiethStepsRunsInFrame120) {
   EngineFixture f;
   Probe& a = f.probe("A");
@@ -235,6 +292,90 @@ TEST(Destroy, ReferencesToARemovedObjectBecomeNull) {
   EXPECT_EQ(l.outside, nullptr);
   EXPECT_EQ(l.probe, nullptr);
   EXPECT_EQ(l.list, (std::vector<GameObject*>{nullptr, &holder}));
+}
+
+TEST(Destroy, ReferencesNotedAtRunTimeBecomeNullAndNoneDangles) {
+  EngineFixture f;
+  Probe& t1 = f.probe("T1");
+  for (const char* name : {"T2", "T3", "T4"}) f.probe(name);
+  auto& early = f.building->create("Holder", nullptr).add<Linker>();
+  auto& doomed = f.building->create("Doomed", nullptr).add<Linker>();
+  doomed.outside = &t1.object();  // noted when the scene starts
+  f.start();
+  Scene& s = *f.engine->scene();
+  auto target = [&](const char* path) { return s.findPath(path); };
+  // Written through the binding table while the scene runs (as the scenario runner does).
+  const FieldInfo* outside = nullptr;
+  for (const FieldInfo& fi : Linker::bindings().fields)
+    if (fi.name == "outside") outside = &fi;
+  ASSERT_NE(outside, nullptr);
+  ASSERT_TRUE(writeField(early, *outside, 0, Value{target("/T1")}));
+  // Made at run time, its fields set by code before it first goes live.
+  GameObject& made = s.create("Made", nullptr);
+  made.setActive(false);
+  auto& late = made.add<Linker>();
+  late.inside = target("/T2");
+  late.list = {target("/T1"), target("/T3")};
+  made.setActive(true);
+  // Stored by code after it went live: not noted, but it never points into freed memory.
+  late.outside = target("/T4");
+  // A copy's references to objects outside it are noted as they are written.
+  GameObject& copy = scene::copy(made, {}, Quat::identity());
+  auto& copied = *copy.get<Linker>();
+  for (const char* path : {"/T1", "/T2", "/T3", "/T4"}) scene::destroy(*target(path));
+  scene::destroy(doomed.object());  // a holder removed with its targets
+  f.engine->frame();
+  EXPECT_EQ(early.outside, nullptr);
+  EXPECT_EQ(late.inside, nullptr);
+  EXPECT_EQ(late.list, (std::vector<GameObject*>{nullptr, nullptr}));
+  EXPECT_EQ(copied.inside, nullptr);
+  EXPECT_EQ(copied.list, (std::vector<GameObject*>{nullptr, nullptr}));
+  ASSERT_NE(late.outside, nullptr);
+  EXPECT_TRUE(late.outside->destroyed());
+  EXPECT_EQ(s.findPath("/T4"), nullptr);
+}
+
+// Neither removing nor copying looks at the rest of the scene: only at the subtree and at what
+// refers to it.
+TEST(Destroy, RemovalCostsWhatRefersToTheObjectNotTheScene) {
+  EngineFixture f;
+  for (int i = 0; i < 50; ++i) {
+    auto& l = f.building->create("H" + std::to_string(i), nullptr).add<Linker>();
+    l.list.assign(4, nullptr);
+  }
+  Probe& gone = f.probe("Gone");
+  auto& holder = f.building->create("Holder", nullptr).add<Linker>();
+  holder.outside = &gone.object();
+  f.start();
+  EXPECT_EQ(f.engine->references().noted(), 1u);  // the null fields of 50 holders cost nothing
+  scene::destroy(gone.object());
+  f.engine->frame();
+  EXPECT_EQ(holder.outside, nullptr);
+  EXPECT_EQ(f.engine->references().noted(), 0u);
+}
+
+class NoDefault : public Component {
+  VEL_COMPONENT(NoDefault)
+ public:
+  explicit NoDefault(int) {}
+};
+const ClassBinding& NoDefault::bindings() {
+  static const ClassBinding t = BindingBuilder<NoDefault>("NoDefault").build();
+  return t;
+}
+
+TEST(Copy, AComponentThatCannotBeCopiedShiftsNoReference) {
+  EngineFixture f;
+  GameObject& root = f.building->create("Root", nullptr);
+  root.add(std::make_unique<NoDefault>(1));
+  auto& probe = root.add<Probe>();
+  auto& l = root.add<Linker>();
+  l.probe = &probe;
+  f.start();
+  GameObject& c = scene::copy(root, {}, Quat::identity());
+  ASSERT_NE(c.get<Probe>(), nullptr);
+  EXPECT_EQ(c.get<Linker>()->probe, c.get<Probe>());
+  EXPECT_EQ(c.get<NoDefault>(), nullptr);
 }
 
 TEST(Copy, CopiesFieldsAndRemapsReferencesInsideTheCopy) {

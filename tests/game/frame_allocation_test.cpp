@@ -8,7 +8,8 @@
 // 3 s after them (the removal of the dead animal, the completion's delayed calls), still make
 // a few allocations each: a profile key written for the first time, the recording services'
 // records, a sequence's coroutine frame (and a typed text's string), a static event's list
-// copied on unsubscribing. Those are held to their current count so that it can only go down.
+// copied on unsubscribing, the references of an object shown for the first time. Those are
+// held to their current count so that it can only go down.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -59,18 +60,20 @@ class FrameAllocationTest : public ::testing::Test {
     framesSinceEvent = 1000;
   }
 
-  // One counted frame. A kill, the level's end or a sequence starting (a text that types
-  // itself) marks it and the next 3 s as event frames.
+  // One counted frame. A kill, the level's end, a sequence starting (a text that types itself)
+  // or an object shown for the first time (its references noted) marks it and the next 3 s as
+  // event frames.
   void frame() {
     const int kills = controller->currentKillCount;
     const bool playing = controller->isGameStart;
     const std::size_t sequences = engine.scheduler().sequenceCount();
+    const std::size_t references = engine.references().noted();
     const std::uint64_t before = test_support::allocationCount();
     engine.frame();
     const std::uint64_t made = test_support::allocationCount() - before;
     ++frames;
     if (controller->currentKillCount != kills || controller->isGameStart != playing ||
-        engine.scheduler().sequenceCount() > sequences)
+        engine.scheduler().sequenceCount() > sequences || engine.references().noted() > references)
       framesSinceEvent = 0;
     const bool event = framesSinceEvent++ < 180;
     if (event) {
@@ -156,7 +159,7 @@ TEST_F(FrameAllocationTest, PlayingKillingCompletingAndFailingLevelsAllocatesNot
 
   EXPECT_GE(frames, 60u * 60u) << "less than a minute of play was counted";
   EXPECT_EQ(playAllocations, 0u) << "first allocating frame: " << firstAllocatingFrame;
-  EXPECT_LE(eventAllocations, 28u);
+  EXPECT_LE(eventAllocations, 30u);
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST_F(GameplayEndTest, EveryLevelsClosingTouchesAndFinalDelay) {
     int level;
     double finalDelay;
     bool controllerOff, buttonsHidden, playerHidden;
-    int shownChild;   // child of the level shown by the closing touches (-1: none)
+    int shownChild;  // child of the level shown by the closing touches (-1: none)
     bool targetsHidden;
   };
   const Row rows[] = {
@@ -203,8 +203,9 @@ TEST_F(GameplayEndTest, AnOutcomeOnceDecidedIsNotOverturned) {
 }
 
 TEST_F(GameplayEndTest, DialogControlsLoadTheRightScene) {
-  // Plain functions rather than member pointers: GCC 12's sanitizers mishandle a call through a
-  // member pointer read from a table.
+  // Plain functions rather than member pointers: GCC 12's -fsanitize=vptr miscompiles a call
+  // through a member pointer whose object is a member of the fixture, `(gh->*control)()`: it
+  // checks, then calls on, a wrong address and crashes. Clang, and GCC without vptr, are right.
   constexpr auto restart = [](GameplayHandlerScript& g) { g.RestartBtnClicked(); };
   constexpr auto next = [](GameplayHandlerScript& g) { g.NextBtnClicked(); };
   constexpr auto home = [](GameplayHandlerScript& g) { g.HomeBtnClicked(); };

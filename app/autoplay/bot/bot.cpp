@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <ostream>
 
 #include "engine/engine.h"
@@ -24,6 +25,10 @@ constexpr double kNoNextAfter = 4.0;
 // The bot buys an upgrade when the menu shows at least this much cash.
 constexpr long kSpendFrom = 200;
 constexpr double kBitePeriod = 0.35;
+// Below this share of its health the bot keeps `kKeepAway` units from hunters that are not
+// its prey.
+constexpr float kLowHealth = 0.3f;
+constexpr float kKeepAway = 6.0f;
 // Seconds without getting closer to an aim before the bot gives that place up.
 constexpr double kStuckTime = 6.0;
 
@@ -35,6 +40,16 @@ float wrapDegrees(float a) {
   while (a > 180) a -= 360;
   while (a < -180) a += 360;
   return a;
+}
+
+// The health bar's text "now / full" as a fraction, or -1 when it is not on screen.
+float healthShown(const View& v) {
+  const std::string_view t = v.text("HealthText");
+  const auto slash = t.find('/');
+  if (slash == std::string_view::npos) return -1;
+  const float now = std::strtof(std::string(t.substr(0, slash)).c_str(), nullptr);
+  const float full = std::strtof(std::string(t.substr(slash + 1)).c_str(), nullptr);
+  return full > 0 ? now / full : -1;
 }
 
 }  // namespace
@@ -232,7 +247,20 @@ void Bot::play() {
     visited_.add(view_.me);
     return;
   }
-  const Aim aim = choose(*plan_, view_, visited_);
+  Aim aim = choose(*plan_, view_, visited_);
+  // Badly hurt: keep away from a hunter close by that is not the prey being taken.
+  if (const float health = healthShown(view_); health >= 0 && health < kLowHealth) {
+    for (const SeenThing& t : view_.things) {
+      if (t.kind != ThingKind::Animal || (aim.animal && t.position.x == aim.at.x &&
+                                           t.position.z == aim.at.z))
+        continue;
+      const Vec3 d = view_.me - t.position;
+      if (d.x * d.x + d.z * d.z < kKeepAway * kKeepAway) {
+        aim = {true, view_.me + Vec3{d.x, 0, d.z}.normalized() * 10.0f, false, aim.want};
+        break;
+      }
+    }
+  }
   if (!aim.has) {
     // Nothing on the map or in sight: walk on, looking around.
     hands_.axis("Vertical", 1);

@@ -1,0 +1,363 @@
+// `vellicor window`: opens the window, runs the game from "Loading" (or straight into a level)
+// and draws it. The game's fixed step is driven from real time by an accumulator (several
+// steps or none per displayed frame); `--frames N` runs exactly one step per displayed frame,
+// so screenshots are repeatable.
+#include "app/window/window_command.h"
+
+#include <epoxy/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/commands.h"
+#include "app/play/play_store.h"
+#include "app/window/controls.h"
+#include "app/window/screenshot.h"
+#include "engine/audio/audio_system.h"
+#include "engine/engine.h"
+#include "engine/input/device_input.h"
+#include "engine/profile/profile_stores.h"
+#include "engine/registry.h"
+#include "engine/render/renderer.h"
+#include "game/profile/profile_keys.h"
+#include "game/register_game_components.h"
+#include "platform/components/camera.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+
+namespace vel::app {
+
+namespace {
+
+constexpr const char* kGameplayScene = "Tiger Scene";
+constexpr const char* kFirstScene = "Loading";
+constexpr double kMaxCatchUp = 0.25;  // seconds of real time simulated at most per frame
+
+std::filesystem::path assetsDir() {
+  return std::filesystem::path(VELLICOR_ASSETS_DIR);
+}
+
+// The window's callbacks reach the run through the window's user pointer.
+struct WindowState {
+  devices::DeviceInput* devices = nullptr;
+  bool focusLost = false;
+  bool overlay = false;
+  int overlayKey = GLFW_KEY_F3;
+};
+
+void onKey(GLFWwindow* w, int key, int, int action, int) {
+  auto* s = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
+  if (s == nullptr || action != GLFW_PRESS) return;
+  if (s->devices) s->devices->noteDown(key);
+  if (key == s->overlayKey) s->overlay = !s->overlay;
+}
+
+void onMouse(GLFWwindow* w, int button, int action, int) {
+  auto* s = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
+  if (s != nullptr && s->devices && action == GLFW_PRESS) s->devices->noteDown(-2 - button);
+}
+
+void onFocus(GLFWwindow* w, int focused) {
+  auto* s = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
+  if (s != nullptr && focused == GLFW_FALSE) s->focusLost = true;
+}
+
+LogLevel levelNamed(const std::string& name) {
+  return name == "trace"     ? LogLevel::Trace
+         : name == "debug"   ? LogLevel::Debug
+         : name == "warning" ? LogLevel::Warning
+         : name == "error"   ? LogLevel::Error
+                             : LogLevel::Info;
+}
+
+void commit(Engine& engine) {
+  if (auto* c = dynamic_cast<CommittingProfileStore*>(&engine.profileStore())) c->commit();
+}
+
+// The camera the renderer draws from, for the listener: the first shown camera will do when
+// several are (the renderer's rule picks among them the same way for the common case).
+void listenerPose(Engine& engine, Vec3& at, Quat& turn) {
+  if (engine.scene() == nullptr) return;
+  for (Component* c : engine.scene()->componentsOf(Camera::bindings()))
+    if (c->isActiveAndEnabled()) {
+      at = c->object().position();
+      turn = c->object().rotation();
+    }
+}
+
+class WindowRun {
+ public:
+  explicit WindowRun(const WindowOptions& o) : options_(o) {}
+
+  int run() {
+    if (!glfwInit()) {
+      std::cerr << "vellicor window: no display to open a window on\n";
+      return 1;
+    }
+    const int status = runWithGlfw();
+    glfwTerminate();
+    return status;
+  }
+
+ private:
+  int runWithGlfw() {
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+    GLFWmonitor* monitor = options_.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
+    int w = options_.width, h = options_.height;
+    if (monitor != nullptr) {
+      const GLFWvidmode* mode = glfwGetVideoMode(monitor);
+      w = mode->width;
+      h = mode->height;
+    }
+    window_ = glfwCreateWindow(w, h, "White Vellicor", monitor, nullptr);
+    if (window_ == nullptr) {
+      std::cerr << "vellicor window: cannot create an OpenGL 3.3 window\n";
+      return 1;
+    }
+    glfwMakeContextCurrent(window_);
+    // Fixed-frame runs and the benchmark go as fast as they can; play follows the screen.
+    const bool fixed = options_.frames > 0 || options_.bench;
+    glfwSwapInterval(fixed || options_.vsync == "off" ? 0 : 1);
+
+    int status = 1;
+    {
+      render::Renderer renderer(assetsDir() / "models");
+      std::string error;
+      if (!renderer.init(error)) {
+        std::cerr << "vellicor window: the renderer cannot start: " << error << "\n";
+      } else {
+        renderer.forceQuality(options_.quality);
+        status = options_.bench ? bench(renderer) : play(renderer);
+      }
+    }
+    glfwDestroyWindow(window_);
+    return status;
+  }
+
+  // The engine with the player's profile, the game's components and the log, as headless play
+  // sets it up.
+  std::unique_ptr<Engine> makeEngine(int level, std::string& error) {
+    const std::filesystem::path profilePath = options_.profilePath.empty()
+                                                  ? defaultProfilePath()
+                                                  : std::filesystem::path(options_.profilePath);
+    auto file = SqliteProfileStore::open(profilePath, error);
+    if (!file) return nullptr;
+    // Straight into a level: the first-run tutorial waits for a run from the menu.
+    const bool pastTutorial =
+        level > 0 && file->getInt(keys::Tutorial.name, keys::Tutorial.fallback) == 0;
+    auto store = std::make_unique<PlayStore>(std::move(file), level, pastTutorial);
+    store->begin();
+    EngineConfig cfg;
+    cfg.scenesDir = options_.scenesDir.empty() ? defaultScenesDir() : options_.scenesDir;
+    if (options_.frames > 0 || options_.bench) cfg.wallClockStart = 638000000000000000ULL;
+    auto engine = std::make_unique<Engine>(cfg);
+    registerEngineComponents(engine->registry());
+    registerGameComponents(engine->registry());
+    if (options_.logFile.empty()) {
+      engine->logRecord().setSink(stderr, levelNamed(options_.logLevel));
+    } else if (!engine->logRecord().openSinkFile(options_.logFile, levelNamed(options_.logLevel))) {
+      error = "cannot write the log file " + options_.logFile;
+      return nullptr;
+    }
+    const auto dir =
+        profilePath.has_parent_path() ? profilePath.parent_path() : std::filesystem::path(".");
+    engine->setAnalytics(std::make_unique<RecordingAnalytics>(dir / "analytics.jsonl"));
+    engine->setLinks(std::make_unique<RecordingLinks>(true));
+    engine->setProfile(std::move(store));
+    return engine;
+  }
+
+  int play(render::Renderer& renderer) {
+    std::string error;
+    auto engine = makeEngine(options_.level, error);
+    if (!engine) {
+      std::cerr << "vellicor window: " << error << "\n";
+      return 1;
+    }
+    const std::string first = !options_.scene.empty() ? options_.scene
+                              : options_.level > 0    ? kGameplayScene
+                                                      : kFirstScene;
+    if (!engine->loadSceneNow(first, error)) {
+      std::cerr << "vellicor window: cannot load \"" << first << "\": " << error << "\n";
+      return 1;
+    }
+    std::vector<std::string> messages;
+    devices::DeviceInput devices(window_, devices::loadBindings(devices::bindingsPath(), messages));
+    for (const std::string& m : messages) log(m, LogLevel::Info);
+    GameControls controls;
+    audio::AudioSystem audio(assetsDir() / "sounds");
+    WindowState state;
+    state.devices = &devices;
+    glfwSetWindowUserPointer(window_, &state);
+    glfwSetKeyCallback(window_, onKey);
+    glfwSetMouseButtonCallback(window_, onMouse);
+    glfwSetWindowFocusCallback(window_, onFocus);
+
+    const double step = engine->config().step;
+    double accumulator = 0;
+    auto last = std::chrono::steady_clock::now();
+    double frameMs = 0;
+    int displayed = 0;
+    while (!glfwWindowShouldClose(window_)) {
+      const auto now = std::chrono::steady_clock::now();
+      const double real = std::chrono::duration<double>(now - last).count();
+      last = now;
+      frameMs = frameMs * 0.9 + real * 1000 * 0.1;
+
+      // Input phase: devices latched once per displayed frame, before its steps.
+      glfwPollEvents();
+      devices.poll();
+      controls.apply(devices, *engine);
+      if (state.focusLost) {
+        state.focusLost = false;
+        if (options_.frames == 0) controls.focusLost(*engine);
+      }
+
+      // A fixed-frame run has nobody at the keys: it confirms the opening text and the
+      // briefing after a second of reading, as headless play does, so the level gets going.
+      if (options_.frames > 0 && displayed > 0 && displayed % 60 == 0)
+        if (!pressControl(*engine, "skip")) pressControl(*engine, "ObjectiveOkBtnClicked");
+
+      int steps = 0;
+      if (options_.frames > 0) {
+        steps = 1;
+      } else {
+        accumulator = std::min(accumulator + real, kMaxCatchUp);
+        while (accumulator >= step) {
+          accumulator -= step;
+          ++steps;
+        }
+      }
+      const double before = engine->scaledTime();
+      for (int i = 0; i < steps; ++i) engine->frame();
+      controls.steerCamera(devices, *engine, static_cast<float>(step * steps));
+      const auto animDt = static_cast<float>(engine->scaledTime() - before);
+      ++displayed;
+
+      Vec3 ear;
+      Quat earTurn;
+      listenerPose(*engine, ear, earTurn);
+      audio.update(*engine, ear, earTurn);
+
+      int fw = 0, fh = 0;
+      glfwGetFramebufferSize(window_, &fw, &fh);
+      renderer.draw(*engine, fw, fh, animDt);
+      if (state.overlay) {
+        const auto& s = renderer.stats();
+        renderer.drawText(
+            {fmt::format("{:.2f} ms  ({:.0f} fps)", frameMs, frameMs > 0 ? 1000 / frameMs : 0),
+             fmt::format("quality {}  draws {}  instances {}  skinned {}", renderer.quality(),
+                         s.drawCalls, s.instances, s.skinned),
+             fmt::format("{}x{}  voices {}", fw, fh, audio.voices())},
+            fw, fh);
+      }
+      writeStatus(*engine);
+
+      if (options_.frames > 0 && displayed >= options_.frames) {
+        if (!options_.screenshot.empty()) {
+          std::vector<std::uint8_t> rgb;
+          renderer.readPixels(fw, fh, rgb);
+          if (!writePng(options_.screenshot, fw, fh, rgb)) {
+            std::cerr << "vellicor window: cannot write " << options_.screenshot << "\n";
+            commit(*engine);
+            return 1;
+          }
+          std::cout << "screenshot: " << options_.screenshot << " (" << fw << "x" << fh << ")\n";
+        }
+        break;
+      }
+      glfwSwapBuffers(window_);
+      if (engine->applicationService().quitRequested()) break;
+      if (options_.seconds > 0 && engine->scaledTime() >= options_.seconds) break;
+    }
+    commit(*engine);
+    return 0;
+  }
+
+  void writeStatus(Engine& engine) {
+    if (options_.statusFile.empty() || engine.scene() == nullptr) return;
+    GameObject* player = engine.scene()->findPath("/Player");
+    if (player == nullptr) return;
+    const Vec3 p = player->position();
+    const std::string tmp = options_.statusFile + ".tmp";
+    {
+      std::ofstream out(tmp);
+      out << fmt::format("frame {} time {:.3f} player {:.3f} {:.3f} {:.3f}\n", engine.frameCount(),
+                         engine.scaledTime(), p.x, p.y, p.z);
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, options_.statusFile, ec);
+  }
+
+  // Frame times of the busiest level at each quality, at the window's size.
+  int bench(render::Renderer& renderer) {
+    constexpr int kBusiestLevel = 15;
+    constexpr int kWarmUp = 30, kTimed = 120;
+    std::string error;
+    auto engine = makeEngine(kBusiestLevel, error);
+    if (!engine || !engine->loadSceneNow(kGameplayScene, error)) {
+      std::cerr << "vellicor window --bench: " << error << "\n";
+      return 1;
+    }
+    int fw = 0, fh = 0;
+    glfwGetFramebufferSize(window_, &fw, &fh);
+    std::cout << fmt::format("level {} at {}x{} ({})\n", kBusiestLevel, fw, fh,
+                             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    for (int q = 1; q <= 3; ++q) {
+      renderer.forceQuality(q);
+      double total = 0, worst = 0;
+      for (int i = 0; i < kWarmUp + kTimed; ++i) {
+        glfwPollEvents();
+        const auto t0 = std::chrono::steady_clock::now();
+        engine->frame();
+        renderer.draw(*engine, fw, fh, static_cast<float>(engine->config().step));
+        glFinish();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
+        glfwSwapBuffers(window_);
+        if (i >= kWarmUp) {
+          total += ms;
+          worst = std::max(worst, ms);
+        }
+      }
+      const auto& s = renderer.stats();
+      std::cout << fmt::format(
+          "quality {}: {:.2f} ms per frame (worst {:.2f}), {} draw calls, {} instances\n", q,
+          total / kTimed, worst, s.drawCalls, s.instances);
+    }
+    return 0;
+  }
+
+  const WindowOptions& options_;
+  GLFWwindow* window_ = nullptr;
+};
+
+}  // namespace
+
+bool displayAvailable() {
+  if (!glfwInit()) return false;
+  glfwTerminate();
+  return true;
+}
+
+int runWindow(const WindowOptions& options) {
+  if (options.probe) return displayAvailable() ? 0 : 1;
+  std::cout << std::unitbuf;
+  // A quiet error callback: GLFW's own messages name what is missing (a display, GL 3.3).
+  glfwSetErrorCallback([](int, const char* what) { std::cerr << "window: " << what << "\n"; });
+  return WindowRun(options).run();
+}
+
+}  // namespace vel::app

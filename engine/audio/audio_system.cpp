@@ -1,0 +1,212 @@
+#include "engine/audio/audio_system.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "engine/engine.h"
+#include "platform/components/audio_source.h"
+#include "platform/log.h"
+#include "platform/object.h"
+
+namespace vel::audio {
+
+namespace {
+
+std::uint32_t u32(const std::string& s, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int k = 3; k >= 0; --k)
+    v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(k)]);
+  return v;
+}
+
+std::uint16_t u16(const std::string& s, std::size_t at) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) |
+                                    (static_cast<unsigned char>(s[at + 1]) << 8));
+}
+
+bool flat(const GameObject& o) {
+  const GameObject* g = &o;
+  while (g->parent() != nullptr) g = g->parent();
+  return g->name() == "Audio";
+}
+
+}  // namespace
+
+bool readWav(const std::filesystem::path& file, WavData& out, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "cannot open the file";
+    return false;
+  }
+  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (data.size() < 12 || data.compare(0, 4, "RIFF") != 0 || data.compare(8, 4, "WAVE") != 0) {
+    error = "not a WAV file";
+    return false;
+  }
+  int bits = 0;
+  bool haveFormat = false;
+  for (std::size_t at = 12; at + 8 <= data.size();) {
+    const std::string id = data.substr(at, 4);
+    const std::size_t size = u32(data, at + 4);
+    const std::size_t body = at + 8;
+    if (body + size > data.size()) {
+      error = "a chunk runs past the end of the file";
+      return false;
+    }
+    if (id == "fmt " && size >= 16) {
+      if (u16(data, body) != 1) {
+        error = "not PCM";
+        return false;
+      }
+      out.channels = u16(data, body + 2);
+      out.rate = static_cast<int>(u32(data, body + 4));
+      bits = u16(data, body + 14);
+      haveFormat = true;
+    } else if (id == "data" && haveFormat) {
+      if ((bits != 8 && bits != 16) || (out.channels != 1 && out.channels != 2) || out.rate <= 0) {
+        error = "unsupported format (8 or 16 bit, mono or stereo)";
+        return false;
+      }
+      if (bits == 16) {
+        out.samples = data.substr(body, size & ~std::size_t{1});
+      } else {
+        out.samples.resize(size * 2);
+        for (std::size_t i = 0; i < size; ++i) {
+          const auto v = static_cast<std::int16_t>(
+              (static_cast<int>(static_cast<unsigned char>(data[body + i])) - 128) * 256);
+          std::memcpy(&out.samples[i * 2], &v, 2);
+        }
+      }
+      return true;
+    }
+    at = body + size + (size & 1);
+  }
+  error = "no sound data";
+  return false;
+}
+
+AudioSystem::AudioSystem(std::filesystem::path soundsDir) : soundsDir_(std::move(soundsDir)) {
+  // The sound library's own messages about missing devices would repeat ours.
+  if (std::getenv("ALSOFT_LOGLEVEL") == nullptr) setenv("ALSOFT_LOGLEVEL", "0", 0);
+  ALCdevice* device = alcOpenDevice(nullptr);
+  ALCcontext* context = device != nullptr ? alcCreateContext(device, nullptr) : nullptr;
+  if (context == nullptr || alcMakeContextCurrent(context) == ALC_FALSE) {
+    if (context != nullptr) alcDestroyContext(context);
+    if (device != nullptr) alcCloseDevice(device);
+    log("sound: no audio device; playing silently", LogLevel::Info);
+    return;
+  }
+  device_ = device;
+  context_ = context;
+  alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+}
+
+AudioSystem::~AudioSystem() {
+  if (context_ == nullptr) return;
+  for (auto& [src, v] : voices_) release(v);
+  for (auto& [name, b] : buffers_)
+    if (b != 0) alDeleteBuffers(1, &b);
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(static_cast<ALCcontext*>(context_));
+  alcCloseDevice(static_cast<ALCdevice*>(device_));
+}
+
+unsigned AudioSystem::bufferFor(const std::string& clip) {
+  auto it = buffers_.find(clip);
+  if (it != buffers_.end()) return it->second;
+  unsigned buffer = 0;
+  WavData wav;
+  std::string error;
+  const auto file = soundsDir_ / (clip + ".wav");
+  if (clip.empty()) {
+    // A source without a clip stays silent.
+  } else if (!readWav(file, wav, error)) {
+    logWarning("sound: cannot play " + file.string() + ": " + error);
+  } else {
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, wav.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
+                 wav.samples.data(), static_cast<ALsizei>(wav.samples.size()), wav.rate);
+  }
+  buffers_.emplace(clip, buffer);
+  return buffer;
+}
+
+void AudioSystem::release(Voice& v) {
+  if (v.source != 0) {
+    alSourceStop(v.source);
+    alDeleteSources(1, &v.source);
+    v.source = 0;
+  }
+}
+
+void AudioSystem::update(Engine& engine, Vec3 listener, Quat turn) {
+  if (context_ == nullptr || engine.scene() == nullptr) return;
+  const bool muted = engine.profileStore().getInt("Sound", 0) == 1;
+  alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
+  alListener3f(AL_POSITION, listener.x, listener.y, -listener.z);
+  const Vec3 f = turn.forward(), u = turn.rotate({0, 1, 0});
+  // OpenAL's space is right-handed: the world's z is mirrored.
+  const float orientation[6] = {f.x, f.y, -f.z, u.x, u.y, -u.z};
+  alListenerfv(AL_ORIENTATION, orientation);
+
+  for (auto& [src, v] : voices_) v.seen = false;
+  for (Component* c : engine.scene()->componentsOf(AudioSource::bindings())) {
+    auto* s = static_cast<AudioSource*>(c);
+    if (s->state() == AudioSource::State::Stopped && voices_.find(s) == voices_.end()) continue;
+    Voice& v = voices_[s];
+    v.seen = true;
+    if (v.source == 0) {
+      const unsigned buffer = bufferFor(s->clip);
+      if (buffer == 0) continue;
+      alGenSources(1, &v.source);
+      alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
+      v.playCount = -1;
+    }
+    alSourcei(v.source, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
+    alSourcef(v.source, AL_GAIN, std::max(0.0f, s->volume));
+    const bool inWorld = !flat(s->object());
+    alSourcei(v.source, AL_SOURCE_RELATIVE, inWorld ? AL_FALSE : AL_TRUE);
+    if (inWorld) {
+      const Vec3 p = s->object().position();
+      alSource3f(v.source, AL_POSITION, p.x, p.y, -p.z);
+      alSourcef(v.source, AL_REFERENCE_DISTANCE, 6.0f);
+    } else {
+      alSource3f(v.source, AL_POSITION, 0, 0, 0);
+    }
+    ALint state = 0;
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    switch (s->state()) {
+      case AudioSource::State::Playing:
+        // A new play() starts the clip over; a resumed one continues.
+        if (s->playCount() != v.playCount) {
+          alSourceRewind(v.source);
+          alSourcePlay(v.source);
+          v.playCount = s->playCount();
+        } else if (state == AL_PAUSED) {
+          alSourcePlay(v.source);
+        }
+        break;
+      case AudioSource::State::Paused:
+        if (state == AL_PLAYING) alSourcePause(v.source);
+        break;
+      case AudioSource::State::Stopped:
+        if (state == AL_PLAYING || state == AL_PAUSED) alSourceStop(v.source);
+        break;
+    }
+  }
+  for (auto it = voices_.begin(); it != voices_.end();) {
+    if (!it->second.seen) {
+      release(it->second);
+      it = voices_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace vel::audio

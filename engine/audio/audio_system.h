@@ -1,0 +1,60 @@
+// Plays the scene's AudioSources through OpenAL: each source gets a voice when it starts
+// playing, with its clip (assets/sounds/<clip>.wav), loop flag and volume. Sources under the
+// scene root "Audio" (music, stings, interface sounds) play flat; all others are placed in 3D
+// at their object's position, heard from the listener's pose. The profile's "Sound" = 1 mutes.
+// Without a sound device (a server, CI) everything stays silent after one info line.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "platform/math.h"
+
+namespace vel {
+class Engine;
+class AudioSource;
+}  // namespace vel
+
+namespace vel::audio {
+
+// A WAV file's samples as 16-bit PCM.
+struct WavData {
+  int channels = 0;
+  int rate = 0;
+  std::string samples;  // raw little-endian 16-bit frames
+};
+// Reads a PCM WAV file (8 or 16 bit, mono or stereo); false with `error` saying why.
+bool readWav(const std::filesystem::path& file, WavData& out, std::string& error);
+
+class AudioSystem {
+ public:
+  explicit AudioSystem(std::filesystem::path soundsDir);
+  ~AudioSystem();
+  AudioSystem(const AudioSystem&) = delete;
+  AudioSystem& operator=(const AudioSystem&) = delete;
+
+  bool active() const { return context_ != nullptr; }
+  // Brings the voices in line with the scene's sources; call once per displayed frame.
+  void update(Engine& engine, Vec3 listener, Quat listenerTurn);
+  int voices() const { return static_cast<int>(voices_.size()); }
+
+ private:
+  struct Voice {
+    unsigned source = 0;
+    int playCount = -1;
+    bool seen = false;
+  };
+  unsigned bufferFor(const std::string& clip);
+  void release(Voice& v);
+
+  std::filesystem::path soundsDir_;
+  void* device_ = nullptr;
+  void* context_ = nullptr;
+  std::map<std::string, unsigned, std::less<>> buffers_;  // 0: no such clip
+  std::unordered_map<const AudioSource*, Voice> voices_;
+};
+
+}  // namespace vel::audio

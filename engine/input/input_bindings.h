@@ -1,0 +1,45 @@
+// Which keys, mouse buttons and gamepad buttons drive each action, read from a TOML file
+// (`$XDG_CONFIG_HOME/vellicor/input.toml`). A missing file is written with the commented
+// defaults; a file that does not parse, or names an unknown key, is reported with its line and
+// the defaults are used for what it got wrong.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vel::devices {
+
+struct Bindings {
+  // Action name -> key names ("W", "Up", "Space", "LeftShift", "Escape", "1", "F3", ...,
+  // "Mouse1" .. "Mouse3" for mouse buttons).
+  std::map<std::string, std::vector<std::string>, std::less<>> keys;
+  // Action name -> gamepad button names ("South", "East", "West", "North", "Start", "Back",
+  // "LeftBumper", "RightBumper", "DpadUp", ...).
+  std::map<std::string, std::vector<std::string>, std::less<>> pad;
+  float mouseSensitivity = 0.1f;  // "Mouse X"/"Mouse Y" per pixel moved
+  float stickDeadZone = 0.2f;
+  bool invertMouseY = false;
+};
+
+// The built-in bindings (WASD and arrows move, Shift sprints, Space attacks, 1..5 skills,
+// Esc pauses, E picks, Enter confirms, F3 the frame-time overlay).
+Bindings defaultBindings();
+
+// The text of the default file, with comments.
+std::string defaultBindingsFile();
+
+// The bindings file's place: $XDG_CONFIG_HOME/vellicor/input.toml, or
+// ~/.config/vellicor/input.toml.
+std::filesystem::path bindingsPath();
+
+// Reads `file`; a missing one is created with the defaults. Problems go to `messages` (one
+// line each, naming the file and line) and leave the affected parts at their defaults.
+Bindings loadBindings(const std::filesystem::path& file, std::vector<std::string>& messages);
+
+// Parses bindings from text (the file's contents); `name` is used in messages.
+Bindings parseBindings(std::string_view text, const std::string& name,
+                       std::vector<std::string>& messages);
+
+}  // namespace vel::devices

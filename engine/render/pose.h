@@ -1,0 +1,46 @@
+// Skinned animation: which clip an animator's parameters choose, and the joint matrices of a
+// model playing it, cross-fading from the previous clip.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "engine/render/model.h"
+
+namespace vel {
+class Animator;
+}
+
+namespace vel::render {
+
+// The clip names every animal model carries.
+enum class ClipKind { Idle, Walk, Run, Attack, Sniff, Rest, Die };
+std::string_view clipName(ClipKind kind);
+
+// The clip an animator's flags choose: "Dead"/"Death" die, "Attack"/"Fighting" attack, "Rest",
+// "Sniff", "Moving" (walk with "Walk", else run), "Walk"; with none of these, the object's
+// ground speed in units per second picks run, walk or idle (a player's animal sets no flag).
+ClipKind chooseClip(const Animator* animator, float groundSpeed);
+
+// One animated object's playback.
+struct Playback {
+  int clip = -1;
+  float time = 0;
+  int previous = -1;
+  float previousTime = 0;
+  float fade = 1;  // 0..1, the weight of `clip` over `previous`
+  Vec3 lastPosition;
+  bool seen = false;  // drawn this frame (playbacks of vanished objects are dropped)
+  bool placed = false;
+};
+
+constexpr float kCrossFade = 0.2f;  // seconds
+
+// Advances `p` by `dt` towards clip `kind` (missing clips fall back to idle, then the first).
+void advance(const Model& model, Playback& p, ClipKind kind, float dt);
+
+// Writes the joint matrices of the model's pose into `out` (model.joints.size() entries).
+void jointMatrices(const Model& model, const Playback& p, std::array<Mat4, kMaxJoints>& out,
+                   std::array<NodePose, 128>& scratchPose, std::array<Mat4, 128>& scratchGlobal);
+
+}  // namespace vel::render

@@ -1,0 +1,143 @@
+// Draws the running scene with OpenGL 3.3 core (GLSL that also builds as GLSL ES 3.00).
+//
+// What it draws, and the rules it follows:
+// - The view is the current camera: the most recently shown Camera that is active and
+//   enabled (ties go to the later one in scene order), with its field of view, far clip and
+//   per-layer culling distances. Fog ends at the nearer of the far clip and the quality's
+//   draw distance.
+// - A MeshRenderer or SkinnedMeshRenderer draws the model assets/models/<material>.glb fitted
+//   into its object's unit box (the object's scale is the size of the thing); without such a
+//   file it draws its primitive `shape` in its `colour`. A skinned model plays the clip that
+//   the nearest Animator up its hierarchy chooses (see pose.h), cross-fading between clips.
+// - The scene's "forest_floor" stands for the physics' ground plane: the renderer draws its own
+//   land instead, flat at y = 0 under the map and hilly beyond, with a lake, a sky, and
+//   scattered trees and rocks, drawn instanced (one draw call per model).
+// - "water" draws as water with the material's scrolling texture offset; "shadow" as a soft
+//   blob; glowing materials unlit and translucent.
+// - Quality 1..3 (the application's quality level) picks render scale, shadow resolution,
+//   draw distance and multisampling.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/mat4.h"
+#include "engine/render/model.h"
+#include "engine/render/pose.h"
+#include "engine/render/world.h"
+
+namespace vel {
+class Engine;
+class Scene;
+class Camera;
+class GameObject;
+}  // namespace vel
+
+namespace vel::render {
+
+struct Quality {
+  float renderScale;
+  int shadowSize;  // 0: no shadow map
+  float drawDistance;
+  int msaa;
+};
+// The settings of quality level `level` (clamped to 1..3).
+Quality qualityFor(int level);
+
+struct FrameStats {
+  int drawCalls = 0;
+  int instances = 0;
+  int skinned = 0;
+};
+
+class Renderer {
+ public:
+  explicit Renderer(std::filesystem::path modelsDir);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Compiles the programs and builds the land; needs a current GL context.
+  bool init(std::string& error);
+  // Draws the engine's scene into the default framebuffer of `width` x `height` pixels.
+  // `dt` advances the animations (seconds of scaled time).
+  void draw(Engine& engine, int width, int height, float dt);
+  // Draws lines of text at the top left (the frame-time overlay).
+  void drawText(const std::vector<std::string>& lines, int width, int height);
+  // Reads the default framebuffer as RGB rows, top row first.
+  void readPixels(int width, int height, std::vector<std::uint8_t>& rgb) const;
+
+  const FrameStats& stats() const { return stats_; }
+  int quality() const { return qualityLevel_; }
+  // Overrides the application's quality level (0: follow it).
+  void forceQuality(int level) { forcedQuality_ = level; }
+
+ private:
+  struct Instance {
+    Mat4 model;
+    float tint[4];
+  };
+  struct Batch {
+    const Model* model;
+    int mode;
+    bool blended;
+    std::vector<Instance> instances;
+  };
+  struct Skinned {
+    const Model* model;
+    Mat4 world;
+    const Playback* playback;
+  };
+
+  const Model* modelFor(const std::string& material);
+  const Model* shapeFor(const std::string& shape);
+  Camera* currentCamera(Scene& scene);
+  void collect(Engine& engine, Vec3 eye, float dt);
+  void add(const Model* model, int mode, bool blended, const Mat4& world, const float tint[4]);
+  void drawBatches(bool shadowPass, bool blendedPass);
+  void drawSkinned(bool shadowPass);
+  void ensureTargets(int width, int height, const Quality& q);
+  bool visible(Vec3 centre, float radius) const;
+
+  std::filesystem::path modelsDir_;
+  std::map<std::string, std::unique_ptr<Model>, std::less<>> models_;  // null: no such file
+  std::map<std::string, std::unique_ptr<Model>, std::less<>> shapes_;
+  std::unique_ptr<Model> ground_, lake_;
+  std::vector<Scattered> scattered_;
+  GLuint scene_ = 0, shadowProgram_ = 0, sky_ = 0, overlay_ = 0;
+  GLuint emptyVao_ = 0, instanceVbo_ = 0, whiteTexture_ = 0;
+  GLuint overlayVao_ = 0, overlayVbo_ = 0;
+  GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+  int shadowSize_ = 0;
+  GLuint msFbo_ = 0, msColour_ = 0, msDepth_ = 0;  // multisampled scene target
+  GLuint resolveFbo_ = 0, resolveColour_ = 0;      // single-sampled, scaled target
+  GLuint resolveDepth_ = 0;
+  int targetW_ = 0, targetH_ = 0, targetSamples_ = -1;
+
+  std::vector<Batch> batches_;
+  std::vector<Skinned> skinned_;
+  std::unordered_map<const void*, Playback> playbacks_;
+  std::vector<const Camera*> shownCameras_;
+  std::array<Mat4, kMaxJoints> joints_;
+  std::array<NodePose, 128> scratchPose_;
+  std::array<Mat4, 128> scratchGlobal_;
+  std::array<float, 24> frustum_{};  // six planes
+  Mat4 viewProj_, lightViewProj_;
+  Vec3 eye_, sunDir_;
+  float time_ = 0;
+  float fogStart_ = 0, fogEnd_ = 1000;
+  int qualityLevel_ = 1;
+  int forcedQuality_ = 0;
+  FrameStats stats_;
+  std::vector<float> overlayVertices_;
+};
+
+}  // namespace vel::render

@@ -1,0 +1,222 @@
+#include "engine/render/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string_view>
+
+namespace vel::render {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kLevelSpacing = 180;
+// The lake lies north of the map, in a basin between the hills.
+constexpr float kLakeX = 0, kLakeZ = 380, kLakeRX = 300, kLakeRZ = 60;
+
+float hash(int x, int z) {
+  std::uint32_t h =
+      static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(z) * 668265263u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<float>(h & 0xffffff) / static_cast<float>(0xffffff);
+}
+
+float smooth(float t) {
+  return t * t * (3 - 2 * t);
+}
+
+float valueNoise(float x, float z) {
+  const int ix = static_cast<int>(std::floor(x)), iz = static_cast<int>(std::floor(z));
+  const float fx = smooth(x - static_cast<float>(ix)), fz = smooth(z - static_cast<float>(iz));
+  const float a = hash(ix, iz), b = hash(ix + 1, iz), c = hash(ix, iz + 1),
+              d = hash(ix + 1, iz + 1);
+  return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fz;
+}
+
+float lakeDepth(float x, float z) {
+  const float dx = (x - kLakeX) / kLakeRX, dz = (z - kLakeZ) / kLakeRZ;
+  return 1 - (dx * dx + dz * dz);
+}
+
+void vertex(std::vector<Vertex>& out, Vec3 p, Vec3 n, Vec3 colour, float u, float v) {
+  Vertex x{};
+  x.pos[0] = p.x;
+  x.pos[1] = p.y;
+  x.pos[2] = p.z;
+  x.normal[0] = n.x;
+  x.normal[1] = n.y;
+  x.normal[2] = n.z;
+  x.colour[0] = static_cast<std::uint8_t>(colour.x * 255);
+  x.colour[1] = static_cast<std::uint8_t>(colour.y * 255);
+  x.colour[2] = static_cast<std::uint8_t>(colour.z * 255);
+  x.colour[3] = 255;
+  x.uv[0] = u;
+  x.uv[1] = v;
+  out.push_back(x);
+}
+
+// Distance from (x, z) to the nearest level centre, start pose or path.
+float clearance(float x, float z) {
+  float best = 1e9f;
+  for (int i = -2; i <= 2; ++i)
+    for (int j = -1; j <= 1; ++j) {
+      const float cx = static_cast<float>(i) * kLevelSpacing,
+                  cz = static_cast<float>(j) * kLevelSpacing;
+      best = std::min(best, std::hypot(x - cx, z - cz) - 24.0f);
+      best = std::min(best, std::hypot(x - cx, z - (cz - 30)) - 14.0f);
+    }
+  if (std::abs(x) < 400 && std::abs(z) < 250) {
+    const float gx = std::clamp(std::round(x / kLevelSpacing), -2.0f, 2.0f) * kLevelSpacing;
+    const float gz =
+        std::clamp(std::round((z + 90) / kLevelSpacing), -1.0f, 2.0f) * kLevelSpacing - 90;
+    best = std::min(best, std::abs(x - gx) - 4.0f);
+    best = std::min(best, std::abs(z - gz) - 4.0f);
+  }
+  return best;
+}
+
+}  // namespace
+
+float groundHeight(float x, float z) {
+  const float ox = std::max(std::abs(x) - kFlatHalfX, 0.0f);
+  const float oz = std::max(std::abs(z) - kFlatHalfZ, 0.0f);
+  const float out = std::hypot(ox, oz);
+  if (out <= 0) return 0;
+  const float hills =
+      smooth(std::min(out / 80.0f, 1.0f)) *
+          (6 + 26 * valueNoise(x / 140.0f, z / 140.0f) + 10 * valueNoise(x / 45.0f, z / 45.0f)) +
+      out * 0.06f;
+  const float lake = lakeDepth(x, z);
+  if (lake > -0.6f) {
+    // Hills fade out towards the lake; its bed sinks below the water.
+    const float w = smooth(std::clamp((lake + 0.6f) / 0.6f, 0.0f, 1.0f));
+    return hills * (1 - w) + w * (-3.0f * std::max(lake, 0.0f) - 0.2f);
+  }
+  return hills;
+}
+
+bool inLake(float x, float z) {
+  return lakeDepth(x, z) > 0;
+}
+
+std::vector<Scattered> scatter(std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> unit(0, 1);
+  std::vector<Scattered> out;
+  constexpr float kCell = 11;
+  for (float x = -kLandHalf * 0.6f; x < kLandHalf * 0.6f; x += kCell)
+    for (float z = -kLandHalf * 0.5f; z < kLandHalf * 0.5f; z += kCell) {
+      const float px = x + unit(rng) * kCell, pz = z + unit(rng) * kCell;
+      const float roll = unit(rng), pick = unit(rng), size = 0.75f + 0.6f * unit(rng),
+                  yaw = unit(rng) * 360;
+      const float room = clearance(px, pz);
+      // Sparse at the edges of the clearings, dense in the forest between them.
+      const float density = room < 0 ? 0.0f : std::min(0.25f + room / 40.0f, 0.8f);
+      if (roll > density || lakeDepth(px, pz) > -0.3f) continue;
+      const float y = groundHeight(px, pz);
+      Scattered s{};
+      Vec3 extent;
+      if (pick < 0.08f) {
+        s.kind = Scattered::Rock;
+        extent = Vec3{2.2f, 1.2f, 1.8f} * (size * 1.3f);
+      } else if (pick < 0.62f) {
+        s.kind = Scattered::Pine;
+        extent = Vec3{4.4f, 8.7f, 4.4f} * size;
+      } else {
+        s.kind = Scattered::Broadleaf;
+        extent = Vec3{5.0f, 6.0f, 5.0f} * size;
+      }
+      s.position = {px, y + extent.y * 0.5f - (s.kind == Scattered::Rock ? 0.3f : 0.05f), pz};
+      s.model = Mat4::trs(s.position, Quat::fromEuler({0, yaw, 0}), extent);
+      s.radius = extent.length() * 0.5f;
+      out.push_back(s);
+    }
+  return out;
+}
+
+void buildGround(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices) {
+  // Grid lines: every 25 units over the map (flat), coarser over the hills.
+  std::vector<float> lines;
+  for (float v = -kLandHalf; v < -600; v += 50) lines.push_back(v);
+  for (float v = -600; v <= 600; v += 25) lines.push_back(v);
+  for (float v = 650; v <= kLandHalf; v += 50) lines.push_back(v);
+  const auto n = static_cast<std::uint32_t>(lines.size());
+  auto height = [](float x, float z) { return groundHeight(x, z); };
+  for (float z : lines)
+    for (float x : lines) {
+      const float e = 2;
+      const Vec3 normal =
+          Vec3{height(x - e, z) - height(x + e, z), 2 * e, height(x, z - e) - height(x, z + e)}
+              .normalized();
+      vertex(vertices, {x, height(x, z), z}, normal, {1, 1, 1}, x, z);
+    }
+  for (std::uint32_t j = 0; j + 1 < n; ++j)
+    for (std::uint32_t i = 0; i + 1 < n; ++i) {
+      const std::uint32_t a = j * n + i, b = a + 1, c = a + n, d = c + 1;
+      indices.insert(indices.end(), {a, c, b, b, c, d});
+    }
+}
+
+void buildLake(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices) {
+  constexpr int kSegments = 48;
+  vertex(vertices, {kLakeX, kWaterLevel, kLakeZ}, {0, 1, 0}, {1, 1, 1}, 0.5f, 0.5f);
+  for (int k = 0; k <= kSegments; ++k) {
+    const float a = 2 * kPi * static_cast<float>(k) / kSegments;
+    vertex(vertices,
+           {kLakeX + std::cos(a) * kLakeRX * 1.05f, kWaterLevel,
+            kLakeZ + std::sin(a) * kLakeRZ * 1.05f},
+           {0, 1, 0}, {1, 1, 1}, 0, 0);
+    if (k > 0)
+      indices.insert(indices.end(),
+                     {0u, static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(k + 1)});
+  }
+}
+
+void buildShape(std::string_view shape, std::vector<Vertex>& vertices,
+                std::vector<std::uint32_t>& indices) {
+  const Vec3 white{1, 1, 1};
+  auto quad = [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 nrm) {
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    vertex(vertices, a, nrm, white, 0, 0);
+    vertex(vertices, b, nrm, white, 1, 0);
+    vertex(vertices, c, nrm, white, 1, 1);
+    vertex(vertices, d, nrm, white, 0, 1);
+    indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  };
+  if (shape == "plane") {
+    quad({-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, {0, 1, 0});
+    return;
+  }
+  if (shape == "box") {
+    const float h = 0.5f;
+    quad({-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}, {0, 0, 1});
+    quad({h, -h, -h}, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {0, 0, -1});
+    quad({h, -h, h}, {h, -h, -h}, {h, h, -h}, {h, h, h}, {1, 0, 0});
+    quad({-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-1, 0, 0});
+    quad({-h, h, h}, {h, h, h}, {h, h, -h}, {-h, h, -h}, {0, 1, 0});
+    quad({-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0});
+    return;
+  }
+  // Sphere and capsule: a UV sphere; the capsule stretches its middle band.
+  const bool capsule = shape == "capsule";
+  constexpr int kRings = 10, kSeg = 14;
+  const auto base = static_cast<std::uint32_t>(vertices.size());
+  for (int i = 0; i <= kRings; ++i) {
+    const float th = kPi * static_cast<float>(i) / kRings;
+    for (int j = 0; j <= kSeg; ++j) {
+      const float ph = 2 * kPi * static_cast<float>(j) / kSeg;
+      const Vec3 n{std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph)};
+      Vec3 p = n * 0.5f;
+      if (capsule) p.y = n.y * 0.25f + (n.y > 0 ? 0.25f : -0.25f);
+      vertex(vertices, p, n, white, static_cast<float>(j) / kSeg, static_cast<float>(i) / kRings);
+    }
+  }
+  for (int i = 0; i < kRings; ++i)
+    for (int j = 0; j < kSeg; ++j) {
+      const auto a = base + static_cast<std::uint32_t>(i * (kSeg + 1) + j);
+      const auto c = a + kSeg + 1;
+      indices.insert(indices.end(), {a, a + 1, c, a + 1, c + 1, c});
+    }
+}
+
+}  // namespace vel::render

@@ -1,0 +1,44 @@
+// The land around the scene: the ground's height (flat where the game's physics stands things,
+// hills beyond), a lake, and the trees and rocks placed by a seeded scatter.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/mat4.h"
+#include "engine/render/model.h"
+
+namespace vel::render {
+
+// The flat part of the ground: the physics' ground plane (y = 0) under the whole map.
+inline constexpr float kFlatHalfX = 500, kFlatHalfZ = 300;
+inline constexpr float kLandHalf = 1500;  // the ground mesh reaches this far from the origin
+inline constexpr float kWaterLevel = -0.4f;
+
+// Height of the ground at (x, z): 0 on the map, hills and a lake basin outside it.
+float groundHeight(float x, float z);
+
+// Whether (x, z) lies in the lake's basin (drawn as water).
+bool inLake(float x, float z);
+
+struct Scattered {
+  enum Kind : std::uint8_t { Pine, Broadleaf, Rock } kind;
+  Mat4 model;
+  Vec3 position;
+  float radius;  // of its bounding sphere
+};
+
+// Trees and rocks of the land, the same for the same seed. Clearings are kept at the level
+// areas (centres 180 units apart on a 5 x 3 grid) and along the paths between them.
+std::vector<Scattered> scatter(std::uint32_t seed);
+
+// Vertices of the ground mesh (cells of `cell` units, finer near the map).
+void buildGround(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices);
+void buildLake(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices);
+
+// The unit-sized primitive shapes a MeshRenderer names: box, sphere, capsule, plane.
+void buildShape(std::string_view shape, std::vector<Vertex>& vertices,
+                std::vector<std::uint32_t>& indices);
+
+}  // namespace vel::render

@@ -1,0 +1,78 @@
+// A scene: the objects it owns, its roots in order, and its components by class. Scene graph
+// operations live beside it: scene_graph.cpp (objects, components, paths), scene_copy.cpp and
+// scene_destroy.cpp.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace vel {
+
+// A loaded scene: owns every object; roots in order.
+class Scene {
+ public:
+  std::string name;
+  int buildIndex = -1;
+  std::vector<GameObject*> roots;
+
+  // Creates an object under `parent` (nullptr: root). While the scene is being built no hook
+  // runs; afterwards a created object that is active gets its hooks as a newly shown one.
+  GameObject& create(std::string_view name, GameObject* parent);
+  // Every object, in creation order; removed (destroyed) ones may linger here a while.
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  // Every component of exactly this class (shown or hidden, not destroyed), in creation order.
+  const std::vector<Component*>& componentsOf(const ClassBinding& type) const;
+  // Every class that has had a component in this scene, with its components as above.
+  const std::unordered_map<const ClassBinding*, std::vector<Component*>>& componentsByClass()
+      const {
+    return byType_;
+  }
+  GameObject* findPath(std::string_view path) const;
+  // Calls `fn` for every object depth first, parents before children, in child order.
+  void forEachObject(const std::function<void(GameObject&)>& fn) const;
+  bool building = true;
+
+ private:
+  friend struct EngineAccess;
+  friend class Engine;
+  // Takes the removed objects out of `objects_` once they are many (so removing is amortised
+  // O(1)); they stay allocated until the scene unloads, in case code still holds one.
+  void compactRemoved(std::size_t justRemoved);
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<std::unique_ptr<GameObject>> removed_;
+  std::size_t removedInObjects_ = 0;
+  mutable std::unordered_map<const ClassBinding*, std::vector<Component*>> byType_;
+};
+
+// Appends the objects of `root`'s subtree, depth first, parents before children; with
+// `shownOnly`, skipping hidden and destroyed subtrees.
+void collectSubtree(GameObject& root, std::vector<GameObject*>& out, bool shownOnly);
+
+// A subtree's objects (as collectSubtree gives them), appended to a reused stack and taken off
+// again when done, so that showing, hiding and destroying allocate nothing once the stack has
+// grown. A walk started by a hook meanwhile stacks above and is gone before this one goes on.
+class SubtreeWalk {
+ public:
+  SubtreeWalk(std::vector<GameObject*>& stack, GameObject& root, bool shownOnly)
+      : stack_(stack), base_(stack.size()) {
+    collectSubtree(root, stack, shownOnly);
+    end_ = stack.size();
+  }
+  SubtreeWalk(const SubtreeWalk&) = delete;
+  SubtreeWalk& operator=(const SubtreeWalk&) = delete;
+  ~SubtreeWalk() { stack_.resize(base_); }
+  std::size_t size() const { return end_ - base_; }
+  GameObject* operator[](std::size_t i) const { return stack_[base_ + i]; }
+
+ private:
+  std::vector<GameObject*>& stack_;
+  std::size_t base_, end_;
+};
+
+}  // namespace vel

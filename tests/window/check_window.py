@@ -1,0 +1,282 @@
+#!/usr/bin/env python3
+"""What a person sees in the window, checked under Xvfb with Mesa's software renderer.
+
+    check_window.py VELLICOR SCENES_DIR TEST_SCENES_DIR CHECK
+
+CHECK is one of:
+  level    a level at its start and after 10 s of play is not blank, has sky at the top and
+           ground at the bottom, and two runs with the same seed give identical pictures
+  animals  the gallery scene: each animal in front of the camera covers pixels of its colour
+  keys     real key presses (xdotool) move the player's animal
+
+Exits 77 (skipped) only when Xvfb cannot start at all.
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+SKIP = 77
+W, H = 640, 360
+
+
+def read_png(path):
+    """Decodes an 8-bit RGB PNG (what the window writes) into (width, height, rows)."""
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    at, idat, width, height = 8, b"", 0, 0
+    while at < len(data):
+        n, tag = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + n]
+        if tag == b"IHDR":
+            width, height, depth, ctype = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and ctype == 2, "expected 8-bit RGB"
+        elif tag == b"IDAT":
+            idat += body
+        at += 12 + n
+    raw = zlib.decompress(idat)
+    stride = width * 3
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            a = line[x - 3] if x >= 3 else 0
+            b = prev[x]
+            c = prev[x - 3] if x >= 3 else 0
+            if f == 1:
+                line[x] = (line[x] + a) & 255
+            elif f == 2:
+                line[x] = (line[x] + b) & 255
+            elif f == 3:
+                line[x] = (line[x] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        prev = line
+    return width, height, rows
+
+
+def band_mean(img, y0, y1, x0=0, x1=None):
+    width, height, rows = img
+    x1 = 1.0 if x1 is None else x1
+    s, n = [0, 0, 0], 0
+    for y in range(int(y0 * height), int(y1 * height)):
+        r = rows[y]
+        for x in range(int(x0 * width), int(x1 * width), 2):
+            for k in range(3):
+                s[k] += r[x * 3 + k]
+            n += 1
+    return [v / n for v in s]
+
+
+def spread(img):
+    width, height, rows = img
+    vals = [sum(rows[y][x * 3:x * 3 + 3]) for y in range(0, height, 7) for x in range(0, width, 7)]
+    mean = sum(vals) / len(vals)
+    return (sum((v - mean) ** 2 for v in vals) / len(vals)) ** 0.5
+
+
+def count_near(img, box, colour, tolerance):
+    """Pixels in box (fractions x0, y0, x1, y1) within `tolerance` of an RGB colour."""
+    width, height, rows = img
+    x0, y0, x1, y1 = box
+    n = 0
+    for y in range(int(y0 * height), int(y1 * height)):
+        r = rows[y]
+        for x in range(int(x0 * width), int(x1 * width)):
+            p = r[x * 3:x * 3 + 3]
+            if all(abs(p[k] - colour[k]) <= tolerance for k in range(3)):
+                n += 1
+    return n
+
+
+class Display:
+    """One Xvfb server for the whole check."""
+
+    def __init__(self):
+        self.proc = None
+        xvfb = shutil.which("Xvfb")
+        if xvfb is None:
+            return
+        # Xvfb picks a free display itself and writes its number to the pipe.
+        read, write = os.pipe()
+        self.proc = subprocess.Popen([xvfb, "-displayfd", str(write), "-screen", "0", "1280x720x24",
+                                      "-nolisten", "tcp"], pass_fds=(write,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        deadline = time.time() + 20
+        while time.time() < deadline and not number.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        if not number.strip().isdigit():
+            self.proc.kill()
+            self.proc = None
+            return
+        self.display = ":" + number.strip().decode()
+
+    def env(self, home):
+        e = dict(os.environ)
+        e.update(DISPLAY=self.display, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                 XDG_DATA_HOME=os.path.join(home, "data"), LIBGL_ALWAYS_SOFTWARE="1")
+        return e
+
+    def close(self):
+        if self.proc:
+            self.proc.terminate()
+            self.proc.wait()
+
+
+def run_window(exe, display, home, args, timeout=240):
+    cmd = [exe, "window", "--width", str(W), "--height", str(H), "--log-level", "warning"] + args
+    r = subprocess.run(cmd, env=display.env(home), cwd=home, capture_output=True, text=True, timeout=timeout)
+    if r.returncode != 0:
+        sys.exit(f"FAIL: {' '.join(cmd)} exited {r.returncode}\n{r.stdout}\n{r.stderr}")
+    return r
+
+
+def check_level(exe, scenes, display, home):
+    shots = {}
+    for name, frames, profile in (("start", 90, "a.db"), ("play", 600, "b.db"), ("again", 90, "c.db")):
+        path = os.path.join(home, name + ".png")
+        run_window(exe, display, home, ["--profile", os.path.join(home, profile), "--scenes", scenes,
+                                        "--level", "2", "--frames", str(frames), "--screenshot", path])
+        shots[name] = path
+    for name in ("start", "play"):
+        img = read_png(shots[name])
+        assert img[0] == W and img[1] == H, f"{name}: picture is {img[0]}x{img[1]}"
+        s = spread(img)
+        assert s > 12, f"{name}: the picture is nearly uniform (spread {s:.1f}): blank?"
+        sky = band_mean(img, 0.0, 0.12)
+        ground = band_mean(img, 0.85, 1.0)
+        assert sky[2] > sky[0] + 20 and sky[2] > 150, f"{name}: top band {sky} is not sky"
+        assert ground[1] > ground[2] + 15, f"{name}: bottom band {ground} is not ground"
+        print(f"{name}: spread {s:.1f}, sky {[round(v) for v in sky]}, ground {[round(v) for v in ground]}")
+    a, b = open(shots["start"], "rb").read(), open(shots["again"], "rb").read()
+    assert read_png(shots["start"])[2] == read_png(shots["again"])[2], "two runs with the same seed differ"
+    print("two runs with the same seed: identical pictures", len(a) == len(b))
+
+
+# The gallery scene's animals in front of the camera: (name, box of the picture, colour).
+GALLERY = [
+    ("fox", (0.46, 0.45, 0.54, 0.6), (225, 107, 31)),
+    ("pig", (0.82, 0.42, 0.95, 0.6), (235, 158, 158)),
+    ("sheep", (0.70, 0.42, 0.82, 0.6), (240, 238, 230)),
+    ("bear", (0.05, 0.38, 0.2, 0.6), (92, 56, 31)),
+]
+
+
+def check_animals(exe, test_scenes, display, home):
+    path = os.path.join(home, "gallery.png")
+    run_window(exe, display, home, ["--profile", os.path.join(home, "g.db"), "--scenes", test_scenes,
+                                    "--scene", "Gallery", "--frames", "20", "--screenshot", path])
+    img = read_png(path)
+    for name, box, colour in GALLERY:
+        n = count_near(img, box, colour, 45)
+        assert n >= 40, f"{name}: only {n} pixels of its colour {colour} where it stands"
+        print(f"{name}: {n} pixels of its colour")
+    # The same boxes elsewhere hold none of the fox's orange: the test sees the animals.
+    empty = count_near(img, (0.3, 0.05, 0.7, 0.2), GALLERY[0][2], 45)
+    assert empty < 5, f"fox colour in the sky: {empty} pixels"
+
+
+def check_keys(exe, scenes, display, home):
+    if shutil.which("xdotool") is None:
+        sys.exit("FAIL: xdotool is not installed (scripts/install-deps installs it)")
+    status = os.path.join(home, "status.txt")
+    env = display.env(home)
+    proc = subprocess.Popen([exe, "window", "--width", str(W), "--height", str(H), "--log-level", "warning",
+                             "--profile", os.path.join(home, "k.db"), "--scenes", scenes, "--level", "5",
+                             "--status-file", status, "--seconds", "60"],
+                            env=env, cwd=home, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+
+    def position():
+        for _ in range(100):
+            try:
+                words = open(status).read().split()
+                return float(words[5]), float(words[7]), float(words[3])
+            except (OSError, IndexError, ValueError):
+                time.sleep(0.1)
+        return None
+
+    def xdo(*args):
+        subprocess.run(["xdotool", *args], env=env, check=False, capture_output=True, timeout=20)
+
+    try:
+        deadline = time.time() + 60
+        while not os.path.exists(status) and time.time() < deadline and proc.poll() is None:
+            time.sleep(0.2)
+        assert os.path.exists(status), "the window never wrote its status file"
+        xdo("search", "--sync", "--name", "White Vellicor", "windowfocus", "--sync")
+        # Confirm the briefing with Enter the way a player does, until the level runs.
+        start = None
+        for _ in range(40):
+            xdo("search", "--name", "White Vellicor", "windowfocus")
+            xdo("key", "Return")
+            time.sleep(0.5)
+            p0 = position()
+            xdo("keydown", "w")
+            time.sleep(0.8)
+            xdo("keyup", "w")
+            p1 = position()
+            if p0 and p1 and abs(p1[0] - p0[0]) + abs(p1[1] - p0[1]) > 0.5:
+                start = (p0, p1)
+                break
+        assert start is not None, "holding W never moved the animal"
+        (x0, z0, _), (x1, z1, _) = start
+        print(f"W held: the animal moved from ({x0:.2f}, {z0:.2f}) to ({x1:.2f}, {z1:.2f})")
+        # The animal faces north at the start of a level: forward is +z.
+        assert z1 > z0, "W moved the animal backwards"
+        p0 = position()
+        xdo("keydown", "s")
+        time.sleep(0.8)
+        xdo("keyup", "s")
+        p1 = position()
+        assert p1[1] < p0[1] - 0.3, f"S did not move the animal back ({p0} -> {p1})"
+        print(f"S held: back from z {p0[1]:.2f} to {p1[1]:.2f}")
+    finally:
+        proc.terminate()
+        try:
+            proc.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+
+
+def main():
+    exe, scenes, test_scenes, check = sys.argv[1:5]
+    display = Display()
+    if display.proc is None:
+        print("SKIPPED: Xvfb cannot start here (install xvfb: scripts/install-deps)")
+        return SKIP
+    home = tempfile.mkdtemp(prefix="vellicor-window-")
+    try:
+        if check == "level":
+            check_level(exe, scenes, display, home)
+        elif check == "animals":
+            check_animals(exe, test_scenes, display, home)
+        elif check == "keys":
+            check_keys(exe, scenes, display, home)
+        else:
+            sys.exit(f"unknown check {check}")
+    except AssertionError as e:
+        print(f"FAIL: {e}")
+        return 1
+    finally:
+        display.close()
+        shutil.rmtree(home, ignore_errors=True)
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

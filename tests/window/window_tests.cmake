@@ -1,0 +1,12 @@
+# The window's tests. The unit tests (bindings, sound files, clips, the land) are part of
+# vellicor_tests; the checks of what a person sees run the window under Xvfb.
+target_link_libraries(vellicor_tests PRIVATE engine_devices)
+target_include_directories(vellicor_tests SYSTEM PRIVATE ${STB_INCLUDE_DIR})
+target_compile_definitions(vellicor_tests PRIVATE VELLICOR_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+foreach(check IN ITEMS level animals keys)
+  add_test(NAME window.${check}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/check_window.py $<TARGET_FILE:vellicor>
+            ${PROJECT_SOURCE_DIR}/scenes ${CMAKE_CURRENT_LIST_DIR}/scenes ${check})
+  set_tests_properties(window.${check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 PROCESSORS 2)
+endforeach()
