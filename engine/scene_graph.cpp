@@ -77,6 +77,12 @@ void GameObject::markPoseDirty() {
   childrenDirty_ = true;
 }
 
+namespace {
+bool unturnedAndUnscaled(const Quat& r, const Vec3& s) {
+  return r.w == 1 && r.x == 0 && r.y == 0 && r.z == 0 && s.x == 1 && s.y == 1 && s.z == 1;
+}
+}  // namespace
+
 void GameObject::updatePose() const {
   if (!parent_) {
     worldPosition_ = localPosition_;
@@ -86,9 +92,17 @@ void GameObject::updatePose() const {
     const Vec3 pp = parent_->position();  // brings the parent up to date first
     const Quat& pr = parent_->worldRotation_;
     const Vec3& ps = parent_->worldScale_;
-    worldPosition_ = pp + pr.rotate(ps.mul(localPosition_));
-    worldRotation_ = (pr * localRotation_).normalized();
-    worldScale_ = ps.mul(localScale_);
+    if (unturnedAndUnscaled(pr, ps)) {
+      // Most parents (level roots, target groups) only place their children: the same values
+      // as below without the arithmetic that changes nothing.
+      worldPosition_ = pp + localPosition_;
+      worldRotation_ = localRotation_.normalized();
+      worldScale_ = localScale_;
+    } else {
+      worldPosition_ = pp + pr.rotate(ps.mul(localPosition_));
+      worldRotation_ = (pr * localRotation_).normalized();
+      worldScale_ = ps.mul(localScale_);
+    }
     parent_->childrenDirty_ = false;
   }
   poseDirty_ = false;
@@ -99,7 +113,12 @@ void GameObject::setPosition(Vec3 world) {
     setLocalPosition(world);
     return;
   }
-  Vec3 rel = parent_->rotation().inverse().rotate(world - parent_->position());
+  const Vec3 pp = parent_->position();
+  if (unturnedAndUnscaled(parent_->worldRotation_, parent_->worldScale_)) {
+    setLocalPosition(world - pp);  // no parent-space round trip
+    return;
+  }
+  Vec3 rel = parent_->rotation().inverse().rotate(world - pp);
   const Vec3 s = parent_->lossyScale();
   auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
   setLocalPosition({safeDiv(rel.x, s.x), safeDiv(rel.y, s.y), safeDiv(rel.z, s.z)});
