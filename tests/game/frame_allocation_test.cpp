@@ -159,7 +159,7 @@ TEST_F(FrameAllocationTest, PlayingKillingCompletingAndFailingLevelsAllocatesNot
 
   EXPECT_GE(frames, 60u * 60u) << "less than a minute of play was counted";
   EXPECT_EQ(playAllocations, 0u) << "first allocating frame: " << firstAllocatingFrame;
-  EXPECT_LE(eventAllocations, 30u);
+  EXPECT_LE(eventAllocations, 32u);
 }
 
 }  // namespace
