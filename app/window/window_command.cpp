@@ -310,7 +310,10 @@ class WindowRun {
     glfwGetFramebufferSize(window_, &fw, &fh);
     std::cout << fmt::format("level {} at {}x{} ({})\n", kBusiestLevel, fw, fh,
                              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    for (int q = 1; q <= 3; ++q) {
+    // --quality times one level only.
+    const int first = options_.quality > 0 ? options_.quality : 1;
+    const int last = options_.quality > 0 ? options_.quality : 3;
+    for (int q = first; q <= last; ++q) {
       renderer.forceQuality(q);
       double total = 0, worst = 0;
       for (int i = 0; i < kWarmUp + kTimed; ++i) {
