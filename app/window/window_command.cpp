@@ -16,6 +16,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/autoplay/bot_system.h"
 #include "app/commands.h"
 #include "app/play/play_store.h"
 #include "app/window/controls.h"
@@ -207,8 +208,15 @@ class WindowRun {
         window_, devices::loadBindings(devices::bindingsPath(), messages));
     devices::DeviceInput& devices = *owned;
     for (const std::string& m : messages) log(m, LogLevel::Info);
-    // The engine polls the devices in each step's input phase; sound and drawing present.
-    engine->setInput(std::move(owned));
+    // The engine polls the devices in each step's input phase; sound and drawing present. With
+    // --autoplay the bot's hands hold the input instead, and the devices only serve the window.
+    if (options_.autoplay) {
+      auto& bot = autoplay::BotSystem::addTo(*engine);
+      bot.bot.wishes.level = std::max(1, options_.level);
+      botDevices_ = std::move(owned);
+    } else {
+      engine->setInput(std::move(owned));
+    }
     engine->addSystem(std::make_unique<audio::AudioSystem>(assetsDir() / "sounds"));
     engine->addSystem(std::make_unique<RenderSystem>(renderer, window_));
     GameControls controls;
@@ -230,6 +238,7 @@ class WindowRun {
       frameMs = frameMs * 0.9 + real * 1000 * 0.1;
 
       glfwPollEvents();
+      if (options_.autoplay) devices.poll();
       controls.apply(devices, *engine);
       if (state.focusLost) {
         state.focusLost = false;
@@ -237,7 +246,7 @@ class WindowRun {
       }
       // A fixed-frame run has nobody at the keys: it confirms the opening text and the
       // briefing after a second of reading, as headless play does, so the level gets going.
-      if (options_.frames > 0 && displayed > 0 && displayed % 60 == 0)
+      if (options_.frames > 0 && !options_.autoplay && displayed > 0 && displayed % 60 == 0)
         if (!pressControl(*engine, "skip")) pressControl(*engine, "ObjectiveOkBtnClicked");
 
       // The steps real time made due (exactly one with --frames), then the present phase:
@@ -340,6 +349,7 @@ class WindowRun {
 
   const WindowOptions& options_;
   GLFWwindow* window_ = nullptr;
+  std::unique_ptr<devices::DeviceInput> botDevices_;  // with --autoplay: not the input service
 };
 
 }  // namespace
