@@ -27,7 +27,8 @@ struct Entry {
   GameObject* object;
   Vec3 min, max;
   bool trigger;
-  bool large = false;           // spans too many cells for the grid
+  bool exact;                                   // its class's overlap test is the bounds test
+  bool large = false;                           // spans too many cells for the grid
   std::int32_t lo[2] = {0, 0}, hi[2] = {0, 0};  // the cells it covers on the ground (x, z)
 };
 
@@ -262,7 +263,15 @@ void PhysicsWorld::Impl::gather() {
     for (Component* c : *type.components) {
       auto* collider = static_cast<Collider*>(c);
       if (!live(*collider)) continue;
-      Entry e{collider, &collider->object(), {}, {}, collider->isTrigger, false, {0, 0}, {0, 0}};
+      Entry e{collider,
+              &collider->object(),
+              {},
+              {},
+              collider->isTrigger,
+              type.type->boundsAreExact,
+              false,
+              {0, 0},
+              {0, 0}};
       collider->worldBounds(e.min, e.max);
       if (!finite(e.min) || !finite(e.max)) {
         if (std::find(warnedNonFinite.begin(), warnedNonFinite.end(), collider) ==
@@ -361,7 +370,10 @@ void PhysicsWorld::Impl::testPair(std::uint32_t i, std::uint32_t j) {
   if (a.object == b.object) return;  // an object's own volumes do not touch each other
   if (!overlapsBounds(a.min, a.max, b.min, b.max)) return;
   // Each overlaps() may be a conservative test (bounds only); both agreeing is the tighter one.
-  if (!a.collider->overlaps(*b.collider) || !b.collider->overlaps(*a.collider)) return;
+  // Two volumes whose tests are their bounds have just passed it.
+  if (!(a.exact && b.exact) &&
+      (!a.collider->overlaps(*b.collider) || !b.collider->overlaps(*a.collider)))
+    return;
   found.push_back(i < j ? IndexPair{i, j} : IndexPair{j, i});
 }
 
