@@ -59,7 +59,7 @@ Run defineAutoplay(CLI::App& cmd);
 inline constexpr double kMaxStep = 1.0;
 inline constexpr double kMaxPlaySeconds = 86400.0;
 
-// The installed scenes folder.
+// The scenes folder of dataDir(): the installed one, else the source tree's.
 std::string defaultScenesDir();
 
 }  // namespace vel::app

@@ -124,10 +124,10 @@ bool Engine::loadSceneNow(const std::string& name, std::string& error) {
     return false;
   }
   std::vector<std::string> errors;
-  auto scene =
-      loadSceneFile(*this, catalog_.directory / catalog_.files[static_cast<std::size_t>(index)],
-                    name, index, errors);
-  if (!scene) {
+  auto scene = newScene(name);
+  if (!loadSceneFile(registry_, *scene, catalog_.directory,
+                     catalog_.directory / catalog_.files[static_cast<std::size_t>(index)],
+                     errors)) {
     error.clear();
     for (const auto& e : errors) error += (error.empty() ? "" : "\n") + e;
     if (error.empty()) error = "scene \"" + name + "\" could not be loaded";

@@ -190,7 +190,6 @@ class Engine {
 
   bool hasRequest_ = false;
   std::string requestedName_;
-  int requestedIndex_ = -1;
   Engine* previous_ = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #include "engine/scene_catalog.h"
 
-#include "engine/scene_files/scene_nodes.h"
+#include "engine/scene_files/scene_json.h"
 
 namespace vel {
 
@@ -14,26 +14,30 @@ bool SceneCatalog::read(const std::filesystem::path& dir, std::string& error) {
   using scene_files::describe;
   const std::filesystem::path file = dir / "index.json";
   const std::string shown = file.lexically_normal().string();
-  scene_files::Json doc;
+  scene_files::JsonArena arena;
   std::string why;
-  if (!scene_files::readJsonFile(file, doc, why)) {
+  const scene_files::Json* doc = scene_files::readJsonFile(file, arena, why);
+  if (doc == nullptr) {
     error = shown + ": " + why;
     return false;
   }
-  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+  const scene_files::Json* scenes = doc->find("scenes");
+  if (scenes == nullptr || !scenes->isArray()) {
     error = shown + ": expected an object with \"scenes\" (an array)";
     return false;
   }
   std::vector<std::string> readNames, readFiles;
-  for (const auto& entry : doc["scenes"]) {
+  for (const scene_files::Json& entry : scenes->items()) {
     const std::string where = shown + ": scene " + std::to_string(readNames.size());
-    if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() ||
-        !entry.contains("file") || !entry["file"].is_string()) {
+    const scene_files::Json* nameValue = entry.find("name");
+    const scene_files::Json* fileValue = entry.find("file");
+    if (nameValue == nullptr || !nameValue->isString() || fileValue == nullptr ||
+        !fileValue->isString()) {
       error = where + ": expected {\"name\": ..., \"file\": ...}, got " + describe(entry);
       return false;
     }
-    const std::string name = entry["name"].get<std::string>();
-    const std::string sceneFile = entry["file"].get<std::string>();
+    const std::string name(nameValue->str());
+    const std::string sceneFile(fileValue->str());
     if (name.empty() || sceneFile.empty()) {
       error = where + ": the name and the file must not be empty";
       return false;

@@ -16,12 +16,18 @@ screen is a new function and an entry there; controls open and close screens thr
 import json
 import pathlib
 
+import ui_looks
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "scenes"
 
 LEVELS = 15
 FLAGS = 4  # flag images of the player's name bar
 SKILLS = 5
+ANIMALS = 5
+ANIMAL_PRICES = [0, 0, 1000, 2500, 5000]  # cash; animals 1 and 2 are free
+SKILL_PRICES = [0, 50, 100, 150, 200]     # diamonds; skill 0 is never sold
+ANIMAL_SPACING = 8.0  # the animals stand in a row along x, the first at the origin
 INTRO_SECONDS = 32  # the intro texts' length; the intro clip ends with them
 
 MENU = "/MenuManager"
@@ -190,8 +196,10 @@ def menu_manager():
         HighQ=settings + "HighButton/Selected",
         MainenuSound="/MenuMusic",
         NoAd=ITEMS + "/MainPanel/NoAdsButton",
-        cashText=[top + "CashText", ITEMS + "/UpgradePanel/CashText"],
-        Diamondtext=[top + "DiamondText", ITEMS + "/BankPanel/DiamondText"],
+        cashText=[top + "CashText", ITEMS + "/UpgradePanel/CashText",
+                  ITEMS + "/AnimalShop/CashText"],
+        Diamondtext=[top + "DiamondText", ITEMS + "/BankPanel/DiamondText",
+                     ITEMS + "/SkillShop/DiamondText"],
         GiftDialog=ITEMS + "/GiftDialog",
         GifBtn=top + "GiftButton",
         chestTimer=top + "GiftButton/ChestTimer",
@@ -216,7 +224,7 @@ def menu_manager():
     )
     # The intro clip opens with the intro texts; its end (AnimEnd) is on /Canvas/Intro.
     return obj("MenuManager", comps=[
-        menu, levels,
+        menu, levels, animal_shop_script(),
         comp("Animator", controller="menu_intro"),
         comp("AnimationEvents", onceOperation="DisplayText1", onceTime=0.0),
     ])
@@ -225,7 +233,8 @@ def menu_manager():
 def menu_tiger():
     """The animal standing in the menu: child s + 1 is skill s's effect, child 7 the shared one."""
     effects = [obj(f"Skill{s}Effect", active=False, comps=[
-        comp("MeshRenderer", shape="sphere", colour=[0.4, 0.7, 1.0], material="skill_glow")])
+        comp("MeshRenderer", shape="sphere", colour=[0.4, 0.7, 1.0], material="skill_glow"),
+        comp("DisabledParticals")])
         for s in range(SKILLS)]
     return obj("MenuTiger", pos=(0, 0, 0), rot=(0, 180, 0), comps=[
         comp("Animator", controller="tiger")], children=[
@@ -267,6 +276,8 @@ def top_bar():
         obj("Flags", comps=[comp("Image", **rect((0, 1), (80, -60), (72, 48)),
                                  colour=[1, 1, 1], fillAmount=1)], children=flags),
         text("NameText", "abc", (0, 1), (290, -60), (340, 60), font=34),
+        button("ProfileButton", "Profile", (0, 1), (590, -60), (160, 60),
+               [open_(ITEMS + "/NamePanel")]),
         image("CashIcon", (1, 1), (-520, -60), (48, 48), colour=(1, 0.85, 0.1), sprite="coin"),
         text("CashText", " 0", (1, 1), (-400, -60), (180, 60)),
         image("DiamondIcon", (1, 1), (-260, -60), (48, 48), colour=(0.4, 0.9, 1),
@@ -283,12 +294,12 @@ def top_bar():
 
 def main_panel():
     main = ITEMS + "/MainPanel"
-    skills = [button(f"Skill{s}", f"Skill {s + 1}", (0.5, 0), (-440 + 220 * s, 80), (180, 80),
+    skills = [button(f"Skill{s}", f"Skill {s + 1}", (0.5, 0), (-440 + 220 * s, 210), (180, 80),
                      [on_menu("SkillBtnClicked", s)]) for s in range(SKILLS)]
     return obj("MainPanel", comps=[comp("ActiveSwitch")], children=[
         text("Title", "White Vellicor", (0.5, 1), (0, -190), (1200, 140), font=88),
         button("PlayButton", "Play", (0.5, 0.5), (0, 120), (420, 130),
-               [on_menu("PlayBtnClicked")] + go(main, ITEMS + "/LevelSelection")),
+               [on_menu("PlayBtnClicked")] + go(main, ITEMS + "/AnimalShop")),
         button("UpgradesButton", "Upgrades", (0.5, 0.5), (-230, -40), (320, 100),
                go(main, ITEMS + "/UpgradePanel")),
         button("BankButton", "Bank", (0.5, 0.5), (230, -40), (320, 100),
@@ -381,7 +392,8 @@ def level_selection():
         obj("Levels", children=[level_control(n) for n in range(1, LEVELS + 1)]),
         button("UnlockAllButton", "Unlock all levels", (1, 0), (-230, 80), (380, 90),
                [on_levels("UnlockAllLevels")]),
-        button("BackButton", "Back", (0, 0), (130, 80), (200, 90), [close(here), on_menu("Main")]),
+        button("BackButton", "Back", (0, 0), (130, 80), (200, 90),
+               go(here, ITEMS + "/AnimalShop")),
     ])
 
 
@@ -421,10 +433,207 @@ def promotions():
     return obj("Promotions", children=promos)
 
 
+# ---------------------------------------------------------------------------------------------
+# The animal shop (CarSelectionScript on the menu object), the skill shop (SkillSelection on its
+# screen) and the name and flag panel (EnterNameAndFlagScript). The shop's camera flies between
+# the animals' camera points, which sit at the top of the hierarchy.
+
+ANIMAL_NAMES = ["Amber", "Snow", "Gold", "Shadow", "Ember"]
+ANIMAL_COLOURS = [(0.95, 0.55, 0.15), (0.95, 0.95, 0.95), (0.95, 0.8, 0.3), (0.2, 0.2, 0.2),
+                  (0.85, 0.3, 0.1)]
+
+
+def shop_animals():
+    """Animals 2 to 5 of the shop; animal 1 is the menu's own animal at the origin."""
+    animals = []
+    for n in range(2, ANIMALS + 1):
+        animals.append(obj(f"Animal{n}", pos=((n - 1) * ANIMAL_SPACING, 0, 0), rot=(0, 180, 0),
+                           comps=[comp("Animator", controller="tiger")], children=[
+            obj("Model", children=[obj("Body", comps=[comp(
+                "MeshRenderer", shape="capsule", colour=list(ANIMAL_COLOURS[n - 1]),
+                material=f"tiger_{ANIMAL_NAMES[n - 1].lower()}")])])]))
+    return obj("Animals", children=animals)
+
+
+def cam_points():
+    """Where the camera looks at animal n from: in front of it, like the menu's own camera."""
+    return [obj(f"CamPoint{n}", pos=((n - 1) * ANIMAL_SPACING, 1.6, -6))
+            for n in range(1, ANIMALS + 1)]
+
+
+def animal_shop_script():
+    shop = ITEMS + "/AnimalShop/"
+    skills = ITEMS + "/SkillShop/"
+    return comp(
+        "CarSelectionScript",
+        cashText=[ITEMS + "/TopBar/CashText", shop + "CashText"],
+        Diamondtext=[ITEMS + "/TopBar/DiamondText", skills + "DiamondText"],
+        BuyButton=shop + "BuyButton",
+        Locked=shop + "Locked",
+        VehiclePriceText=shop + "PriceText",
+        BuyDialog=shop + "BuyDialog",
+        NotEnoughCashDialog=shop + "NotEnoughCashDialog",
+        VideoButton=shop + "VideoButton",
+        VideoBtnShop=skills + "VideoButton",
+        WolfPrices=ANIMAL_PRICES,
+        Wolf=["/MenuTiger"] + [f"/Animals/Animal{n}" for n in range(2, ANIMALS + 1)],
+        Cam="/Main Camera",
+        CamPoints=[f"/CamPoint{n}" for n in range(1, ANIMALS + 1)],
+        SelectBTN=shop + "SelectButton",
+        Unlocked=[shop + "UnlockAnimalsButton"],
+        UnlockedSkill=shop + "UnlockSkillsButton",
+        UnlockedEverythingBtn=shop + "UnlockEverythingButton",
+        RightButton=shop + "RightButton",
+        # Its skill operations work on the skill shop screen's objects.
+        **skill_shop_fields(),
+    )
+
+
+def skill_shop_fields():
+    skills = ITEMS + "/SkillShop/"
+    return dict(
+        buyskillbtn=skills + "BuySkillButton",
+        skillpricettext=skills + "SkillPriceText",
+        skillprice=SKILL_PRICES,
+        skilllocked=[skills + f"Skills/Skill{s}/Lock" for s in range(SKILLS)],
+        NotEnoughText=skills + "NotEnoughText",
+        Can=ITEMS + "/SkillShop",
+    )
+
+
+def on_shop(operation, argument=None):
+    c = {"target": MENU, "component": "CarSelectionScript", "operation": operation}
+    if argument is not None:
+        c["argument"] = argument
+    return c
+
+
+def animal_shop():
+    """Browse with the arrows (the camera flies), buy with cash, select; Select leads on to the
+    level selection, Skills to the skill shop."""
+    here = ITEMS + "/AnimalShop"
+    picks = [button(f"Animal{n}", ANIMAL_NAMES[n - 1], (0.5, 0), (-400 + 200 * (n - 1), 250),
+                    (180, 70), [on_shop("PlayerTextureBtnClicked", n)])
+             for n in range(1, ANIMALS + 1)]
+    buy_dialog = obj("BuyDialog", active=False, children=[
+        image("Panel", (0.5, 0.5), (0, 0), (800, 420), colour=(0.1, 0.1, 0.1)),
+        text("Question", "Buy this animal?", (0.5, 0.5), (0, 100), (700, 90), font=44),
+        button("YesButton", "Yes", (0.5, 0.5), (-160, -90), (240, 90),
+               [on_shop("YesButtonClickedBuyDialog")]),
+        button("NoButton", "No", (0.5, 0.5), (160, -90), (240, 90),
+               [on_shop("NoButtonClickedBuyDialog")]),
+    ])
+    not_enough = obj("NotEnoughCashDialog", active=False, children=[
+        image("Panel", (0.5, 0.5), (0, 0), (800, 420), colour=(0.25, 0.08, 0.08)),
+        text("Message", "Not enough cash", (0.5, 0.5), (0, 80), (700, 90), font=44),
+        button("OkButton", "OK", (0.5, 0.5), (0, -100), (240, 90),
+               [on_shop("OkButtonNotEnoughCash")]),
+    ])
+    # The screen shows the 3D animal through it: no full-screen backdrop.
+    return obj("AnimalShop", active=False, comps=[comp("ActiveSwitch")], children=[
+        text("Title", "Choose your animal", (0.5, 1), (0, -170), (1000, 100), font=60),
+        image("CashIcon", (1, 1), (-300, -160), (48, 48), colour=(1, 0.85, 0.1), sprite="coin"),
+        text("CashText", "0", (1, 1), (-160, -160), (200, 60)),
+        button("LeftButton", "<", (0, 0.5), (120, 0), (120, 160), [on_shop("LeftButtonClicked")]),
+        button("RightButton", ">", (1, 0.5), (-120, 0), (120, 160),
+               [on_shop("RightButtonClicked")], active=False),
+        image("Locked", (0.5, 0.5), (0, 0), (160, 160), colour=(0.15, 0.15, 0.15),
+              sprite="lock", active=False),
+        text("PriceText", "", (0.5, 0), (0, 380), (400, 70), font=44, colour=(1, 0.85, 0.1)),
+        button("BuyButton", "Buy", (0.5, 0), (0, 120), (320, 100), [on_shop("BuyButtonClicked")],
+               active=False),
+        button("SelectButton", "Select", (0.5, 0), (0, 120), (320, 100),
+               [on_shop("SelectButtonClicked")] + go(here, ITEMS + "/LevelSelection")),
+        obj("AnimalPicks", children=picks),
+        button("SkillsButton", "Skills", (1, 0), (-230, 320), (300, 90),
+               go(here, ITEMS + "/SkillShop")),
+        button("VideoButton", "+500 cash (video)", (1, 0), (-230, 200), (380, 90),
+               [on_shop("VideoButtonClicked")]),
+        button("UnlockAnimalsButton", "Unlock all animals", (0, 0), (250, 320), (420, 80),
+               [on_shop("UnlockAllWolfs")]),
+        button("UnlockSkillsButton", "Unlock all skills", (0, 0), (250, 220), (420, 80),
+               [on_shop("UnlockAllPowers")]),
+        button("UnlockEverythingButton", "Unlock everything", (0, 0), (250, 120), (420, 80),
+               [on_shop("UnlockEverything")]),
+        button("BackButton", "Back", (0, 1), (130, -80), (200, 90),
+               [on_shop("BackBtnClicked"), close(here), on_menu("Main"), on_shop("AdCall")]),
+        buy_dialog, not_enough,
+    ])
+
+
+def skill_shop():
+    """Pick a skill, see its price, buy it with diamonds (SkillSelection)."""
+    here = ITEMS + "/SkillShop"
+    on_skills = lambda op, arg=None: dict(
+        {"target": here, "component": "SkillSelection", "operation": op},
+        **({"argument": arg} if arg is not None else {}))
+    names = ["Bite", "Pounce", "Roar", "Claw storm", "Leap"]
+    skills = [button(f"Skill{s}", names[s], (0.5, 0.5), (-560 + 280 * s, 80), (220, 220),
+                     [on_skills("checkskillstatus", s)], children=[
+                         image("Lock", (0.5, 0.5), (0, 0), (120, 120), colour=(0.15, 0.15, 0.15),
+                               sprite="lock", active=s > 0)])
+              for s in range(SKILLS)]
+    fields = skill_shop_fields()
+    return panel("SkillShop", [
+        text("Title", "Skills", (0.5, 1), (0, -170), (800, 100), font=60),
+        image("DiamondIcon", (1, 1), (-300, -160), (48, 48), colour=(0.4, 0.9, 1),
+              sprite="diamond"),
+        text("DiamondText", "0", (1, 1), (-160, -160), (200, 60)),
+        obj("Skills", children=skills),
+        text("SkillPriceText", "", (0.5, 0.5), (0, -120), (400, 70), font=44,
+             colour=(0.4, 0.9, 1)),
+        button("BuySkillButton", "Buy skill", (0.5, 0.5), (0, -230), (320, 100),
+               [on_skills("buyskillbtnclicked")], active=False),
+        button("VideoButton", "+500 cash (video)", (1, 0), (-230, 200), (380, 90),
+               [on_shop("VideoButtonClicked")]),
+        button("BackButton", "Back", (0, 1), (130, -80), (200, 90), go(here, ITEMS + "/AnimalShop")),
+        # Copied onto this screen at each press short of diamonds; each copy removes itself.
+        text("NotEnoughText", "Not enough diamonds", (0.5, 0.5), (0, 300), (700, 70), font=40,
+             active=False, colour=(1, 0.3, 0.3), extra=[comp("DestroyScript")]),
+    ], colour=(0.08, 0.08, 0.14)) | {"components": [
+        comp("ActiveSwitch"),
+        comp("SkillSelection", Diamondtext=here + "/DiamondText",
+             **{k: v for k, v in fields.items()}),
+    ]}
+
+
+def name_panel():
+    """The player's name and flag. Shown with the menu while no name is stored; the profile
+    control of the top bar opens it again."""
+    here = ITEMS + "/NamePanel"
+    on_panel = lambda op, arg=None: dict(
+        {"target": here, "component": "EnterNameAndFlagScript", "operation": op},
+        **({"argument": arg} if arg is not None else {}))
+    flags = [button(f"Flag{i}", "", (0.5, 0.5), (-270 + 180 * i, -20), (140, 100),
+                    [on_panel("EnterNamesFlags", i)], children=[
+                        image("Mark", (0.5, 0), (0, -12), (120, 10), colour=(1, 0.85, 0.1),
+                              active=False)],
+                    extra=[comp("Image", **rect((0.5, 0.5), (-270 + 180 * i, -20), (140, 100)),
+                                colour=[1, 1, 1], fillAmount=1, sprite=f"flag{i}")])
+             for i in range(FLAGS)]
+    panel_obj = obj("NamePanel", comps=[
+        comp("ActiveSwitch"),
+        comp("EnterNameAndFlagScript",
+             Flags=[here + f"/Flags/Flag{i}/Mark" for i in range(FLAGS)],
+             InputField=here + "/NameField", OKBtn=here + "/OkButton", Handler=MENU),
+    ], children=[
+        image("Panel", (0.5, 0.5), (0, 0), (1000, 640), colour=(0.1, 0.12, 0.1)),
+        text("Title", "Your name and flag", (0.5, 0.5), (0, 250), (900, 90), font=52),
+        obj("NameField", comps=[comp("InputField", **rect((0.5, 0.5), (0, 130), (600, 80)),
+                                     placeholder="Type your name", characterLimit=16)]),
+        obj("Flags", children=flags),
+        button("OkButton", "OK", (0.5, 0.5), (-150, -220), (240, 90),
+               [on_panel("OkBtnClicked"), close(here)]),
+        button("LaterButton", "Later", (0.5, 0.5), (150, -220), (240, 90), [close(here)]),
+    ])
+    return panel_obj
+
+
 def menu_screens():
     """The screens under MainMenuItems, in order; later ones lie over earlier ones."""
     return [top_bar(), main_panel(), settings_panel(), upgrade_panel(), bank_panel(),
-            level_selection(), gift_dialog(), promotions()]
+            animal_shop(), skill_shop(), level_selection(), gift_dialog(), promotions(),
+            name_panel()]
 
 
 def menu_canvas():
@@ -442,12 +651,13 @@ def menu_canvas():
 def menu_scene():
     music = obj("MenuMusic", comps=[comp("AudioSource", clip="menu_theme", loop=True,
                                          clipLength=120.0)])
-    return {"objects": [camera(), menu_manager(), menu_tiger(), music, menu_canvas()]}
+    return {"objects": [camera(), menu_manager(), menu_tiger(), shop_animals(), *cam_points(),
+                        music, menu_canvas()]}
 
 
 def main():
-    write(SCENES / "loading.json", loading_scene())
-    write(SCENES / "main_menu.json", menu_scene())
+    write(SCENES / "loading.json", ui_looks.finish(loading_scene()))
+    write(SCENES / "main_menu.json", ui_looks.finish(menu_scene()))
 
 
 if __name__ == "__main__":

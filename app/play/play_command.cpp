@@ -46,10 +46,6 @@ LogLevel logLevelOf(const std::string& name) {
 
 }  // namespace
 
-std::string defaultScenesDir() {
-  return VELLICOR_SCENES_DIR;
-}
-
 int runPlay(const PlayOptions& options) {
   // Flushed at once, so the display lines interleave in order with the log lines on stderr.
   std::cout << std::unitbuf;

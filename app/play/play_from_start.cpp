@@ -9,6 +9,8 @@
 
 #include "engine/engine.h"
 #include "engine/services/recording_services.h"
+#include "game/frontend/car_selection_script.h"
+#include "game/frontend/enter_name_and_flag_script.h"
 #include "game/frontend/level_selection_script.h"
 #include "game/frontend/loading_script.h"
 #include "game/frontend/main_menu_script.h"
@@ -140,6 +142,12 @@ class FrontEndRun {
       watch("gift", shown(reward) && reward->get<Text>() ? "reward " + reward->get<Text>()->text
                                                          : std::string("chest closed"));
     }
+    if (auto* shop = scene::find<CarSelectionScript>(); shop != nullptr && shown(shop->SelectBTN) &&
+                                                        shop->SelectBTN->parent() != nullptr &&
+                                                        shown(shop->SelectBTN->parent())) {
+      watch("animal shop", fmt::format("animal {} (selected {})", shop->currentBus,
+                                       keys::read(keys::SelectedBus)));
+    }
     if (auto* levels = scene::find<LevelSelectionScript>();
         levels && !levels->Levels.empty() && shown(levels->Levels[0])) {
       int open = 0;
@@ -168,6 +176,13 @@ class FrontEndRun {
     if (engine_.scaledTime() - lastAction_ < kReadingTime) return;
     lastAction_ = engine_.scaledTime();
 
+    // The name panel that opens with the menu on a first visit is put off for later, so the
+    // first level still begins with the tutorial.
+    if (auto* panel = scene::find<EnterNameAndFlagScript>();
+        panel != nullptr && shown(&panel->object())) {
+      press(closeOnlyControl(&panel->object()), "the name panel's close control");
+      return;
+    }
     if (step_ == Step::Chest) {
       // A ready chest is opened, its reward read and the dialog closed again.
       if (shown(menu->GiftDialog)) {
@@ -187,7 +202,15 @@ class FrontEndRun {
     }
     auto* levels = scene::find<LevelSelectionScript>();
     if (step_ == Step::Play) {
-      if (press(buttonFor(menu->Mainmenu, "PlayBtnClicked"), "Play")) step_ = Step::Level;
+      if (press(buttonFor(menu->Mainmenu, "PlayBtnClicked"), "Play")) step_ = Step::Shop;
+      return;
+    }
+    if (step_ == Step::Shop) {
+      // The animal shop opens on the stored animal; its select control leads on.
+      auto* shop = scene::find<CarSelectionScript>();
+      if (shop != nullptr && shown(shop->SelectBTN) &&
+          press(buttonFor(shop->SelectBTN, "SelectButtonClicked"), "Select"))
+        step_ = Step::Level;
       return;
     }
     if (step_ == Step::Level && levels) {
@@ -220,6 +243,20 @@ class FrontEndRun {
     return newest;
   }
 
+  // The control in `dialog` that only hides it (not its confirm control, which hides it too).
+  static Button* closeOnlyControl(GameObject* dialog) {
+    std::function<Button*(GameObject*)> find = [&](GameObject* o) -> Button* {
+      if (auto* b = o->get<Button>(); b != nullptr && b->targets.size() == 1 &&
+                                      b->targets[0] == dialog && !b->operations.empty() &&
+                                      b->operations[0] == "hide")
+        return b;
+      for (GameObject* c : o->children())
+        if (Button* b = find(c)) return b;
+      return nullptr;
+    };
+    return dialog ? find(dialog) : nullptr;
+  }
+
   // The control in `dialog` that hides it.
   static Button* closeControl(GameObject* dialog) {
     std::function<Button*(GameObject*)> find = [&](GameObject* o) -> Button* {
@@ -245,7 +282,7 @@ class FrontEndRun {
     return true;
   }
 
-  enum class Step { Chest, Play, Level, Waiting };
+  enum class Step { Chest, Play, Shop, Level, Waiting };
 
   Engine& engine_;
   std::int32_t level_;

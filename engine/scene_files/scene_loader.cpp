@@ -1,15 +1,18 @@
-// The scene loader. Three passes: expand the file with its includes and prefabs into one tree
-// (scene_nodes.h), build the objects and write every plain field, then resolve the references
-// once every object exists. Every pass keeps going after an error so that one load reports all
-// of them; any error discards the scene before a single hook could run.
+// The scene loader. Four passes: expand the file with its includes and prefabs into one tree
+// (scene_nodes.h), expand the shorthands (click bindings) into plain fields, build the objects
+// and write every plain field, then resolve the references once every object exists. Every
+// pass keeps going after an error so that one load reports all of them; any error discards the
+// scene before a single hook could run. A limit that is passed stops the expansion at once.
 #include "engine/scene_files/scene_loader.h"
 
 #include <deque>
 #include <exception>
-#include <map>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/engine.h"
+#include "engine/registry.h"
 #include "engine/scene_files/scene_nodes.h"
 #include "engine/scene_files/scene_values.h"
 
@@ -21,7 +24,7 @@ using namespace scene_files;
 namespace {
 
 // Takes one of the keys that set an object's tag, layer, flag or transform; false for others.
-bool takeObjectKey(ObjectNode& node, const std::string& key, const SourcedValue& v) {
+bool takeObjectKey(ObjectNode& node, std::string_view key, const SourcedValue& v) {
   if (key == "tag")
     node.tag = v;
   else if (key == "layer")
@@ -39,15 +42,31 @@ bool takeObjectKey(ObjectNode& node, const std::string& key, const SourcedValue&
   return true;
 }
 
-std::string inQuotes(std::string_view s) {
-  return "\"" + std::string(s) + "\"";
+// Paths in messages are cut too, since a file can name any path.
+constexpr std::size_t kPathShown = 200;
+
+// Whether `p` lies inside the folder `root` (both canonical).
+bool inside(const fs::path& p, const fs::path& root) {
+  auto r = root.begin();
+  auto i = p.begin();
+  for (; r != root.end(); ++r, ++i) {
+    if (r->empty()) continue;  // a trailing separator
+    if (i == p.end() || *i != *r) return false;
+  }
+  return true;
 }
 
 class Loader {
  public:
-  Loader(Engine& engine, std::vector<std::string>& errors) : engine_(engine), errors_(errors) {}
+  Loader(const ComponentRegistry& registry, const fs::path& folder,
+         std::vector<std::string>& errors, const SceneLimits& limits)
+      : registry_(registry), errors_(errors), limits_(limits), firstError_(errors.size()) {
+    std::error_code ec;
+    folder_ = fs::weakly_canonical(folder.empty() ? fs::path(".") : folder, ec);
+    if (ec) folder_ = fs::absolute(folder, ec).lexically_normal();
+  }
 
-  std::unique_ptr<Scene> load(const fs::path& file, const std::string& sceneName, int buildIndex);
+  bool load(Scene& scene, const fs::path& file);
 
  private:
   // A reference written as a path, resolved once every object exists.
@@ -55,523 +74,650 @@ class Loader {
     Component* component;
     const FieldInfo* field;
     std::size_t index;
-    std::string path;
+    std::string_view path;
     ObjectNode* node;  // holds the component: the base of a relative path
-    std::string file;
-    std::string where;
-    std::string requiredType;  // object references of a click binding: the target's class
+    const ComponentNode* owner;
+    const FieldEntry* entry;
+    std::string_view requiredType;  // click targets: the class the target must carry
+  };
+  struct Document {
+    const Json* root = nullptr;  // nullptr: the file failed, and said so once
+    const std::string* shown = nullptr;
   };
 
-  void error(const std::string& file, const std::string& objectPath, const std::string& where,
+  void error(const std::string* file, const ObjectNode* node, std::string_view where,
              const std::string& what);
-  static bool onlyKeys(const Json& j, std::initializer_list<std::string_view> keys,
-                       std::string& unknown);
+  std::string fieldWhere(const ComponentNode& cn, const FieldEntry& fe, std::size_t index) const;
+  bool failed() const { return errors_.size() != firstError_ || dropped_ > 0; }
+  bool limit(const std::string* file, const std::string& what);
+  const std::string* intern(std::string s);
 
-  const Json* openDocument(const fs::path& file, std::string& display);
-  const Json* openReferenced(const Json& ref, const std::string& fromFile,
-                             const std::string& objectPath, const char* what, fs::path& out);
-  bool checkTop(const Json& doc, const std::string& display, const char* listKey, bool isArray);
+  const Document* openDocument(const fs::path& file, const std::string* fromFile,
+                               const ObjectNode* at, std::string_view what);
+  const Document* openReferenced(const Json& ref, const std::string* fromFile, const ObjectNode& at,
+                                 const char* what);
+  bool checkTop(const Document& doc, const char* listKey, bool isArray);
+  bool enter(const Document& doc, const std::string* fromFile, const ObjectNode& at,
+             const char* what);
 
-  void expandList(const Json& list, const std::string& file, ObjectNode& parent);
-  void expandEntry(const Json& entry, const std::string& file, ObjectNode& parent);
-  std::unique_ptr<ObjectNode> parseObject(const Json& j, const std::string& file,
-                                          const std::string& parentPath,
-                                          const SourcedValue* nameOverride);
-  void instantiate(const Json& entry, const std::string& file, ObjectNode& parent);
-  void applyOverrides(const Json& overrides, const std::string& file, ObjectNode& root);
+  void expandList(const Json& list, const std::string* file, ObjectNode& parent);
+  void expandEntry(const Json& entry, const std::string* file, ObjectNode& parent);
+  ObjectNode* newNode(const std::string* file, ObjectNode& parent);
+  ObjectNode* parseObject(const Json& j, const std::string* file, ObjectNode& parent,
+                          const SourcedValue* nameOverride);
+  void parseComponents(const Json& list, const std::string* file, ObjectNode& node);
+  void instantiate(const Json& entry, const std::string* file, ObjectNode& parent);
+  void applyOverrides(const Json& overrides, const std::string* file, ObjectNode& root);
+
+  void expandShorthands();
+  void expandClicks(ObjectNode& node, ComponentNode& cn, std::size_t at);
 
   void build(ObjectNode& node, Scene& scene, GameObject* parent);
   void buildComponent(ObjectNode& node, GameObject& obj, const ComponentNode& cn);
-  void writeValue(Component& c, const FieldInfo& f, ObjectNode& node, const FieldEntry& fe,
-                  const std::string& where);
+  void writeValue(Component& c, const FieldInfo& f, ObjectNode& node, const ComponentNode& cn,
+                  const FieldEntry& fe);
   void writeElement(Component& c, const FieldInfo& f, std::size_t index, const Json& j,
-                    ObjectNode& node, const std::string& file, const std::string& where);
-  void bindClicks(Component& c, const ClassBinding& b, ObjectNode& node, const FieldEntry& fe);
+                    ObjectNode& node, const ComponentNode& cn, const FieldEntry& fe);
   void resolveReferences();
 
-  Engine& engine_;
+  const ComponentRegistry& registry_;
   std::vector<std::string>& errors_;
-  std::deque<Json> docs_;                      // stable addresses for the values' pointers
-  std::map<std::string, const Json*> parsed_;  // canonical file -> document (nullptr: bad)
-  std::vector<std::pair<std::string, std::string>> stack_;  // files being expanded: cycles
+  const SceneLimits& limits_;
+  const std::size_t firstError_;
+  std::size_t dropped_ = 0;  // errors past the limit, counted only
+  bool stopped_ = false;     // a limit was passed: expand nothing more
+  fs::path folder_;
+
+  JsonArena arena_;                                    // every parsed value and made-up one
+  std::deque<std::string> strings_;                    // file names shown in messages
+  std::unordered_map<std::string, Document> parsed_;   // canonical file -> document
+  std::unordered_map<std::string, Document*> byPath_;  // file as named -> document
+  std::vector<const Document*> open_;                  // files being expanded, outermost first
+  std::deque<ObjectNode> nodes_;                       // the tree, in creation order
   ObjectNode root_;
+  std::size_t expansions_ = 0;
   std::vector<PendingRef> pending_;
 };
 
-void Loader::error(const std::string& file, const std::string& objectPath, const std::string& where,
+void Loader::error(const std::string* file, const ObjectNode* node, std::string_view where,
                    const std::string& what) {
-  std::string line = file;
-  for (const std::string* part : {&objectPath, &where, &what}) {
-    if (part->empty()) continue;
+  if (errors_.size() - firstError_ >= limits_.errors) {
+    ++dropped_;
+    return;
+  }
+  std::string line = file != nullptr ? *file : std::string();
+  const std::string path = node != nullptr ? pathOf(*node) : std::string();
+  for (std::string_view part : {std::string_view(path), where, std::string_view(what)}) {
+    if (part.empty()) continue;
     if (!line.empty()) line += ": ";
-    line += *part;
+    line += part;
   }
   errors_.push_back(std::move(line));
 }
 
-bool Loader::onlyKeys(const Json& j, std::initializer_list<std::string_view> keys,
-                      std::string& unknown) {
-  for (const auto& [key, value] : j.items()) {
-    bool known = false;
-    for (std::string_view k : keys) known = known || key == k;
-    if (!known) {
-      unknown = key;
-      return false;
-    }
+// "Probe.speed", "Probe.weights[1]", "Button.onClick[0].target": built only for a message.
+std::string Loader::fieldWhere(const ComponentNode& cn, const FieldEntry& fe,
+                               std::size_t index) const {
+  std::string where(cn.type);
+  where += '.';
+  where += fe.shownAs.empty() ? fe.key : fe.shownAs;
+  if (index != std::string::npos) {
+    where += "[" + std::to_string(index) + "]";
+    where += fe.elementSuffix;
   }
-  return true;
+  return where;
 }
 
-std::string canonicalKey(const fs::path& p) {
+bool Loader::limit(const std::string* file, const std::string& what) {
+  error(file, nullptr, "", what);
+  stopped_ = true;
+  return false;
+}
+
+const std::string* Loader::intern(std::string s) {
+  strings_.push_back(std::move(s));
+  return &strings_.back();
+}
+
+// Reads a file once per load (nullptr: there is no such file); a file that fails reports its
+// error once. Every file must lie
+// inside the scenes folder, also through a link.
+const Loader::Document* Loader::openDocument(const fs::path& file, const std::string* fromFile,
+                                             const ObjectNode* at, std::string_view what) {
+  // Most references name a file already seen the same way: skip the file system for them.
+  auto [seen, first] = byPath_.try_emplace(file.native());
+  if (!first) return seen->second;
   std::error_code ec;
-  fs::path c = fs::weakly_canonical(p, ec);
-  return (ec ? p.lexically_normal() : c).string();
-}
-
-// Reads a file once per load; a file that fails reports its error once.
-const Json* Loader::openDocument(const fs::path& file, std::string& display) {
-  display = file.lexically_normal().string();
-  const std::string key = canonicalKey(file);
-  if (auto it = parsed_.find(key); it != parsed_.end()) return it->second;
-  Json doc;
-  std::string why;
-  const Json* result = nullptr;
-  if (readJsonFile(file, doc, why)) {
-    docs_.push_back(std::move(doc));
-    result = &docs_.back();
-  } else {
-    error(display, "", "", why);
-  }
-  parsed_[key] = result;
-  return result;
-}
-
-const Json* Loader::openReferenced(const Json& ref, const std::string& fromFile,
-                                   const std::string& objectPath, const char* what, fs::path& out) {
-  const std::string where = inQuotes(what);
-  if (!ref.is_string() || ref.get_ref<const std::string&>().empty()) {
-    error(fromFile, objectPath, where, "expected a file path, got " + describe(ref));
+  if (!fs::exists(file, ec)) {
+    byPath_.erase(seen);
     return nullptr;
   }
-  const fs::path rel(ref.get<std::string>());
+  fs::path canonical = fs::weakly_canonical(file, ec);
+  if (ec) canonical = fs::absolute(file, ec).lexically_normal();
+  auto [it, fresh] = parsed_.try_emplace(canonical.string());
+  Document& doc = it->second;
+  seen->second = &doc;
+  if (!fresh) return &doc;
+  doc.shown = intern(file.lexically_normal().string());
+  if (!inside(canonical, folder_)) {
+    const std::string whose = what.empty() ? "the scene file" : std::string(what) + " file";
+    error(fromFile != nullptr ? fromFile : doc.shown, at, "",
+          whose + " " + inQuotes(*doc.shown, kPathShown) + " is outside the scenes folder " +
+              inQuotes(folder_.string(), kPathShown));
+    return &doc;
+  }
+  std::string text, why;
+  if (!readFile(file, limits_.fileBytes, text, why) ||
+      (doc.root = parseJson(text, limits_.jsonDepth, arena_, why)) == nullptr)
+    error(doc.shown, nullptr, "", why);
+  return &doc;
+}
+
+const Loader::Document* Loader::openReferenced(const Json& ref, const std::string* fromFile,
+                                               const ObjectNode& at, const char* what) {
+  const std::string where = std::string("\"") + what + "\"";
+  if (!ref.isString() || ref.str().empty()) {
+    error(fromFile, &at, where, "expected a file path, got " + describe(ref));
+    return nullptr;
+  }
+  const fs::path rel(ref.str());
   if (rel.is_absolute()) {
-    error(fromFile, objectPath, where, "file " + describe(ref) + " must be relative to this file");
+    error(fromFile, &at, where, "file " + describe(ref) + " must be relative to this file");
     return nullptr;
   }
-  out = (fs::path(fromFile).parent_path() / rel).lexically_normal();
-  std::error_code ec;
-  if (!fs::is_regular_file(out, ec)) {
-    error(fromFile, objectPath, where,
-          std::string(what) + " file " + describe(ref) + " not found (" + out.string() + ")");
+  if (++expansions_ > limits_.expansions) {
+    limit(fromFile, "more than " + std::to_string(limits_.expansions) +
+                        " includes and prefabs in the scene (the limit)");
     return nullptr;
   }
-  const std::string key = canonicalKey(out);
-  for (const auto& [open, shown] : stack_) {
-    if (open != key) continue;
-    std::string chain;
-    for (const auto& entry : stack_) chain += entry.second + " -> ";
-    error(fromFile, objectPath, where,
-          std::string(what) + " cycle: " + chain + out.lexically_normal().string());
-    return nullptr;
-  }
-  std::string display;
-  return openDocument(out, display);
+  const fs::path file = (fs::path(*fromFile).parent_path() / rel).lexically_normal();
+  const Document* doc = openDocument(file, fromFile, &at, what);
+  if (doc == nullptr)
+    error(fromFile, &at, where,
+          std::string(what) + " file " + describe(ref) + " not found (" +
+              inQuotes(file.string(), kPathShown) + ")");
+  return doc;
 }
 
-bool Loader::checkTop(const Json& doc, const std::string& display, const char* listKey,
-                      bool isArray) {
-  std::string unknown;
-  if (!doc.is_object() || !doc.contains(listKey) ||
-      (isArray ? !doc[listKey].is_array() : !doc[listKey].is_object())) {
-    error(display, "", "",
-          std::string("expected an object with ") + inQuotes(listKey) +
+bool Loader::checkTop(const Document& doc, const char* listKey, bool isArray) {
+  if (doc.root == nullptr) return false;
+  const Json& top = *doc.root;
+  const Json* list = top.find(listKey);
+  if (list == nullptr || (isArray ? !list->isArray() : !list->isObject())) {
+    error(doc.shown, nullptr, "",
+          std::string("expected an object with \"") + listKey + "\"" +
               (isArray ? " (an array of objects)" : " (the root object)"));
     return false;
   }
-  if (!onlyKeys(doc, {listKey}, unknown))
-    error(display, "", "", "unknown key " + inQuotes(unknown));
+  for (std::size_t i = 0; i < top.size(); ++i)
+    if (top.key(i) != listKey) error(doc.shown, nullptr, "", "unknown key " + inQuotes(top.key(i)));
   return true;
 }
 
-void Loader::expandList(const Json& list, const std::string& file, ObjectNode& parent) {
-  for (const Json& entry : list) expandEntry(entry, file, parent);
+// Opens an include or prefab inside the ones being expanded: refuses cycles and chains past
+// the limit.
+bool Loader::enter(const Document& doc, const std::string* fromFile, const ObjectNode& at,
+                   const char* what) {
+  for (const Document* open : open_) {
+    if (open != &doc) continue;
+    std::string chain;
+    for (const Document* entry : open_) chain += *entry->shown + " -> ";
+    error(fromFile, &at, std::string("\"") + what + "\"",
+          std::string(what) + " cycle: " + chain + *doc.shown);
+    return false;
+  }
+  if (open_.size() >= limits_.includeDepth)
+    return limit(doc.shown, "includes and prefabs nested deeper than " +
+                                std::to_string(limits_.includeDepth) + " files (the limit)");
+  open_.push_back(&doc);
+  return true;
 }
 
-void Loader::expandEntry(const Json& entry, const std::string& file, ObjectNode& parent) {
-  const std::string listName = parent.isSceneRoot ? "objects" : "children";
-  if (!entry.is_object()) {
-    error(file, parent.path, "",
-          "an entry of " + inQuotes(listName) + " is " + describe(entry) + ", not an object");
+void Loader::expandList(const Json& list, const std::string* file, ObjectNode& parent) {
+  for (const Json& entry : list.items()) {
+    if (stopped_) return;
+    expandEntry(entry, file, parent);
+  }
+}
+
+void Loader::expandEntry(const Json& entry, const std::string* file, ObjectNode& parent) {
+  if (!entry.isObject()) {
+    error(file, &parent, "",
+          std::string("an entry of \"") + (parent.isSceneRoot ? "objects" : "children") + "\" is " +
+              describe(entry) + ", not an object");
     return;
   }
-  std::string unknown;
-  if (entry.contains("include")) {
-    if (!onlyKeys(entry, {"include"}, unknown))
-      error(file, parent.path, "\"include\"", "unknown key " + inQuotes(unknown));
-    fs::path included;
-    const Json* doc = openReferenced(entry["include"], file, parent.path, "include", included);
-    const std::string shown = included.string();
-    if (doc == nullptr || !checkTop(*doc, shown, "objects", true)) return;
-    stack_.emplace_back(canonicalKey(included), shown);
-    expandList((*doc)["objects"], shown, parent);
-    stack_.pop_back();
-  } else if (entry.contains("prefab")) {
+  if (const Json* include = entry.find("include")) {
+    for (std::size_t i = 0; i < entry.size(); ++i)
+      if (entry.key(i) != "include")
+        error(file, &parent, "\"include\"", "unknown key " + inQuotes(entry.key(i)));
+    const Document* doc = openReferenced(*include, file, parent, "include");
+    if (doc == nullptr || !checkTop(*doc, "objects", true) || !enter(*doc, file, parent, "include"))
+      return;
+    expandList(*doc->root->find("objects"), doc->shown, parent);
+    open_.pop_back();
+  } else if (entry.has("prefab")) {
     instantiate(entry, file, parent);
-  } else if (auto node = parseObject(entry, file, parent.path, nullptr)) {
-    parent.children.push_back(std::move(node));
+  } else if (ObjectNode* node = parseObject(entry, file, parent, nullptr)) {
+    parent.children.push_back(node);
   }
 }
 
-std::unique_ptr<ObjectNode> Loader::parseObject(const Json& j, const std::string& file,
-                                                const std::string& parentPath,
-                                                const SourcedValue* nameOverride) {
-  auto node = std::make_unique<ObjectNode>();
-  node->file = file;
-  SourcedValue name{j.contains("name") ? &j["name"] : nullptr, file};
+ObjectNode* Loader::newNode(const std::string* file, ObjectNode& parent) {
+  if (parent.depth + 1 > limits_.objectDepth) {
+    limit(file, "objects nested deeper than " + std::to_string(limits_.objectDepth) +
+                    " levels (the limit)");
+    return nullptr;
+  }
+  if (nodes_.size() >= limits_.objects) {
+    limit(file,
+          "more than " + std::to_string(limits_.objects) + " objects in the scene (the limit)");
+    return nullptr;
+  }
+  ObjectNode& node = nodes_.emplace_back();
+  node.file = file;
+  node.parent = &parent;
+  node.depth = parent.depth + 1;
+  return &node;
+}
+
+// Builds the node of an object (not yet linked into its parent's children).
+ObjectNode* Loader::parseObject(const Json& j, const std::string* file, ObjectNode& parent,
+                                const SourcedValue* nameOverride) {
+  ObjectNode* node = newNode(file, parent);
+  if (node == nullptr) return nullptr;
+  SourcedValue name{j.find("name"), file};
   if (nameOverride != nullptr && nameOverride->value != nullptr) name = *nameOverride;
-  const std::string here = parentPath.empty() ? "/" : parentPath;
   if (name.value == nullptr) {
-    error(file, here, "", "an object has no \"name\"");
+    error(file, &parent, "", "an object has no \"name\"");
     node->name = "(unnamed)";
-  } else if (!name.value->is_string()) {
-    error(name.file, here, "\"name\"", "expected a string, got " + describe(*name.value));
+  } else if (!name.value->isString()) {
+    error(name.file, &parent, "\"name\"", "expected a string, got " + describe(*name.value));
     node->name = "(unnamed)";
   } else {
-    node->name = name.value->get<std::string>();
-    if (node->name.find('/') != std::string::npos)
-      error(name.file, here, "\"name\"", inQuotes(node->name) + " must not contain \"/\"");
-  }
-  node->path = parentPath + "/" + node->name;
-
-  std::string unknown;
-  for (const auto& [key, value] : j.items()) {
-    if (key == "name" || key == "components" || key == "children") continue;
-    if (!takeObjectKey(*node, key, SourcedValue{&value, file}))
-      error(file, node->path, "", "unknown key " + inQuotes(key));
+    node->name = name.value->str();
+    if (node->name.find('/') != std::string_view::npos)
+      error(name.file, &parent, "\"name\"", inQuotes(node->name) + " must not contain \"/\"");
   }
 
-  if (j.contains("components")) {
-    const Json& list = j["components"];
-    if (!list.is_array()) {
-      error(file, node->path, "\"components\"", "expected an array, got " + describe(list));
-    } else {
-      for (const Json& c : list) {
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-          error(file, node->path, "\"components\"",
-                "each component must be an object with a \"type\" string, got " + describe(c));
-          continue;
-        }
-        ComponentNode cn;
-        cn.type = c["type"].get<std::string>();
-        cn.file = file;
-        for (const auto& [key, value] : c.items())
-          if (key != "type") cn.fields.push_back({key, {&value, file}});
-        node->components.push_back(std::move(cn));
-      }
-    }
+  const Json* components = nullptr;
+  const Json* children = nullptr;
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    const std::string_view key = j.key(i);
+    if (key == "name") continue;
+    if (key == "components")
+      components = &j[i];
+    else if (key == "children")
+      children = &j[i];
+    else if (!takeObjectKey(*node, key, SourcedValue{&j[i], file}))
+      error(file, node, "", "unknown key " + inQuotes(key));
   }
-  if (j.contains("children")) {
-    const Json& list = j["children"];
-    if (list.is_array())
-      expandList(list, file, *node);
+  if (components != nullptr) parseComponents(*components, file, *node);
+  if (children != nullptr) {
+    if (children->isArray())
+      expandList(*children, file, *node);
     else
-      error(file, node->path, "\"children\"", "expected an array, got " + describe(list));
+      error(file, node, "\"children\"", "expected an array, got " + describe(*children));
   }
   return node;
 }
 
-void Loader::instantiate(const Json& entry, const std::string& file, ObjectNode& parent) {
-  const std::string& here = parent.path;
-  std::string unknown;
-  if (!onlyKeys(entry,
-                {"prefab", "name", "position", "rotation", "scale", "active", "tag", "layer",
-                 "overrides", "children"},
-                unknown))
-    error(file, here, "\"prefab\"", "unknown key " + inQuotes(unknown));
-  fs::path prefabFile;
-  const Json* doc = openReferenced(entry["prefab"], file, here, "prefab", prefabFile);
-  const std::string shown = prefabFile.string();
-  if (doc == nullptr || !checkTop(*doc, shown, "object", false)) return;
-
-  SourcedValue name{entry.contains("name") ? &entry["name"] : nullptr, file};
-  stack_.emplace_back(canonicalKey(prefabFile), shown);
-  auto node = parseObject((*doc)["object"], shown, parent.path, &name);
-  stack_.pop_back();
-
-  for (const auto& [key, value] : entry.items()) {
-    takeObjectKey(*node, key, SourcedValue{&value, file});
+void Loader::parseComponents(const Json& list, const std::string* file, ObjectNode& node) {
+  if (!list.isArray()) {
+    error(file, &node, "\"components\"", "expected an array, got " + describe(list));
+    return;
   }
-  if (entry.contains("overrides")) applyOverrides(entry["overrides"], file, *node);
-  if (entry.contains("children")) {
-    const Json& list = entry["children"];
-    if (list.is_array())
-      expandList(list, file, *node);
+  node.components.reserve(list.size());
+  for (const Json& c : list.items()) {
+    const Json* type = c.find("type");
+    if (type == nullptr || !type->isString()) {
+      error(file, &node, "\"components\"",
+            "each component must be an object with a \"type\" string, got " + describe(c));
+      continue;
+    }
+    ComponentNode& cn = node.components.emplace_back();
+    cn.type = type->str();
+    cn.file = file;
+    cn.fields.reserve(c.size() - 1);
+    for (std::size_t i = 0; i < c.size(); ++i)
+      if (c.key(i) != "type") cn.fields.push_back({c.key(i), {&c[i], file}, {}, {}, nullptr});
+  }
+}
+
+void Loader::instantiate(const Json& entry, const std::string* file, ObjectNode& parent) {
+  static constexpr std::string_view kKeys[] = {"prefab",    "name",    "position", "rotation",
+                                               "scale",     "active",  "tag",      "layer",
+                                               "overrides", "children"};
+  for (std::size_t i = 0; i < entry.size(); ++i) {
+    bool known = false;
+    for (std::string_view k : kKeys) known = known || entry.key(i) == k;
+    if (!known) error(file, &parent, "\"prefab\"", "unknown key " + inQuotes(entry.key(i)));
+  }
+  const Document* doc = openReferenced(*entry.find("prefab"), file, parent, "prefab");
+  if (doc == nullptr || !checkTop(*doc, "object", false) || !enter(*doc, file, parent, "prefab"))
+    return;
+  const SourcedValue name{entry.find("name"), file};
+  ObjectNode* node = parseObject(*doc->root->find("object"), doc->shown, parent, &name);
+  open_.pop_back();
+  if (node == nullptr) return;
+
+  for (std::size_t i = 0; i < entry.size(); ++i)
+    takeObjectKey(*node, entry.key(i), SourcedValue{&entry[i], file});
+  if (const Json* overrides = entry.find("overrides")) applyOverrides(*overrides, file, *node);
+  if (const Json* children = entry.find("children")) {
+    if (children->isArray())
+      expandList(*children, file, *node);
     else
-      error(file, node->path, "\"children\"", "expected an array, got " + describe(list));
+      error(file, node, "\"children\"", "expected an array, got " + describe(*children));
   }
-  parent.children.push_back(std::move(node));
+  parent.children.push_back(node);
 }
 
 // "TypeName" overrides a component of the prefab's root; "Child/Sub:TypeName" one of a
 // descendant. The first component of that type on the object takes the fields.
-void Loader::applyOverrides(const Json& overrides, const std::string& file, ObjectNode& root) {
-  if (!overrides.is_object()) {
-    error(file, root.path, "\"overrides\"", "expected an object, got " + describe(overrides));
+void Loader::applyOverrides(const Json& overrides, const std::string* file, ObjectNode& root) {
+  if (!overrides.isObject()) {
+    error(file, &root, "\"overrides\"", "expected an object, got " + describe(overrides));
     return;
   }
-  for (const auto& [key, fields] : overrides.items()) {
+  for (std::size_t k = 0; k < overrides.size(); ++k) {
+    const std::string_view key = overrides.key(k);
+    const Json& fields = overrides[k];
     const std::string where = "overrides " + inQuotes(key);
     const std::size_t colon = key.rfind(':');
-    const std::string sub = colon == std::string::npos ? "" : key.substr(0, colon);
-    const std::string type = colon == std::string::npos ? key : key.substr(colon + 1);
+    const std::string_view sub = colon == std::string_view::npos ? "" : key.substr(0, colon);
+    const std::string_view type = colon == std::string_view::npos ? key : key.substr(colon + 1);
     ObjectNode* target = &root;
     if (!sub.empty()) {
       std::string why;
       target = walkPath(&root, sub, sub, why);
       if (target == nullptr) {
-        error(file, root.path, where, why + " in the prefab");
+        error(file, &root, where, why + " in the prefab");
         continue;
       }
     }
-    if (!fields.is_object()) {
-      error(file, root.path, where, "expected an object of fields, got " + describe(fields));
+    if (!fields.isObject()) {
+      error(file, &root, where, "expected an object of fields, got " + describe(fields));
       continue;
     }
     ComponentNode* comp = nullptr;
     for (auto& cn : target->components)
       if (cn.type == type && comp == nullptr) comp = &cn;
     if (comp == nullptr) {
-      error(file, root.path, where,
-            "the prefab's object " + inQuotes(sub.empty() ? "." : sub) + " has no " + type +
-                " component");
+      error(file, &root, where,
+            "the prefab's object " + inQuotes(sub.empty() ? "." : sub) + " has no " +
+                std::string(type) + " component");
       continue;
     }
-    for (const auto& [field, value] : fields.items()) comp->set(field, {&value, file});
+    const std::size_t own = comp->fields.size();
+    comp->fields.reserve(own + fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      comp->set(fields.key(i), {&fields[i], file}, own);
   }
 }
+
+// ---- shorthands ----------------------------------------------------------------------------
+
+// Keys that stand for several plain fields, expanded before any field is written: a
+// Button's "onClick" list fills its four parallel arrays.
+struct Shorthand {
+  std::string_view type, key;
+  void (Loader::*expand)(ObjectNode&, ComponentNode&, std::size_t);
+};
+
+void Loader::expandShorthands() {
+  static const Shorthand kShorthands[] = {{"Button", "onClick", &Loader::expandClicks}};
+  for (ObjectNode& node : nodes_)
+    for (ComponentNode& cn : node.components)
+      for (const Shorthand& s : kShorthands) {
+        if (cn.type != s.type) continue;
+        for (std::size_t i = 0; i < cn.fields.size(); ++i)
+          if (cn.fields[i].key == s.key) {
+            (this->*s.expand)(node, cn, i);
+            break;
+          }
+      }
+}
+
+// "onClick": [{"target", "component", "operation", "argument"}] becomes the arrays targets,
+// components, operations and arguments, each binding checked against the registry here.
+void Loader::expandClicks(ObjectNode& node, ComponentNode& cn, std::size_t at) {
+  const FieldEntry entry = cn.fields[at];
+  cn.fields.erase(cn.fields.begin() + static_cast<std::ptrdiff_t>(at));
+  const Json& list = *entry.value.value;
+  const std::string* file = entry.value.file;
+  const std::string base = std::string(cn.type) + ".onClick";
+  for (const char* name : {"targets", "components", "operations", "arguments"}) {
+    if (cn.find(name) != nullptr) {
+      error(file, &node, base,
+            "give either \"onClick\" or the arrays targets, components, operations and "
+            "arguments, not both");
+      return;
+    }
+  }
+  if (!list.isArray()) {
+    error(file, &node, base, "expected an array, got " + describe(list));
+    return;
+  }
+  std::vector<Json> targets, components, operations, arguments, types;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    // A binding in error keeps its place, so later ones keep their indexes.
+    targets.push_back(Json{});
+    components.push_back(arena_.string(""));
+    operations.push_back(arena_.string(""));
+    arguments.push_back(arena_.string(""));
+    types.push_back(arena_.string(""));
+    const Json& e = list[i];
+    const std::string where = base + "[" + std::to_string(i) + "]";
+    if (!e.isObject()) {
+      error(file, &node, where, "expected an object, got " + describe(e));
+      continue;
+    }
+    for (std::size_t k = 0; k < e.size(); ++k) {
+      const std::string_view key = e.key(k);
+      if (key != "target" && key != "component" && key != "operation" && key != "argument")
+        error(file, &node, where, "unknown key " + inQuotes(key));
+    }
+    const Json* target = e.find("target");
+    const Json* type = e.find("component");
+    const Json* operation = e.find("operation");
+    if (target == nullptr || !target->isString() || type == nullptr || !type->isString() ||
+        operation == nullptr || !operation->isString()) {
+      error(file, &node, where,
+            "needs \"target\" (a path), \"component\" and \"operation\" (strings)");
+      continue;
+    }
+    const ClassBinding* targetType = registry_.find(type->str());
+    if (targetType == nullptr) {
+      error(file, &node, where, "unknown component type " + inQuotes(type->str()));
+      continue;
+    }
+    const OperationInfo* op = targetType->operation(operation->str());
+    if (op == nullptr) {
+      error(file, &node, where,
+            std::string(type->str()) + " has no operation " + inQuotes(operation->str()));
+      continue;
+    }
+    std::string argument, why;
+    if (!clickArgument(e.find("argument"), *op, argument, why)) {
+      error(file, &node, where + ".argument", why);
+      continue;
+    }
+    targets.back() = *target;
+    components.back() = *type;
+    operations.back() = *operation;
+    arguments.back() = arena_.string(argument);
+    types.back() = *type;
+  }
+  auto add = [&](std::string_view key, const std::vector<Json>& items, std::string_view suffix,
+                 const Json* required) {
+    Json* value = arena_.values(1);
+    *value = arena_.array(items);
+    cn.fields.push_back({key, {value, file}, "onClick", suffix, required});
+  };
+  Json* required = arena_.values(1);
+  *required = arena_.array(types);
+  add("targets", targets, ".target", required);
+  add("components", components, "", nullptr);
+  add("operations", operations, "", nullptr);
+  add("arguments", arguments, "", nullptr);
+}
+
+// ---- building ------------------------------------------------------------------------------
 
 void Loader::build(ObjectNode& node, Scene& scene, GameObject* parent) {
   GameObject& obj = scene.create(node.name, parent);
   node.object = &obj;
   std::string why;
   if (const Json* v = node.tag.value) {
-    if (v->is_string())
-      obj.setTag(v->get<std::string>());
+    if (v->isString())
+      obj.setTag(std::string(v->str()));
     else
-      error(node.tag.file, node.path, "\"tag\"", "expected a string, got " + describe(*v));
+      error(node.tag.file, &node, "\"tag\"", "expected a string, got " + describe(*v));
   }
   if (const Json* v = node.layer.value) {
     std::int32_t layer = 0;
     // Layers index the cameras' 32 culling distances.
     if (!toInt(*v, layer, why))
-      error(node.layer.file, node.path, "\"layer\"", why);
+      error(node.layer.file, &node, "\"layer\"", why);
     else if (layer < 0 || layer > 31)
-      error(node.layer.file, node.path, "\"layer\"", describe(*v) + " is not a layer (0 to 31)");
+      error(node.layer.file, &node, "\"layer\"", describe(*v) + " is not a layer (0 to 31)");
     else
       obj.setLayer(layer);
   }
   if (const Json* v = node.active.value) {
-    if (v->is_boolean())
-      obj.setActive(v->get<bool>());
+    if (v->isBool())
+      obj.setActive(v->boolean());
     else
-      error(node.active.file, node.path, "\"active\"",
-            "expected true or false, got " + describe(*v));
+      error(node.active.file, &node, "\"active\"", "expected true or false, got " + describe(*v));
   }
   Vec3 vec;
   if (node.position.value) {
     if (toVec3(*node.position.value, vec, why))
       obj.setLocalPosition(vec);
     else
-      error(node.position.file, node.path, "\"position\"", why);
+      error(node.position.file, &node, "\"position\"", why);
   }
   if (node.rotation.value) {
     if (toVec3(*node.rotation.value, vec, why))
       obj.setLocalRotation(Quat::fromEuler(vec));
     else
-      error(node.rotation.file, node.path, "\"rotation\"", why);
+      error(node.rotation.file, &node, "\"rotation\"", why);
   }
   if (node.scale.value) {
     if (toVec3(*node.scale.value, vec, why))
       obj.setLocalScale(vec);
     else
-      error(node.scale.file, node.path, "\"scale\"", why);
+      error(node.scale.file, &node, "\"scale\"", why);
   }
   for (const ComponentNode& cn : node.components) buildComponent(node, obj, cn);
-  for (auto& child : node.children) build(*child, scene, &obj);
-}
-
-// A component whose table has the four parallel click arrays accepts the "onClick" shorthand.
-bool hasClickArrays(const ClassBinding& b) {
-  const FieldInfo* t = b.field("targets");
-  if (t == nullptr || !t->isArray || t->kind != ValueKind::Object) return false;
-  for (const char* name : {"components", "operations", "arguments"}) {
-    const FieldInfo* f = b.field(name);
-    if (f == nullptr || !f->isArray || f->kind != ValueKind::String) return false;
-  }
-  return true;
+  for (ObjectNode* child : node.children) build(*child, scene, &obj);
 }
 
 void Loader::buildComponent(ObjectNode& node, GameObject& obj, const ComponentNode& cn) {
-  const ClassBinding* b = engine_.registry().find(cn.type);
+  const ClassBinding* b = registry_.find(cn.type);
   if (b == nullptr) {
-    error(cn.file, node.path, "", "unknown component type " + inQuotes(cn.type));
+    error(cn.file, &node, "", "unknown component type " + inQuotes(cn.type));
     return;
   }
   if (!b->create) {
-    error(cn.file, node.path, "", "component type " + inQuotes(cn.type) + " cannot be created");
+    error(cn.file, &node, "", "component type " + inQuotes(cn.type) + " cannot be created");
     return;
   }
   Component& c = obj.add(b->create());
-  const bool clicks = hasClickArrays(*b);
-  bool hasArrays = false;
-  for (const FieldEntry& fe : cn.fields)
-    for (const char* name : {"targets", "components", "operations", "arguments"})
-      hasArrays = hasArrays || fe.key == name;
-
   for (const FieldEntry& fe : cn.fields) {
-    const std::string where = cn.type + "." + fe.key;
-    if (fe.key == "onClick" && clicks) {
-      if (hasArrays)
-        error(fe.value.file, node.path, where,
-              "give either \"onClick\" or the arrays targets, components, operations and "
-              "arguments, not both");
-      else
-        bindClicks(c, *b, node, fe);
-      continue;
-    }
     const FieldInfo* f = b->field(fe.key);  // also finds the pseudo-field "enabled"
     if (f == nullptr) {
-      error(fe.value.file, node.path, where, "unknown field of " + cn.type);
+      error(fe.value.file, &node, fieldWhere(cn, fe, std::string::npos),
+            "unknown field of " + std::string(cn.type));
       continue;
     }
-    writeValue(c, *f, node, fe, where);
+    writeValue(c, *f, node, cn, fe);
   }
 }
 
-void Loader::writeValue(Component& c, const FieldInfo& f, ObjectNode& node, const FieldEntry& fe,
-                        const std::string& where) {
+void Loader::writeValue(Component& c, const FieldInfo& f, ObjectNode& node, const ComponentNode& cn,
+                        const FieldEntry& fe) {
   const Json& j = *fe.value.value;
   if (!f.isArray) {
-    writeElement(c, f, 0, j, node, fe.value.file, where);
+    writeElement(c, f, std::string::npos, j, node, cn, fe);
     return;
   }
-  if (!j.is_array()) {
-    error(fe.value.file, node.path, where, "expected an array, got " + describe(j));
+  if (!j.isArray()) {
+    error(fe.value.file, &node, fieldWhere(cn, fe, std::string::npos),
+          "expected an array, got " + describe(j));
     return;
   }
   if (!resizeField(c, f, j.size())) {
-    error(fe.value.file, node.path, where,
+    error(fe.value.file, &node, fieldWhere(cn, fe, std::string::npos),
           "the array cannot take " + std::to_string(j.size()) + " entries");
     return;
   }
-  for (std::size_t i = 0; i < j.size(); ++i)
-    writeElement(c, f, i, j[i], node, fe.value.file, where + "[" + std::to_string(i) + "]");
+  for (std::size_t i = 0; i < j.size(); ++i) writeElement(c, f, i, j[i], node, cn, fe);
 }
 
+// `index` is npos for a scalar field.
 void Loader::writeElement(Component& c, const FieldInfo& f, std::size_t index, const Json& j,
-                          ObjectNode& node, const std::string& file, const std::string& where) {
+                          ObjectNode& node, const ComponentNode& cn, const FieldEntry& fe) {
+  const std::string* file = fe.value.file;
+  const std::size_t slot = index == std::string::npos ? 0 : index;
   if (f.kind == ValueKind::Object || f.kind == ValueKind::ComponentRef) {
-    if (j.is_null()) {
+    if (j.isNull()) {
       const Value none = f.kind == ValueKind::Object ? Value(static_cast<GameObject*>(nullptr))
                                                      : Value(static_cast<Component*>(nullptr));
-      if (!writeField(c, f, index, none))
-        error(file, node.path, where, "cannot clear the reference");
-    } else if (j.is_string()) {
-      pending_.push_back({&c, &f, index, j.get<std::string>(), &node, file, where, ""});
+      if (!writeField(c, f, slot, none))
+        error(file, &node, fieldWhere(cn, fe, index), "cannot clear the reference");
+    } else if (j.isString()) {
+      std::string_view required;
+      if (fe.requiredTypes != nullptr && slot < fe.requiredTypes->size())
+        required = (*fe.requiredTypes)[slot].str();
+      pending_.push_back({&c, &f, slot, j.str(), &node, &cn, &fe, required});
     } else {
-      error(file, node.path, where, "expected a path string or null, got " + describe(j));
+      error(file, &node, fieldWhere(cn, fe, index),
+            "expected a path string or null, got " + describe(j));
     }
     return;
   }
   Value v;
   std::string why;
   if (!toValue(j, f, v, why)) {
-    error(file, node.path, where, why);
+    error(file, &node, fieldWhere(cn, fe, index), why);
     return;
   }
-  if (!writeField(c, f, index, v)) error(file, node.path, where, "the value cannot be stored");
-}
-
-// "onClick": [{"target", "component", "operation", "argument"}] fills the parallel arrays.
-void Loader::bindClicks(Component& c, const ClassBinding& b, ObjectNode& node,
-                        const FieldEntry& fe) {
-  const Json& list = *fe.value.value;
-  const std::string& file = fe.value.file;
-  const std::string base = b.typeName + ".onClick";
-  if (!list.is_array()) {
-    error(file, node.path, base, "expected an array, got " + describe(list));
+  if (f.refuse && !(why = f.refuse(v)).empty()) {
+    error(file, &node, fieldWhere(cn, fe, index), why);
     return;
   }
-  const FieldInfo* targets = b.field("targets");
-  const FieldInfo* components = b.field("components");
-  const FieldInfo* operations = b.field("operations");
-  const FieldInfo* arguments = b.field("arguments");
-  for (const FieldInfo* f : {targets, components, operations, arguments})
-    resizeField(c, *f, list.size());
-
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const Json& e = list[i];
-    const std::string where = base + "[" + std::to_string(i) + "]";
-    std::string unknown;
-    if (!e.is_object()) {
-      error(file, node.path, where, "expected an object, got " + describe(e));
-      continue;
-    }
-    if (!onlyKeys(e, {"target", "component", "operation", "argument"}, unknown))
-      error(file, node.path, where, "unknown key " + inQuotes(unknown));
-    if (!e.contains("target") || !e["target"].is_string() || !e.contains("component") ||
-        !e["component"].is_string() || !e.contains("operation") || !e["operation"].is_string()) {
-      error(file, node.path, where,
-            "needs \"target\" (a path), \"component\" and \"operation\" (strings)");
-      continue;
-    }
-    const std::string type = e["component"].get<std::string>();
-    const std::string opName = e["operation"].get<std::string>();
-    const ClassBinding* targetType = engine_.registry().find(type);
-    if (targetType == nullptr) {
-      error(file, node.path, where, "unknown component type " + inQuotes(type));
-      continue;
-    }
-    const OperationInfo* op = targetType->operation(opName);
-    if (op == nullptr) {
-      error(file, node.path, where, type + " has no operation " + inQuotes(opName));
-      continue;
-    }
-    std::string argument, why;
-    if (!clickArgument(e.contains("argument") ? &e["argument"] : nullptr, *op, argument, why)) {
-      error(file, node.path, where + ".argument", why);
-      continue;
-    }
-    writeField(c, *components, i, Value(type));
-    writeField(c, *operations, i, Value(opName));
-    writeField(c, *arguments, i, Value(argument));
-    pending_.push_back(
-        {&c, targets, i, e["target"].get<std::string>(), &node, file, where + ".target", type});
-  }
+  if (!writeField(c, f, slot, v))
+    error(file, &node, fieldWhere(cn, fe, index), "the value cannot be stored");
 }
 
 void Loader::resolveReferences() {
   for (const PendingRef& p : pending_) {
+    const std::string* file = p.entry->value.file;
+    const std::size_t index = p.field->isArray ? p.index : std::string::npos;
     std::string why;
     const ObjectNode* target = resolvePath(root_, *p.node, p.path, why);
     if (target == nullptr || target->object == nullptr) {
-      error(p.file, p.node->path, p.where, why);
+      error(file, p.node, fieldWhere(*p.owner, *p.entry, index), why);
       continue;
     }
     GameObject* obj = target->object;
-    const std::string whose = "object " + inQuotes(target->path) + " has no ";
+    const std::string whose = "object " + inQuotes(pathOf(*target)) + " has no ";
     if (p.field->kind == ValueKind::Object) {
       if (!p.requiredType.empty()) {
         bool found = false;
         for (const auto& comp : obj->components())
           found = found || comp->classBinding().typeName == p.requiredType;
         if (!found) {
-          error(p.file, p.node->path, p.where, whose + p.requiredType + " component");
+          error(file, p.node, fieldWhere(*p.owner, *p.entry, index),
+                whose + std::string(p.requiredType) + " component");
           continue;
         }
       }
       if (!writeField(*p.component, *p.field, p.index, Value(obj)))
-        error(p.file, p.node->path, p.where, "the reference cannot be stored");
+        error(file, p.node, fieldWhere(*p.owner, *p.entry, index),
+              "the reference cannot be stored");
       continue;
     }
     // A component reference takes the first component of the object that has the field's type.
@@ -585,44 +731,45 @@ void Loader::resolveReferences() {
     if (!stored) {
       const std::string type = p.field->refTypeName.empty() ? "component of the field's type"
                                                             : p.field->refTypeName + " component";
-      error(p.file, p.node->path, p.where, whose + type);
+      error(file, p.node, fieldWhere(*p.owner, *p.entry, index), whose + type);
     }
   }
 }
 
-std::unique_ptr<Scene> Loader::load(const fs::path& file, const std::string& sceneName,
-                                    int buildIndex) {
-  const std::size_t before = errors_.size();
-  std::string display;
-  const Json* doc = openDocument(file, display);
-  if (doc == nullptr || !checkTop(*doc, display, "objects", true)) return nullptr;
+bool Loader::load(Scene& scene, const fs::path& file) {
+  const Document* doc = openDocument(file, nullptr, nullptr, "");
+  if (doc == nullptr) {
+    errors_.push_back(file.lexically_normal().string() + ": file not found");
+    return false;
+  }
+  if (!checkTop(*doc, "objects", true)) return false;
 
   root_.isSceneRoot = true;
-  stack_.emplace_back(canonicalKey(file), display);
-  expandList((*doc)["objects"], display, root_);
-  stack_.pop_back();
-  linkTree(root_);
-
-  std::unique_ptr<Scene> scene = engine_.newScene(sceneName);
-  for (auto& node : root_.children) build(*node, *scene, nullptr);
-  resolveReferences();
-  if (errors_.size() != before) return nullptr;
-  scene->buildIndex = buildIndex;
-  return scene;
+  open_.push_back(doc);
+  expandList(*doc->root->find("objects"), doc->shown, root_);
+  open_.pop_back();
+  if (!stopped_) {
+    expandShorthands();
+    for (ObjectNode* node : root_.children) build(*node, scene, nullptr);
+    resolveReferences();
+  }
+  if (dropped_ > 0)
+    errors_.push_back(*doc->shown + ": " + std::to_string(dropped_) + " more errors not shown");
+  return !failed();
 }
 
 }  // namespace
 
-std::unique_ptr<Scene> loadSceneFile(Engine& engine, const std::filesystem::path& file,
-                                     const std::string& sceneName, int buildIndex,
-                                     std::vector<std::string>& errors) {
+bool loadSceneFile(const ComponentRegistry& registry, Scene& scene,
+                   const std::filesystem::path& folder, const std::filesystem::path& file,
+                   std::vector<std::string>& errors, const SceneLimits& limits) {
   try {
-    Loader loader(engine, errors);
-    return loader.load(file, sceneName, buildIndex);
+    Loader loader(registry, folder, errors, limits);
+    return loader.load(scene, file);
   } catch (const std::exception& e) {
     // The checks above should leave nothing to throw; a slip still must not escape a load.
     errors.push_back(file.lexically_normal().string() + ": cannot load the scene: " + e.what());
-    return nullptr;
+    return false;
   }
 }
 

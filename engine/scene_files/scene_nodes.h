@@ -1,14 +1,15 @@
-// The loader's intermediate tree: scene files with their includes and prefabs expanded into one
-// tree of objects, each value still in JSON and tagged with the file it was written in, so that
-// every error can name its file and place.
+// The loader's intermediate tree: scene files with their includes, prefabs and shorthands
+// expanded into one tree of objects, each value still in JSON and tagged with the file it was
+// written in, so that every error can name its file and place. Names and values point into
+// the parsed files; nothing here copies a string.
 #pragma once
 
-#include <filesystem>
-#include <memory>
-#include <nlohmann/json.hpp>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/scene_files/scene_json.h"
 
 namespace vel {
 
@@ -16,43 +17,49 @@ class GameObject;
 
 namespace scene_files {
 
-// Ordered, so that errors come in the order the file was written.
-using Json = nlohmann::ordered_json;
-
-// A value as written, and where.
+// A value as written, and where (an interned file name).
 struct SourcedValue {
   const Json* value = nullptr;  // nullptr: not given
-  std::string file;
+  const std::string* file = nullptr;
 };
 
 struct FieldEntry {
-  std::string key;
+  std::string_view key;
   SourcedValue value;
+  // Set by a shorthand's expansion (the click bindings): the name errors show for this field
+  // ("onClick"), the text after an element's index (".target"), and for reference arrays the
+  // class each element's target must carry (an array of type names).
+  std::string_view shownAs;
+  std::string_view elementSuffix;
+  const Json* requiredTypes = nullptr;
 };
 
 struct ComponentNode {
-  std::string type;
-  std::string file;
+  std::string_view type;
+  const std::string* file = nullptr;
   std::vector<FieldEntry> fields;  // in file order; an override replaces the entry of its key
 
-  void set(std::string key, SourcedValue value);
+  // Replaces the value of `key` among the first `searched` entries (those written in the
+  // prefab itself), or appends it; bounding the search keeps overrides linear.
+  void set(std::string_view key, SourcedValue value, std::size_t searched);
+  const FieldEntry* find(std::string_view key) const;
 };
 
 struct ObjectNode {
-  std::string name;
-  std::string path;  // "/Root/Child" in the scene; empty for the scene root
-  std::string file;
+  std::string_view name;
+  const std::string* file = nullptr;
   SourcedValue tag, layer, active, position, rotation, scale;
   std::vector<ComponentNode> components;
-  std::vector<std::unique_ptr<ObjectNode>> children;
+  std::vector<ObjectNode*> children;
 
-  ObjectNode* parent = nullptr;  // set once the tree is complete
+  ObjectNode* parent = nullptr;  // nullptr for the scene root
   GameObject* object = nullptr;  // the scene object built from this node
+  std::size_t depth = 0;         // the scene root is 0, its objects 1
   bool isSceneRoot = false;
 };
 
-// Sets parent pointers and paths below `node` (whose own path must be set).
-void linkTree(ObjectNode& node);
+// The node's scene path ("/Root/Child"; "/" for the scene root), for messages.
+std::string pathOf(const ObjectNode& node);
 
 // Resolves a scene path ("/A/B", ".", "./A", "../A") from `base` in the tree under `sceneRoot`.
 // Returns nullptr and sets `why` when it names no object or goes through siblings that share a
@@ -63,14 +70,6 @@ ObjectNode* resolvePath(ObjectNode& sceneRoot, ObjectNode& base, std::string_vie
 // resolvePath. `shownPath` is the path as the messages show it.
 ObjectNode* walkPath(ObjectNode* from, std::string_view path, std::string_view shownPath,
                      std::string& why);
-
-// Reads and parses a JSON file. On failure returns false and sets `why` (for a syntax error,
-// with its line and column).
-bool readJsonFile(const std::filesystem::path& file, Json& out, std::string& why);
-// Line and column (both from 1) of byte offset `offset` of `text`.
-void lineColumn(std::string_view text, std::size_t offset, std::size_t& line, std::size_t& column);
-// A short rendering of a value for messages: `"abc"`, `2.5`, `an array`, `an object`.
-std::string describe(const Json& value);
 
 }  // namespace scene_files
 }  // namespace vel

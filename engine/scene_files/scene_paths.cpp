@@ -7,29 +7,40 @@
 
 namespace vel::scene_files {
 
-void ComponentNode::set(std::string key, SourcedValue value) {
-  for (auto& f : fields) {
-    if (f.key == key) {
-      f.value = std::move(value);
+void ComponentNode::set(std::string_view key, SourcedValue value, std::size_t searched) {
+  for (std::size_t i = 0; i < searched && i < fields.size(); ++i) {
+    if (fields[i].key == key) {
+      fields[i].value = value;
       return;
     }
   }
-  fields.push_back({std::move(key), std::move(value)});
+  fields.push_back({key, value, {}, {}, nullptr});
 }
 
-void linkTree(ObjectNode& node) {
-  for (auto& child : node.children) {
-    child->parent = &node;
-    child->path = node.path + "/" + child->name;
-    linkTree(*child);
+const FieldEntry* ComponentNode::find(std::string_view key) const {
+  for (const auto& f : fields)
+    if (f.key == key) return &f;
+  return nullptr;
+}
+
+std::string pathOf(const ObjectNode& node) {
+  if (node.isSceneRoot) return "/";
+  std::vector<const ObjectNode*> chain;
+  for (const ObjectNode* n = &node; n != nullptr && !n->isSceneRoot; n = n->parent)
+    chain.push_back(n);
+  std::string path;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    path += '/';
+    path += (*it)->name;
   }
+  return path;
 }
 
 ObjectNode* walkPath(ObjectNode* from, std::string_view path, std::string_view shownPath,
                      std::string& why) {
   ObjectNode* cur = from;
   auto notFound = [&] {
-    why = "no object at path \"" + std::string(shownPath) + "\"";
+    why = "no object at path " + inQuotes(shownPath);
     return nullptr;
   };
   std::size_t pos = 0;
@@ -39,7 +50,7 @@ ObjectNode* walkPath(ObjectNode* from, std::string_view path, std::string_view s
     std::string_view step = path.substr(pos, slash - pos);
     pos = slash + 1;
     if (step.empty()) {
-      why = "empty name in path \"" + std::string(shownPath) + "\"";
+      why = "empty name in path " + inQuotes(shownPath);
       return nullptr;
     }
     if (step == ".") continue;
@@ -50,17 +61,17 @@ ObjectNode* walkPath(ObjectNode* from, std::string_view path, std::string_view s
     }
     ObjectNode* match = nullptr;
     int count = 0;
-    for (auto& child : cur->children) {
+    for (ObjectNode* child : cur->children) {
       if (child->name == step) {
-        if (match == nullptr) match = child.get();
+        if (match == nullptr) match = child;
         ++count;
       }
     }
     if (count == 0) return notFound();
     if (count > 1) {
-      why = "path \"" + std::string(shownPath) + "\" is ambiguous: " + std::to_string(count) +
-            " objects named \"" + std::string(step) + "\" under " +
-            (cur->isSceneRoot ? std::string("the scene root") : "\"" + cur->path + "\"");
+      why = "path " + inQuotes(shownPath) + " is ambiguous: " + std::to_string(count) +
+            " objects named " + inQuotes(step) + " under " +
+            (cur->isSceneRoot ? std::string("the scene root") : inQuotes(pathOf(*cur)));
       return nullptr;
     }
     cur = match;
@@ -78,7 +89,7 @@ ObjectNode* resolvePath(ObjectNode& sceneRoot, ObjectNode& base, std::string_vie
   if (path.front() == '/') return walkPath(&sceneRoot, path.substr(1), path, why);
   if (path == "." || path == ".." || path.starts_with("./") || path.starts_with("../"))
     return walkPath(&base, path, path, why);
-  why = "path \"" + std::string(path) + "\" must start with \"/\", \"./\" or \"../\"";
+  why = "path " + inQuotes(path) + " must start with \"/\", \"./\" or \"../\"";
   return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/scene_files/scene_values.h"
 
+#include <cmath>
 #include <limits>
 
 #include "platform/format.h"
@@ -7,31 +8,39 @@
 namespace vel::scene_files {
 
 bool toInt(const Json& j, std::int32_t& out, std::string& why) {
-  if (!j.is_number_integer()) {
+  if (!j.isInteger()) {
     why = "expected an integer, got " + describe(j);
     return false;
   }
-  const bool fits = j.is_number_unsigned()
-                        ? j.get<std::uint64_t>() <=
-                              static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
-                        : j.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
-                              j.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
-  if (!fits) {
+  if (j.type() == Json::Type::Uint || j.integer() < std::numeric_limits<std::int32_t>::min() ||
+      j.integer() > std::numeric_limits<std::int32_t>::max()) {
     why = "integer " + describe(j) + " is out of the 32-bit range";
     return false;
   }
-  out = static_cast<std::int32_t>(j.get<std::int64_t>());
+  out = static_cast<std::int32_t>(j.integer());
+  return true;
+}
+
+bool toFloat(const Json& j, float& out, std::string& why) {
+  if (!j.isNumber()) {
+    why = "expected a number, got " + describe(j);
+    return false;
+  }
+  const double d = j.number();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+    why = "number " + describe(j) + " is out of the float range";
+    return false;
+  }
+  out = static_cast<float>(d);
   return true;
 }
 
 bool toVec3(const Json& j, Vec3& out, std::string& why) {
-  if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
-      !j[2].is_number()) {
-    why = "expected [x, y, z] (3 numbers), got " + (j.is_array() ? j.dump() : describe(j));
+  if (!j.isArray() || j.size() != 3 || !j[0].isNumber() || !j[1].isNumber() || !j[2].isNumber()) {
+    why = "expected [x, y, z] (3 numbers), got " + excerpt(j);
     return false;
   }
-  out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-  return true;
+  return toFloat(j[0], out.x, why) && toFloat(j[1], out.y, why) && toFloat(j[2], out.z, why);
 }
 
 namespace {
@@ -39,10 +48,9 @@ namespace {
 bool toEnum(const Json& j, const FieldInfo& f, std::int32_t& out, std::string& why) {
   static const EnumNames none;
   const EnumNames& names = f.enumNames != nullptr ? *f.enumNames : none;
-  if (j.is_string()) {
-    const std::string& name = j.get_ref<const std::string&>();
+  if (j.isString()) {
     for (const auto& [n, v] : names) {
-      if (n == name) {
+      if (n == j.str()) {
         out = v;
         return true;
       }
@@ -52,7 +60,7 @@ bool toEnum(const Json& j, const FieldInfo& f, std::int32_t& out, std::string& w
     why += ")";
     return false;
   }
-  if (j.is_number_integer()) {
+  if (j.isInteger()) {
     if (!toInt(j, out, why)) return false;
     // Game code indexes tables and switches by enum values: only declared ones may get in.
     for (const auto& entry : names)
@@ -69,8 +77,8 @@ bool toEnum(const Json& j, const FieldInfo& f, std::int32_t& out, std::string& w
 bool toValue(const Json& j, const FieldInfo& f, Value& out, std::string& why) {
   switch (f.kind) {
     case ValueKind::Bool:
-      if (!j.is_boolean()) break;
-      out = j.get<bool>();
+      if (!j.isBool()) break;
+      out = j.boolean();
       return true;
     case ValueKind::Int: {
       std::int32_t i = 0;
@@ -78,13 +86,15 @@ bool toValue(const Json& j, const FieldInfo& f, Value& out, std::string& why) {
       out = i;
       return true;
     }
-    case ValueKind::Float:
-      if (!j.is_number()) break;
-      out = j.get<float>();
+    case ValueKind::Float: {
+      float x = 0;
+      if (!toFloat(j, x, why)) return false;
+      out = x;
       return true;
+    }
     case ValueKind::String:
-      if (!j.is_string()) break;
-      out = j.get<std::string>();
+      if (!j.isString()) break;
+      out = std::string(j.str());
       return true;
     case ValueKind::Enum: {
       std::int32_t i = 0;
@@ -103,10 +113,19 @@ bool toValue(const Json& j, const FieldInfo& f, Value& out, std::string& why) {
       why = "references are resolved by path";
       return false;
   }
-  static const char* const expected[] = {"true or false", "an integer", "a number", "a string"};
-  why = std::string("expected ") + expected[static_cast<int>(f.kind)] + ", got " + describe(j);
+  why = std::string("expected ") + (f.kind == ValueKind::Bool ? "true or false" : "a string") +
+        ", got " + describe(j);
   return false;
 }
+
+namespace {
+
+std::string integerText(const Json& j) {
+  return j.type() == Json::Type::Uint ? std::to_string(j.unsignedInteger())
+                                      : std::to_string(j.integer());
+}
+
+}  // namespace
 
 bool clickArgument(const Json* arg, const OperationInfo& op, std::string& out, std::string& why) {
   out.clear();
@@ -117,28 +136,36 @@ bool clickArgument(const Json* arg, const OperationInfo& op, std::string& out, s
       return false;
     case ArgKind::String:
       if (arg == nullptr) return true;
-      if (arg->is_string())
-        out = arg->get<std::string>();
-      else if (arg->is_boolean())
-        out = arg->get<bool>() ? "true" : "false";
-      else if (arg->is_number_integer())
-        out = arg->dump();
-      else if (arg->is_number())
-        out = general(arg->get<double>());
+      if (arg->isString())
+        out = arg->str();
+      else if (arg->isBool())
+        out = arg->boolean() ? "true" : "false";
+      else if (arg->isInteger())
+        out = integerText(*arg);
+      else if (arg->isNumber())
+        out = general(arg->number());
       else
         break;
       return true;
     case ArgKind::Int:
-      if (arg == nullptr || !arg->is_number_integer()) break;
-      out = arg->dump();
+      if (arg == nullptr || !arg->isInteger()) break;
+      {
+        std::int32_t i = 0;
+        if (!toInt(*arg, i, why)) return false;
+        out = std::to_string(i);
+      }
       return true;
     case ArgKind::Float:
-      if (arg == nullptr || !arg->is_number()) break;
-      out = arg->is_number_integer() ? arg->dump() : general(arg->get<double>());
+      if (arg == nullptr || !arg->isNumber()) break;
+      {
+        float x = 0;
+        if (!toFloat(*arg, x, why)) return false;
+        out = arg->isInteger() ? integerText(*arg) : general(arg->number());
+      }
       return true;
     case ArgKind::Bool:
-      if (arg == nullptr || !arg->is_boolean()) break;
-      out = arg->get<bool>() ? "true" : "false";
+      if (arg == nullptr || !arg->isBool()) break;
+      out = arg->boolean() ? "true" : "false";
       return true;
   }
   static const char* const wanted[] = {"no argument", "an integer", "a number", "a string",

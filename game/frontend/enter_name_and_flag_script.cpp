@@ -9,6 +9,7 @@
 #include "platform/components/text.h"
 #include "platform/log.h"
 #include "platform/object.h"
+#include "platform/profile.h"
 #include "platform/scene.h"
 
 const vel::ClassBinding& EnterNameAndFlagScript::bindings() {
@@ -30,6 +31,12 @@ const std::string* EnterNameAndFlagScript::typedName() const {
   if (InputField == nullptr) return nullptr;
   const auto* field = InputField->get<vel::InputField>();
   return field != nullptr ? &field->text : nullptr;
+}
+
+void EnterNameAndFlagScript::onActivate() {
+  if (shownBefore_) return;
+  shownBefore_ = true;
+  if (vel::profile().hasKey(keys::Name.name)) object().setActive(false);
 }
 
 void EnterNameAndFlagScript::onStart() {

@@ -59,15 +59,20 @@ TEST_F(PlayFromStart, AFreshProfileGoesThroughTheLoadingSceneTheMenuAndTheLevelS
                             "intro: Successfully Raise your family in the Jungle.",
                             "menu: cash 0  diamonds 0  name abc",
                             "chest: ready",
+                            "pressed: Later",  // the first visit's name panel
                             "pressed: Gift",
                             "pressed: Open",
                             "chest: counting down",
                             "pressed: Close",
                             "pressed: Play",
+                            "animal shop: animal 1 (selected 1)",
+                            "pressed: Select",
                             "level selection: 1 of 15 levels open",
                             "pressed: Level 1",
                             "loading level 1 (\"CurrentLevel\" 1)",
                             "scene: Tiger Scene",
+                            "first run: the tutorial cut-scene plays",
+                            "tutorial done: level 1 starts",
                             "dialog: opening text shown"}))
       << out;
   // Level time starts with the level: the run stops 2 s into it.

@@ -1,6 +1,7 @@
 // Static events, the random source, the tick clock and the text formats.
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <thread>
 
 #include "engine/engine.h"
@@ -93,15 +94,20 @@ TEST(StaticEvent, EveryListStaysAsPublishedWhileLaterOnesGrow) {
   EXPECT_EQ(calls[100], 500);
 }
 
+// The threads start together, so their changes overlap from the first one; that contention,
+// not the count, is what the test needs (each change copies the list, which under the address
+// sanitizer's quarantine costs memory with the square of the count).
 TEST(StaticEvent, ConcurrentSubscriptionsAreNeverLost) {
   StaticEvent e;
-  constexpr int kThreads = 8, kEach = 600;
+  constexpr int kThreads = 8, kEach = 300;
   std::vector<Counter> targets(kThreads * kEach);
   std::vector<int> sink;
   for (auto& t : targets) t.calls = &sink;
+  std::latch start(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
+      start.arrive_and_wait();
       for (int i = 0; i < kEach; ++i) {
         Counter* c = &targets[static_cast<std::size_t>(t * kEach + i)];
         e.subscribe(Delegate::bind<&Counter::hit>(c));

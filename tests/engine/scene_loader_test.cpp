@@ -132,13 +132,18 @@ class SceneLoaderTest : public ::testing::Test {
   }
 
   // Writes the files (the first is the scene) and loads the first.
-  std::unique_ptr<vel::Scene> load(const Files& files) {
+  std::unique_ptr<vel::Scene> load(const Files& files, const vel::SceneLimits& limits = {}) {
     for (const auto& [name, text] : files) {
       fs::create_directories((dir / name).parent_path());
       std::ofstream(dir / name) << text;
     }
     errors.clear();
-    return vel::loadSceneFile(engine, dir / files.front().first, "Test", 3, errors);
+    auto scene = engine.newScene("Test");
+    scene->buildIndex = 3;
+    if (!vel::loadSceneFile(engine.registry(), *scene, dir, dir / files.front().first, errors,
+                            limits))
+      scene.reset();
+    return scene;
   }
 
   std::string allErrors() const {
@@ -149,7 +154,7 @@ class SceneLoaderTest : public ::testing::Test {
 
   vel::Engine engine{vel::EngineConfig{}};
   vel::test::TempDir folder{"vellicor-loader"};
-  const fs::path& dir = folder.path();
+  const fs::path dir = folder.path() / "scenes";  // the scenes folder; files may lie beside it
   std::vector<std::string> errors;
 };
 
@@ -270,6 +275,127 @@ TEST_F(SceneLoaderTest, ReportsEveryErrorOfAFile) {
   EXPECT_NE(allErrors().find("Probe.flag"), std::string::npos);
   EXPECT_NE(allErrors().find("Probe.count"), std::string::npos);
   EXPECT_NE(allErrors().find("Probe.other"), std::string::npos);
+}
+
+// Text of `n` objects nested in one another's children, the innermost holding `inner`.
+std::string nestedObjects(int n, const std::string& inner = "") {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += R"({"name": "N", "children": [)";
+  s += inner;
+  for (int i = 0; i < n; ++i) s += "]}";
+  return s;
+}
+
+// Files a hostile or broken scene might be made of: each is refused with an error naming the
+// file and the limit, quickly and without exhausting the stack or memory.
+TEST_F(SceneLoaderTest, HostileFilesAreRefusedWithinTheLimits) {
+  std::string deepArray = std::string(20000, '[') + std::string(20000, ']');
+  std::string wideComponent = R"({"type": "Probe")";
+  for (int i = 0; i < 100000; ++i)
+    wideComponent += ",\"k" + std::to_string(i) + "\": " + std::to_string(i);
+  wideComponent += "}";
+  std::string wideOverride = R"("Probe": {"count": 2)";
+  for (int i = 0; i < 100000; ++i) wideOverride += ",\"k" + std::to_string(i) + "\": 0";
+  wideOverride += "}";
+  // Each file includes the next one twice: 2^20 objects if nothing stopped it.
+  Files doubling;
+  for (int i = 0; i < 20; ++i) {
+    const std::string next = "d" + std::to_string(i + 1) + ".json";
+    doubling.emplace_back(
+        "d" + std::to_string(i) + ".json",
+        R"({"objects": [{"include": ")" + next + R"("}, {"include": ")" + next + R"("}]})");
+  }
+  doubling.emplace_back("d20.json", R"({"objects": [{"name": "Leaf"}]})");
+  Files chain;  // 40 files, each including the next inside an object
+  for (int i = 0; i < 40; ++i)
+    chain.emplace_back("c" + std::to_string(i) + ".json",
+                       R"({"objects": [{"name": "C", "children": [{"include": "c)" +
+                           std::to_string(i + 1) + R"(.json"}]}]})");
+  chain.emplace_back("c40.json", R"({"objects": []})");
+
+  struct Case {
+    const char* what;
+    Files files;
+    std::string message;  // a substring of one of the error lines
+  };
+  const std::vector<Case> cases = {
+      {"objects nested thousands deep",
+       {{"s.json", R"({"objects": [)" + nestedObjects(5000) + "]}"}},
+       "s.json: JSON nested deeper than 100 levels (the limit)"},
+      {"objects nested deep across files",
+       {{"s.json", R"({"objects": [)" + nestedObjects(40, R"({"include": "more.json"})") + "]}"},
+        {"more.json", R"({"objects": [)" + nestedObjects(40) + "]}"}},
+       "more.json: objects nested deeper than 50 levels (the limit)"},
+      {"a deep array in a vector field",
+       {{"s.json", probeScene(R"("offset": )" + deepArray)}},
+       "s.json: JSON nested deeper than 100 levels (the limit) at line 2, column 1"},
+      {"includes that double at each step", doubling,
+       "more than 4096 includes and prefabs in the scene (the limit)"},
+      {"includes nested in one another", chain,
+       "includes and prefabs nested deeper than 32 files (the limit)"},
+      {"a component with 100k keys",
+       {{"s.json", R"({"objects": [{"name": "A", "components": [)" + wideComponent + "]}]}"}},
+       "more errors not shown"},
+      {"an override with 100k keys",
+       {{"s.json", R"({"objects": [{"prefab": "p.json", "overrides": {)" + wideOverride + "}}]}"},
+        {"p.json", R"({"object": {"name": "P", "components": [{"type": "Probe"}]}})"}},
+       "s.json: /P: Probe.k0: unknown field of Probe"},
+      {"an include leaving the scenes folder",
+       {{"s.json", R"({"objects": [{"include": "../outside.json"}]})"}},
+       "include file \"" + (folder.path() / "outside.json").string() + "\" is outside"},
+      {"a prefab leaving the scenes folder",
+       {{"s.json", R"({"objects": [{"prefab": "sub/../../outside-prefab.json"}]})"}},
+       "is outside the scenes folder"},
+      {"a key given twice",
+       {{"s.json", R"({"objects": [{"name": "A", "name": "B"}]})"}},
+       "s.json: JSON syntax error at line 1, column 39: the key \"name\" twice in an object"},
+      {"a float beyond the float range",
+       {{"s.json", probeScene(R"("speed": 1e300)")}},
+       "Probe.speed: number 1e+300 is out of the float range"},
+      {"a long bad value is quoted short",
+       {{"s.json", probeScene(R"("count": ")" + std::string(100000, 'x') + R"(")")}},
+       "Probe.count: expected an integer, got \"" + std::string(36, 'x') + "..."},
+  };
+  std::ofstream(folder.path() / "outside.json") << R"({"objects": [{"name": "Out"}]})";
+  std::ofstream(folder.path() / "outside-prefab.json") << R"({"object": {"name": "O"}})";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    EXPECT_EQ(load(c.files), nullptr);
+    EXPECT_NE(allErrors().find(c.message), std::string::npos) << allErrors().substr(0, 2000);
+    EXPECT_LE(errors.size(), 101u);
+    for (const std::string& e : errors) EXPECT_LT(e.size(), 400u) << e.substr(0, 400);
+  }
+}
+
+TEST_F(SceneLoaderTest, FilesPastTheSizeAndObjectLimitsAreRefused) {
+  vel::SceneLimits limits;
+  limits.fileBytes = 100;
+  EXPECT_EQ(load({{"s.json", R"({"objects": [)" + std::string(200, ' ') + "]}"}}, limits), nullptr);
+  EXPECT_NE(allErrors().find("s.json: file of 215 bytes is over the limit of 100 bytes"),
+            std::string::npos)
+      << allErrors();
+
+  limits = {};
+  limits.objects = 3;
+  EXPECT_EQ(load({{"s.json", R"({"objects": [{"name": "A"}, {"name": "B"}, {"name": "C"},
+                                            {"name": "D"}, {"name": "E"}]})"}},
+                 limits),
+            nullptr);
+  EXPECT_EQ(allErrors(),
+            (dir / "s.json").string() + ": more than 3 objects in the scene (the limit)\n");
+}
+
+TEST_F(SceneLoaderTest, ALinkOutOfTheScenesFolderIsRefused) {
+  const fs::path outside = folder.path() / "linked-prefab.json";
+  std::ofstream(outside) << R"({"object": {"name": "O"}})";
+  fs::create_directories(dir);
+  fs::create_symlink(outside, dir / "linked.json");
+  EXPECT_EQ(load({{"s.json", R"({"objects": [{"prefab": "linked.json"}]})"}}), nullptr);
+  EXPECT_NE(allErrors().find("prefab file \"" + (dir / "linked.json").string()), std::string::npos)
+      << allErrors();
+  EXPECT_NE(allErrors().find("is outside the scenes folder"), std::string::npos);
 }
 
 const vel::GameObject* childNamed(const vel::GameObject* o, const std::string& name) {
@@ -419,9 +545,10 @@ TEST_F(SceneLoaderTest, ShippedFrontEndScenesLoad) {
     SCOPED_TRACE(name);
     const int index = catalog.indexOf(name);
     ASSERT_GE(index, 0);
-    auto scene =
-        vel::loadSceneFile(engine, catalog.directory / catalog.files[index], name, index, errors);
-    EXPECT_NE(scene, nullptr) << allErrors();
+    auto scene = engine.newScene(name);
+    EXPECT_TRUE(vel::loadSceneFile(engine.registry(), *scene, catalog.directory,
+                                   catalog.directory / catalog.files[index], errors))
+        << allErrors();
   }
 }
 

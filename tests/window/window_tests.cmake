@@ -8,5 +8,8 @@ foreach(check IN ITEMS level animals keys)
   add_test(NAME window.${check}
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/check_window.py $<TARGET_FILE:vellicor>
             ${PROJECT_SOURCE_DIR}/scenes ${CMAKE_CURRENT_LIST_DIR}/scenes ${check})
-  set_tests_properties(window.${check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 PROCESSORS 2)
+  # The GL and sound drivers are loaded and unloaded at run time, so the leak checker cannot
+  # tell their own leftovers from ours; the other sanitizer checks still run.
+  set_tests_properties(window.${check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 PROCESSORS 2
+    ENVIRONMENT "LSAN_OPTIONS=detect_leaks=0")
 endforeach()

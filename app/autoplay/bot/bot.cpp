@@ -91,6 +91,8 @@ struct Screens {
     return v.showsText("Upgrades") && v.button("HealthButton") != nullptr;
   }
   static bool levelsShown(const View& v) { return v.showsText("Choose your hunt"); }
+  static bool namePanelShown(const View& v) { return v.showsText("Your name and flag"); }
+  static bool animalShopShown(const View& v) { return v.showsText("Choose your animal"); }
   static bool menuShown(const View& v) { return v.button("PlayButton") != nullptr; }
   static bool briefingShown(const View& v) {
     return v.showsText("Objective") && v.button("OkButton") != nullptr;
@@ -160,6 +162,10 @@ struct Screens {
       b.saidLocked_ = true;
     }
   }
+  // The first visit's name panel is put off (a name would skip the first run's tutorial).
+  static void namePanel(Bot& b) { b.pressAfterReading("LaterButton"); }
+  // The animal shop opens on the stored animal, which Select keeps.
+  static void animalShop(Bot& b) { b.pressAfterReading("SelectButton"); }
   static void menu(Bot& b) {
     // The gift chest when it is ready, an upgrade when there are earnings, then Play.
     if (!b.giftTried_ && b.view_.text("ChestTimer") == "Ready") {
@@ -182,6 +188,8 @@ struct Screens {
       {"gift chest", giftShown, gift},
       {"upgrades", upgradesShown, upgrades},
       {"level selection", levelsShown, levels},
+      {"name panel", namePanelShown, namePanel},
+      {"animal shop", animalShopShown, animalShop},
       {"main menu", menuShown, menu},
       {"briefing", briefingShown, briefing},
       {"opening text", openingShown, opening},
@@ -251,8 +259,8 @@ void Bot::play() {
   // Badly hurt: keep away from a hunter close by that is not the prey being taken.
   if (const float health = healthShown(view_); health >= 0 && health < kLowHealth) {
     for (const SeenThing& t : view_.things) {
-      if (t.kind != ThingKind::Animal || (aim.animal && t.position.x == aim.at.x &&
-                                           t.position.z == aim.at.z))
+      if (t.kind != ThingKind::Animal ||
+          (aim.animal && t.position.x == aim.at.x && t.position.z == aim.at.z))
         continue;
       const Vec3 d = view_.me - t.position;
       if (d.x * d.x + d.z * d.z < kKeepAway * kKeepAway) {
