@@ -22,17 +22,18 @@ void eraseRecent(std::vector<T*>& list, T* x) {
 
 void Engine::destroyObject(GameObject& o) {
   if (o.destroyed()) return;
-  std::vector<GameObject*> all;
-  collectSubtree(o, all, false);
+  const SubtreeWalk all(walk_, o, false);
   if (isRunning(o) && o.activeInHierarchy()) {
     // Deactivation first, as for hiding, but without changing the object's own flag.
-    for (GameObject* x : all) {
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      GameObject* x = all[k];
       for (auto& c : EngineAccess::components(*x))
         if (EngineAccess::live(*c)) lifecycle_.goDead(*c);
       physics_->forgetObject(*x);
     }
   }
-  for (GameObject* x : all) {
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    GameObject* x = all[k];
     EngineAccess::destroyedFlag(*x) = true;
     scheduler_.stopSequencesOf(*x);
     for (auto& c : EngineAccess::components(*x)) scheduler_.dropCalls(*c);
@@ -42,14 +43,12 @@ void Engine::destroyObject(GameObject& o) {
 
 void Engine::sweepDestroyed() {
   if (destroyed_.empty() || !scene_) return;
-  std::vector<GameObject*> roots;
-  roots.swap(destroyed_);
-  std::vector<GameObject*> all;
+  // No hook runs while removing, so the list stays as it is (and keeps its room).
   std::size_t removed = 0;
-  for (GameObject* o : roots) {
-    all.clear();
-    collectSubtree(*o, all, false);
-    for (GameObject* x : all) {
+  for (GameObject* o : destroyed_) {
+    const SubtreeWalk all(walk_, *o, false);
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      GameObject* x = all[k];
       // Bound fields that still point at a removed object or component become null, so no
       // script follows a reference to it.
       references_.clearTo(x);
@@ -68,6 +67,7 @@ void Engine::sweepDestroyed() {
     GameObject* parent = o->parent();
     eraseRecent(parent ? EngineAccess::children(*parent) : scene_->roots, o);
   }
+  destroyed_.clear();
   scene_->compactRemoved(removed);
 }
 
