@@ -209,6 +209,11 @@ def intro():
              extra=[comp("TextTyper", letterPause=0.05)]),
         button("SkipButton", "Skip", (1, 0), (-150, 80), (220, 80),
                [close("/Canvas/Intro"), on_menu("MainStart")]),
+        # The clip's first event starts the menu music through a typer's MusicPlay (a typer with
+        # nothing to type). With "Sound" 1 the mixer keeps it silent and MainStart stops it.
+        text("IntroMusic", "", (0.5, 0), (0, 0), (0, 0), extra=[
+            comp("TextTyper", MusicBg="/MenuMusic"),
+            comp("AnimationEvents", onceOperation="MusicPlay", onceTime=0.0)]),
     ])
 
 
