@@ -14,6 +14,8 @@ import math
 import pathlib
 import sys
 
+import ui_looks
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "scenes"
 
@@ -712,7 +714,7 @@ CONTROL_RECTS = {
     "SprintButton": ((1, 0), (-140, 330), (120, 120)),
     "AttackButton": ((1, 0), (-140, 190), (150, 150)),
     "PauseButton": ((1, 1), (-70, -170), (80, 80)),
-    "Skill0": ((1, 0), (-560, 80), (90, 90)),
+    "Skill0": ((1, 0), (-800, 80), (90, 90)),
 }
 
 # The tutorial's steps: the control each reveals (a picture at the control's own place, so the
@@ -789,7 +791,7 @@ def canvas():
     for s in range(5):
         lock = image(f"Lock{s}", (0.5, 0.5), (0, 0), (90, 90), colour=(0.2, 0.2, 0.2),
                      sprite="lock")
-        offset = (-560 + 110 * s, 80)
+        offset = (-800 + 110 * s, 80)
         # A press uses the skill and starts the button's 20 s cool-down (its image refills).
         own = f"/Canvas/GameplayButtons/SkillButtons/Skill{s}"
         skill_buttons.append(button(
@@ -847,7 +849,10 @@ def canvas():
         button("HomeButton", "Home", (0.5, 0.5), (0, -180), (360, 90), [on_lc("HomeBtnClicked")]),
         button("MoreGamesButton", "More games", (1, 0), (-200, 90), (300, 80), [on_lc("CP")]),
     ])
-    complete = obj("CompleteDialog", active=False, children=[
+    # The end dialogs are modal: while one is up the pause control cannot be pressed, so the
+    # pause dialog never opens over it.
+    modal = [comp("ClickBlocker", blocked=["/Canvas/GameplayButtons/PauseButton"])]
+    complete = obj("CompleteDialog", active=False, comps=modal, children=[
         image("Panel", (0.5, 0.5), (0, 0), (1000, 760), colour=(0.1, 0.2, 0.1)),
         text("Title", "Level Complete", (0.5, 0.5), (0, 300), (800, 90), font=56),
         text("CoinsLabel", "Coins", (0.5, 0.5), (-180, 170), (300, 60)),
@@ -867,7 +872,7 @@ def canvas():
         button("NextButton", "Next", (0.5, 0.5), (300, -290), (260, 90),
                [on_lc("NextBtnClicked")], active=False),
     ])
-    fail = obj("FailDialog", active=False, children=[
+    fail = obj("FailDialog", active=False, comps=modal, children=[
         image("Panel", (0.5, 0.5), (0, 0), (900, 560), colour=(0.25, 0.08, 0.08)),
         text("Title", "Level Failed", (0.5, 0.5), (0, 180), (800, 90), font=56),
         button("RestartButton", "Restart", (0.5, 0.5), (-180, -120), (300, 90),
@@ -1096,7 +1101,7 @@ def main():
         write(SCENES / "prefabs" / f"{file}.json", data)
     for n in range(1, 16):
         write(SCENES / "tiger_scene" / "levels" / f"level{n:02d}.json", level_file(n))
-    write(SCENES / "tiger_scene" / "tiger_scene.json", scene(free_camera))
+    write(SCENES / "tiger_scene" / "tiger_scene.json", ui_looks.finish(scene(free_camera)))
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <filesystem>
@@ -199,6 +200,9 @@ MonkeyResult monkeyAround(Session& session, std::uint32_t seed, double seconds, 
     }
     const std::uint64_t commits = session.profileCommits();
     rules.check(session, commits != lastCommits);
+    if (commits != lastCommits)
+      r.deepestLevel =
+          std::max(r.deepestLevel, engine.profileStore().getInt(keys::CurrentLevel.name, 1));
     lastCommits = commits;
     if (!rules.broken.empty()) {
       r.brokenAt = r.steps;
@@ -238,9 +242,9 @@ int runMonkey(const SessionOptions& given, const AutoplayOptions& options, std::
       const MonkeyResult r = monkeyAround(*session, options.seed, options.seconds, out);
       out << fmt::format(
           "monkey seed {}: {} steps ({:.0f} s), {} presses, {} texts typed, {} scene changes, {} "
-          "clock changes\n",
+          "clock changes, highest stored level {}\n",
           options.seed, r.steps, r.steps * session->engine().config().step, r.presses, r.typed,
-          r.sceneChanges, r.clockChanges);
+          r.sceneChanges, r.clockChanges, r.deepestLevel);
       if (r.brokenAt > 0) {
         out << fmt::format("broken at step {}: {}\n", r.brokenAt, r.broken);
         out << fmt::format("replay: vellicor autoplay --monkey --seed {} --seconds {:.3f}\n",

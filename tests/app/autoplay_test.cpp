@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -43,10 +44,18 @@ TEST(Autoplay, PlaysEveryLevelFromAFreshProfileToItsCompleteDialog) {
 
   EXPECT_EQ(r.completed, 15) << out.str();
   EXPECT_EQ(session->errorLines(), 0u) << session->firstError();
-  for (int level = 1; level <= 15; ++level)
-    EXPECT_NE(out.str().find("level " + std::to_string(level) + ": complete in "),
-              std::string::npos)
-        << out.str();
+  // One report line per level, in order, in the documented form.
+  std::istringstream lines(out.str());
+  int level = 0;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("level ", 0) == 0) {
+      ++level;
+      EXPECT_TRUE(std::regex_match(
+          line, std::regex("level " + std::to_string(level) +
+                           R"(: complete in \d+\.\d s game time, kills \d+/\d+, cash [+-]\d+)")))
+          << line;
+    }
+  EXPECT_EQ(level, 15) << out.str();
   EXPECT_EQ(keys::read(keys::totalLevels), 15);
   EXPECT_EQ(keys::read(keys::CurrentLevel), 16);
   EXPECT_GT(keys::read(keys::Cash), 0);
