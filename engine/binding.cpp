@@ -113,6 +113,7 @@ bool writeField(Component& c, const FieldInfo& f, std::size_t index, const Value
   }
   void* slot = slotOf(c, f, index);
   if (!slot) return false;
+  if (f.refuse && !f.refuse(v).empty()) return false;
   switch (f.kind) {
     case ValueKind::Bool:
       if (!std::holds_alternative<bool>(v)) return false;

@@ -66,6 +66,10 @@ struct FieldInfo {
   // ComponentRef slots: read the pointer, or store one (false when it is of another type).
   Component* (*loadRef)(void* slot) = nullptr;
   bool (*storeRef)(void* slot, Component* c) = nullptr;
+
+  // Optional range rule: says why a value of the right kind is refused (empty: accepted).
+  // Writing a refused value fails; the loader reports the reason.
+  std::string (*refuse)(const Value& v) = nullptr;
 };
 
 enum class ArgKind : std::uint8_t { None, Int, Float, String, Bool };
@@ -246,6 +250,12 @@ class BindingBuilder {
       f.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
     }
     table_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // Gives the field declared last a range rule (FieldInfo::refuse).
+  BindingBuilder& refusing(std::string (*why)(const Value& v)) {
+    table_.fields.back().refuse = why;
     return *this;
   }
 

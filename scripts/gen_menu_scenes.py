@@ -16,6 +16,8 @@ screen is a new function and an entry there; controls open and close screens thr
 import json
 import pathlib
 
+import ui_looks
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "scenes"
 
@@ -292,7 +294,7 @@ def top_bar():
 
 def main_panel():
     main = ITEMS + "/MainPanel"
-    skills = [button(f"Skill{s}", f"Skill {s + 1}", (0.5, 0), (-440 + 220 * s, 80), (180, 80),
+    skills = [button(f"Skill{s}", f"Skill {s + 1}", (0.5, 0), (-440 + 220 * s, 210), (180, 80),
                      [on_menu("SkillBtnClicked", s)]) for s in range(SKILLS)]
     return obj("MainPanel", comps=[comp("ActiveSwitch")], children=[
         text("Title", "White Vellicor", (0.5, 1), (0, -190), (1200, 140), font=88),
@@ -510,8 +512,8 @@ def animal_shop():
     """Browse with the arrows (the camera flies), buy with cash, select; Select leads on to the
     level selection, Skills to the skill shop."""
     here = ITEMS + "/AnimalShop"
-    picks = [button(f"Animal{n}", ANIMAL_NAMES[n - 1], (0.5, 0), (-440 + 220 * (n - 1), 250),
-                    (200, 70), [on_shop("PlayerTextureBtnClicked", n)])
+    picks = [button(f"Animal{n}", ANIMAL_NAMES[n - 1], (0.5, 0), (-400 + 200 * (n - 1), 250),
+                    (180, 70), [on_shop("PlayerTextureBtnClicked", n)])
              for n in range(1, ANIMALS + 1)]
     buy_dialog = obj("BuyDialog", active=False, children=[
         image("Panel", (0.5, 0.5), (0, 0), (800, 420), colour=(0.1, 0.1, 0.1)),
@@ -654,8 +656,8 @@ def menu_scene():
 
 
 def main():
-    write(SCENES / "loading.json", loading_scene())
-    write(SCENES / "main_menu.json", menu_scene())
+    write(SCENES / "loading.json", ui_looks.finish(loading_scene()))
+    write(SCENES / "main_menu.json", ui_looks.finish(menu_scene()))
 
 
 if __name__ == "__main__":

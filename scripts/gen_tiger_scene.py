@@ -14,6 +14,8 @@ import math
 import pathlib
 import sys
 
+import ui_looks
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "scenes"
 
@@ -712,7 +714,7 @@ CONTROL_RECTS = {
     "SprintButton": ((1, 0), (-140, 330), (120, 120)),
     "AttackButton": ((1, 0), (-140, 190), (150, 150)),
     "PauseButton": ((1, 1), (-70, -170), (80, 80)),
-    "Skill0": ((1, 0), (-560, 80), (90, 90)),
+    "Skill0": ((1, 0), (-800, 80), (90, 90)),
 }
 
 # The tutorial's steps: the control each reveals (a picture at the control's own place, so the
@@ -789,7 +791,7 @@ def canvas():
     for s in range(5):
         lock = image(f"Lock{s}", (0.5, 0.5), (0, 0), (90, 90), colour=(0.2, 0.2, 0.2),
                      sprite="lock")
-        offset = (-560 + 110 * s, 80)
+        offset = (-800 + 110 * s, 80)
         # A press uses the skill and starts the button's 20 s cool-down (its image refills).
         own = f"/Canvas/GameplayButtons/SkillButtons/Skill{s}"
         skill_buttons.append(button(
@@ -1099,7 +1101,7 @@ def main():
         write(SCENES / "prefabs" / f"{file}.json", data)
     for n in range(1, 16):
         write(SCENES / "tiger_scene" / "levels" / f"level{n:02d}.json", level_file(n))
-    write(SCENES / "tiger_scene" / "tiger_scene.json", scene(free_camera))
+    write(SCENES / "tiger_scene" / "tiger_scene.json", ui_looks.finish(scene(free_camera)))
 
 
 if __name__ == "__main__":

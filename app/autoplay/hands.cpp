@@ -1,6 +1,7 @@
 #include "app/autoplay/hands.h"
 
 #include "engine/engine.h"
+#include "engine/ui/ui_press.h"
 #include "platform/components/button.h"
 #include "platform/components/input_field.h"
 
@@ -9,9 +10,7 @@ namespace vel::autoplay {
 bool Hands::press(Button& button) {
   if (!button.interactable || !button.isActiveAndEnabled()) return false;
   ++presses_;
-  bool clicked = false;
-  engine_.guarded("press", button, [&] { clicked = button.click(); });
-  return clicked;
+  return pressButton(engine_, button) == PressOutcome::Clicked;
 }
 
 void Hands::type(InputField& field, const std::string& text) {

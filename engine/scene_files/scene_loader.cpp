@@ -684,6 +684,10 @@ void Loader::writeElement(Component& c, const FieldInfo& f, std::size_t index, c
     error(file, &node, fieldWhere(cn, fe, index), why);
     return;
   }
+  if (f.refuse && !(why = f.refuse(v)).empty()) {
+    error(file, &node, fieldWhere(cn, fe, index), why);
+    return;
+  }
   if (!writeField(c, f, slot, v))
     error(file, &node, fieldWhere(cn, fe, index), "the value cannot be stored");
 }

@@ -1,0 +1,100 @@
+// The shipped scenes' layouts: at 1280 x 720 and at 800 x 600 every widget lies inside the
+// canvas, and no two buttons of one screen overlap (a control inside another, such as a gift
+// button's badge, is part of it; two alternates in exactly the same place, such as Buy and
+// Select, are one control at a time).
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/registry.h"
+#include "engine/scene_catalog.h"
+#include "engine/scene_files/scene_loader.h"
+#include "engine/ui/ui_layout.h"
+#include "game/register_game_components.h"
+#include "platform/components/active_switch.h"
+#include "platform/components/button.h"
+#include "platform/components/image.h"
+#include "platform/object.h"
+
+namespace vel {
+namespace {
+
+std::string describe(const UiNode& n) {
+  std::ostringstream s;
+  s << n.object->path() << " at " << n.rect.x << "," << n.rect.y << " size " << n.rect.w << "x"
+    << n.rect.h;
+  return s.str();
+}
+
+// The screen a control belongs to: its nearest ancestor that opens and closes as one (an
+// ActiveSwitch) or covers what lies behind it (a dialog's dimming), else the topmost object
+// under the root.
+const GameObject* screenOf(const GameObject& o) {
+  const GameObject* top = &o;
+  for (const GameObject* p = o.parent(); p != nullptr; p = p->parent()) {
+    const Image* dim = p->get<Image>();
+    if (p->get<ActiveSwitch>() != nullptr || (dim != nullptr && dim->blocksPointer)) return p;
+    if (p->parent() != nullptr) top = p;
+  }
+  return top;
+}
+
+bool isAncestor(const GameObject& a, const GameObject& b) {
+  for (const GameObject* p = b.parent(); p != nullptr; p = p->parent())
+    if (p == &a) return true;
+  return false;
+}
+
+class SceneLayout : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SceneLayout, FitsTheCanvasWithoutOverlappingButtons) {
+  Engine engine(EngineConfig{});
+  registerEngineComponents(engine.registry());
+  registerGameComponents(engine.registry());
+  SceneCatalog catalog;
+  std::string error;
+  ASSERT_TRUE(catalog.read(VELLICOR_SCENES_DIR, error)) << error;
+  const int index = catalog.indexOf(GetParam());
+  ASSERT_GE(index, 0);
+  std::vector<std::string> errors;
+  auto scene = engine.newScene(GetParam());
+  ASSERT_TRUE(loadSceneFile(engine.registry(), *scene, catalog.directory,
+                            catalog.directory / catalog.files[index], errors))
+      << (errors.empty() ? "" : errors.front());
+
+  UiLayout layout;
+  for (auto [w, h] : {std::pair{1280.f, 720.f}, std::pair{800.f, 600.f}}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(w)) + "x" + std::to_string(static_cast<int>(h)));
+    layout.update(*scene, w, h);
+    ASSERT_FALSE(layout.nodes().empty());
+    std::vector<const UiNode*> buttons;
+    for (const UiNode& n : layout.nodes()) {
+      EXPECT_TRUE(n.rect.inside(layout.canvas())) << describe(n) << " leaves the canvas";
+      if (n.object->get<Button>() != nullptr) buttons.push_back(&n);
+    }
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+      for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+        const GameObject &a = *buttons[i]->object, &b = *buttons[j]->object;
+        if (screenOf(a) != screenOf(b) || isAncestor(a, b) || isAncestor(b, a)) continue;
+        const UiRect &ra = buttons[i]->rect, &rb = buttons[j]->rect;
+        if (ra.x == rb.x && ra.y == rb.y && ra.w == rb.w && ra.h == rb.h) continue;
+        EXPECT_FALSE(buttons[i]->rect.overlaps(buttons[j]->rect))
+            << describe(*buttons[i]) << " overlaps " << describe(*buttons[j]);
+      }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedScenes, SceneLayout,
+                         ::testing::Values("Loading", "MainMenu", "Tiger Scene"),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           for (char& c : n)
+                             if (c == ' ') c = '_';
+                           return n;
+                         });
+
+}  // namespace
+}  // namespace vel

@@ -1,0 +1,254 @@
+// The UI layer without a window: widget rectangles for any window size, the layout fields'
+// range rules, and a player's pointer, focus, back key and typing on a small screen.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/registry.h"
+#include "engine/scene_files/scene_loader.h"
+#include "engine/ui/ui_interaction.h"
+#include "engine/ui/ui_layout.h"
+#include "engine/ui/ui_press.h"
+#include "platform/components/button.h"
+#include "platform/components/input_field.h"
+#include "platform/object.h"
+#include "tests/support/temp_dir.h"
+
+namespace vel {
+namespace {
+
+class UiTest : public ::testing::Test {
+ protected:
+  UiTest() { registerEngineComponents(engine.registry()); }
+
+  // Loads `objects` (a JSON array) as a scene and starts it; the load errors land in errors.
+  bool load(const std::string& objects) {
+    const auto file = folder.path() / "scene.json";
+    std::ofstream(file) << R"({"objects": )" << objects << "}";
+    errors.clear();
+    auto scene = engine.newScene("Test");
+    if (!loadSceneFile(engine.registry(), *scene, folder.path(), file, errors)) return false;
+    engine.startScene(std::move(scene));
+    return true;
+  }
+  GameObject& at(const char* path) {
+    GameObject* o = engine.scene()->findPath(path);
+    EXPECT_NE(o, nullptr) << path;
+    return *o;
+  }
+  Engine engine{EngineConfig{}};
+  test::TempDir folder{"vellicor-ui"};
+  std::vector<std::string> errors;
+};
+
+std::string widget(const char* name, const char* fields, const char* children = "[]") {
+  return std::string(R"({"name": ")") + name + R"(", "components": [{"type": "Image", )" + fields +
+         R"(}], "children": )" + children + "}";
+}
+
+TEST_F(UiTest, RectanglesFollowAnchorPivotOffsetAndSpanForAnyWindow) {
+  ASSERT_TRUE(load(
+      "[" + widget("TopLeft", R"("anchor": [0, 1, 0], "pivot": [0, 1, 0],
+                                        "offset": [20, -10, 0], "size": [200, 100, 0])") +
+      "," +
+      widget("Centre", R"("size": [400, 200, 0])",
+             ("[" + widget("Child", R"("anchor": [1, 0, 0], "size": [40, 20, 0])") + "]").c_str()) +
+      "," + widget("Cover", R"("anchor": [0, 0, 0], "anchorMax": [1, 1, 0],
+                                            "size": [0, 0, 0])") +
+      "," + widget("Strip", R"("anchor": [0, 0, 0], "anchorMax": [1, 0, 0],
+                                            "pivot": [0.5, 0, 0], "size": [-0, 108, 0])") +
+      "]"))
+      << errors.front();
+  struct Case {
+    const char* path;
+    float w, h, scale;
+    UiRect want;
+  };
+  const Case cases[] = {
+      // 1280 x 720: two thirds of the reference, y down from the top.
+      {"/TopLeft", 1280, 720, 1, {13.333f, 6.667f, 133.333f, 66.667f}},
+      {"/Centre", 1280, 720, 1, {506.667f, 293.333f, 266.667f, 133.333f}},
+      {"/Centre/Child", 1280, 720, 1, {760, 420, 26.667f, 13.333f}},
+      {"/Cover", 1280, 720, 1, {0, 0, 1280, 720}},
+      {"/Strip", 1280, 720, 1, {0, 648, 1280, 72}},
+      // 800 x 600: the reference fits the width; edges stay on the window's edges.
+      {"/TopLeft", 800, 600, 1, {8.333f, 4.167f, 83.333f, 41.667f}},
+      {"/Cover", 800, 600, 1, {0, 0, 800, 600}},
+      {"/Strip", 800, 600, 1, {0, 555, 800, 45}},
+      // The player's UI scale enlarges widgets about their anchors.
+      {"/Centre", 1280, 720, 2, {373.333f, 226.667f, 533.333f, 266.667f}},
+  };
+  UiLayout layout;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " at " + std::to_string(c.w) + " scale " +
+                 std::to_string(c.scale));
+    layout.update(*engine.scene(), c.w, c.h, c.scale);
+    const UiNode* n = layout.find(at(c.path));
+    ASSERT_NE(n, nullptr);
+    EXPECT_NEAR(n->rect.x, c.want.x, 0.01f);
+    EXPECT_NEAR(n->rect.y, c.want.y, 0.01f);
+    EXPECT_NEAR(n->rect.w, c.want.w, 0.01f);
+    EXPECT_NEAR(n->rect.h, c.want.h, 0.01f);
+  }
+}
+
+TEST_F(UiTest, BadLayoutValuesAreRefusedWithTheirPlace) {
+  const struct {
+    const char* fields;
+    const char* where;
+  } cases[] = {
+      {R"("anchor": [1.5, 0, 0])", "Image.anchor"},
+      {R"("anchorMax": [0.5, 2, 0])", "Image.anchorMax"},
+      {R"("pivot": [-0.1, 0, 0])", "Image.pivot"},
+      {R"("size": [-10, 20, 0])", "Image.size"},
+      {R"("alpha": 1.5)", "Image.alpha"},
+      {R"("fillMethod": "diagonal")", "Image.fillMethod"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields);
+    EXPECT_FALSE(load("[" + widget("Bad", c.fields) + "]"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("/Bad"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(c.where), std::string::npos) << errors[0];
+  }
+}
+
+// A screen with two controls side by side, a locked one under them and a name field on top;
+// a hidden dialog over it all whose close control sits where the right control is.
+constexpr const char* kScreen = R"([
+  {"name": "Canvas", "children": [
+    {"name": "Menu", "children": [
+      {"name": "Left", "components": [{"type": "Button", "offset": [-300, 0, 0],
+        "size": [200, 100, 0], "onClick": [{"target": "/Marks/Left", "component": "ActiveSwitch",
+        "operation": "hide"}]}]},
+      {"name": "Right", "components": [{"type": "Button", "offset": [300, 0, 0],
+        "size": [200, 100, 0], "onClick": [{"target": "/Marks/Right",
+        "component": "ActiveSwitch", "operation": "hide"}]}]},
+      {"name": "Locked", "components": [{"type": "Button", "offset": [0, -300, 0],
+        "size": [200, 100, 0], "onClick": [{"target": "/Marks/Locked",
+        "component": "ActiveSwitch", "operation": "hide"}]}],
+        "children": [{"name": "Lock", "components": [{"type": "Image", "size": [200, 100, 0]},
+          {"type": "ClickBlocker", "blocked": ["/Canvas/Menu/Locked"]}]}]},
+      {"name": "Name", "components": [{"type": "InputField", "offset": [0, 300, 0],
+        "size": [400, 80, 0], "characterLimit": 4}]}
+    ]},
+    {"name": "Dialog", "active": false, "components": [{"type": "Image", "anchor": [0, 0, 0],
+      "anchorMax": [1, 1, 0], "size": [0, 0, 0], "blocksPointer": true}],
+      "children": [{"name": "CloseButton", "components": [{"type": "Button",
+        "offset": [300, 0, 0], "size": [200, 100, 0], "onClick": [{"target": "/Marks/Close",
+        "component": "ActiveSwitch", "operation": "hide"}]}]}]}
+  ]},
+  {"name": "Marks", "children": [
+    {"name": "Left", "components": [{"type": "ActiveSwitch"}]},
+    {"name": "Right", "components": [{"type": "ActiveSwitch"}]},
+    {"name": "Locked", "components": [{"type": "ActiveSwitch"}]},
+    {"name": "Close", "components": [{"type": "ActiveSwitch"}]}
+  ]}
+])";
+
+class UiScreen : public UiTest {
+ protected:
+  void SetUp() override { ASSERT_TRUE(load(kScreen)) << errors.front(); }
+  // Lays the screen out at 1280 x 720, as a window does every frame.
+  void frame() {
+    layout.update(*engine.scene(), 1280, 720);
+    ui.refresh(layout);
+  }
+  void click(float x, float y) {
+    frame();
+    ui.pointerMove(x, y);
+    ui.pointerDown(x, y);
+    ui.pointerUp(x, y);
+  }
+  bool pressed(const char* mark) {
+    return !at((std::string("/Marks/") + mark).c_str()).activeSelf();
+  }
+  UiLayout layout;
+  UiInteraction ui{engine};
+};
+
+// Centres at 1280 x 720: Left (440, 360), Right (840, 360), Locked (640, 560), Name (640, 160).
+TEST_F(UiScreen, ClicksHitTheTopmostControlAndALockBlocksItsControl) {
+  click(200, 100);  // nothing there
+  click(640, 560);  // the lock sign's blocker keeps its control from being pressed
+  EXPECT_FALSE(pressed("Locked"));
+  click(440, 360);
+  EXPECT_TRUE(pressed("Left"));
+  EXPECT_FALSE(pressed("Right"));
+
+  // Down on one control and up on another presses neither.
+  frame();
+  ui.pointerDown(840, 360);
+  ui.pointerUp(440, 360);
+  EXPECT_FALSE(pressed("Right"));
+
+  at("/Canvas/Dialog").setActive(true);
+  click(440, 360);  // the dialog's dimming covers the screen behind it
+  EXPECT_EQ(ui.hit(440, 360).button, nullptr);
+  EXPECT_TRUE(ui.hit(440, 360).blocked);
+  click(840, 360);
+  EXPECT_TRUE(pressed("Close"));
+  EXPECT_FALSE(pressed("Right"));
+}
+
+TEST_F(UiScreen, FocusMovesThroughTheShownControlsAndBackPressesTheDialogsClose) {
+  frame();
+  EXPECT_FALSE(ui.back());  // the screen has no back control: the game may take the key
+  ui.navigate(UiDirection::Right);
+  ASSERT_EQ(ui.focused(), at("/Canvas/Menu/Left").get<Button>());
+  ui.navigate(UiDirection::Right);
+  EXPECT_EQ(ui.focused(), at("/Canvas/Menu/Right").get<Button>());
+  ui.navigate(UiDirection::Down);  // the locked control below cannot take the focus
+  EXPECT_EQ(ui.focused(), at("/Canvas/Menu/Right").get<Button>());
+  ui.submit();
+  EXPECT_TRUE(pressed("Right"));
+
+  at("/Canvas/Dialog").setActive(true);
+  frame();
+  EXPECT_EQ(ui.focused(), nullptr);  // the focused control is covered now
+  std::vector<Button*> reachable;
+  ui.reachable(reachable);
+  EXPECT_EQ(reachable, std::vector<Button*>{at("/Canvas/Dialog/CloseButton").get<Button>()});
+  EXPECT_TRUE(ui.back());
+  EXPECT_TRUE(pressed("Close"));
+}
+
+TEST_F(UiScreen, TypedCharactersGoToTheEditedFieldUpToItsLimit) {
+  auto* field = at("/Canvas/Menu/Name").get<InputField>();
+  field->text = "old";
+  ui.typeCodepoint(U'x');  // no field is being edited
+  EXPECT_EQ(field->text, "old");
+  click(640, 160);
+  ASSERT_EQ(ui.editing(), field);
+  EXPECT_TRUE(ui.selectionAll());
+  for (char32_t c : {U'Z', U'o', U'ë', U'🐯', U'!'}) ui.typeCodepoint(c);  // typing replaces
+  EXPECT_EQ(field->text, "Zoë🐯");  // four characters: the limit
+  ui.erase();
+  EXPECT_EQ(field->text, "Zoë");
+  ui.erase();
+  EXPECT_EQ(field->text, "Zo");
+  ui.typeCodepoint(0x7F);  // control characters are not text
+  ui.typeCodepoint(0xD800);
+  EXPECT_EQ(field->text, "Zo");
+  ui.submit();  // Enter ends the edit
+  EXPECT_EQ(ui.editing(), nullptr);
+}
+
+TEST_F(UiScreen, EveryPressGoesThroughOnePathWithItsReason) {
+  auto* locked = at("/Canvas/Menu/Locked").get<Button>();
+  EXPECT_EQ(pressButton(engine, *locked), PressOutcome::NotInteractable);
+  auto* close = at("/Canvas/Dialog/CloseButton").get<Button>();
+  EXPECT_EQ(pressButton(engine, *close), PressOutcome::Hidden);
+  auto* left = at("/Canvas/Menu/Left").get<Button>();
+  left->setEnabled(false);
+  EXPECT_EQ(pressButton(engine, *left), PressOutcome::Disabled);
+  left->setEnabled(true);
+  EXPECT_EQ(pressButton(engine, *left), PressOutcome::Clicked);
+  EXPECT_TRUE(pressed("Left"));
+}
+
+}  // namespace
+}  // namespace vel
