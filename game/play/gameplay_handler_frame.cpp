@@ -62,6 +62,9 @@ void GameplayHandlerScript::revealTarget(int n) {
 }
 
 void GameplayHandlerScript::runLevelWatchers() {
+  // A completed level's number already names the next level, whose watchers would look for
+  // that level's objects under this one (a warning every frame).
+  if (outcome_ == Outcome::Completed) return;
   if (const auto* rules = gameplay::levelRules(curentLevel); rules && rules->watch)
     rules->watch(*this, currentKillCount);
 }
