@@ -5,6 +5,7 @@
 #include "app/window/window_command.h"
 
 #include <epoxy/gl.h>
+
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <fmt/format.h>
@@ -18,6 +19,7 @@
 
 #include "app/autoplay/bot_system.h"
 #include "app/commands.h"
+#include "app/data_dir.h"
 #include "app/play/play_store.h"
 #include "app/window/controls.h"
 #include "app/window/screenshot.h"
@@ -40,8 +42,9 @@ namespace {
 constexpr const char* kGameplayScene = "Tiger Scene";
 constexpr const char* kFirstScene = "Loading";
 
+// Beside the installed scenes, or the source tree's for a program run from its build folder.
 std::filesystem::path assetsDir() {
-  return std::filesystem::path(VELLICOR_ASSETS_DIR);
+  return dataDir() / "assets";
 }
 
 // The window's callbacks reach the run through the window's user pointer.
