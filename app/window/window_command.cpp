@@ -17,6 +17,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/cli/option_checks.h"
 #include "app/commands.h"
 #include "app/data_dir.h"
 #include "app/play/play_store.h"
@@ -69,14 +70,6 @@ void onMouse(GLFWwindow* w, int button, int action, int) {
 void onFocus(GLFWwindow* w, int focused) {
   auto* s = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
   if (s != nullptr && focused == GLFW_FALSE) s->focusLost = true;
-}
-
-LogLevel levelNamed(const std::string& name) {
-  return name == "trace"     ? LogLevel::Trace
-         : name == "debug"   ? LogLevel::Debug
-         : name == "warning" ? LogLevel::Warning
-         : name == "error"   ? LogLevel::Error
-                             : LogLevel::Info;
 }
 
 void commit(Engine& engine) {
@@ -178,8 +171,9 @@ class WindowRun {
     registerEngineComponents(engine->registry());
     registerGameComponents(engine->registry());
     if (options_.logFile.empty()) {
-      engine->logRecord().setSink(stderr, levelNamed(options_.logLevel));
-    } else if (!engine->logRecord().openSinkFile(options_.logFile, levelNamed(options_.logLevel))) {
+      engine->logRecord().setSink(stderr, logLevelNamed(options_.logLevel));
+    } else if (!engine->logRecord().openSinkFile(options_.logFile,
+                                                 logLevelNamed(options_.logLevel))) {
       error = "cannot write the log file " + options_.logFile;
       return nullptr;
     }
