@@ -26,9 +26,13 @@
 #include "engine/profile/profile_stores.h"
 #include "engine/registry.h"
 #include "engine/render/renderer.h"
+#include "engine/render/ui_pass.h"
+#include "engine/ui/ui_interaction.h"
+#include "engine/ui/ui_layout.h"
 #include "game/profile/profile_keys.h"
 #include "game/register_game_components.h"
 #include "platform/components/camera.h"
+#include "platform/components/joystick.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 
@@ -47,21 +51,100 @@ std::filesystem::path assetsDir() {
 // The window's callbacks reach the run through the window's user pointer.
 struct WindowState {
   devices::DeviceInput* devices = nullptr;
+  UiInteraction* ui = nullptr;
+  bool uiOwnsKeys = true;    // no level is being played under the UI (a menu, a dialog)
+  float pixelsPerPoint = 1;  // framebuffer pixels per window coordinate (high DPI)
   bool focusLost = false;
   bool overlay = false;
   int overlayKey = GLFW_KEY_F3;
 };
 
+// Keys the UI takes first: the arrows and Enter while it owns the keys, Esc when the shown
+// screen has a back control, Backspace while a field is edited. The rest go to the game.
+bool uiKey(WindowState& s, int key) {
+  UiInteraction& ui = *s.ui;
+  if (ui.editing() != nullptr) {
+    if (key == GLFW_KEY_BACKSPACE) ui.erase();
+    if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER || key == GLFW_KEY_ESCAPE)
+      ui.endEditing();
+    return true;  // typing is not playing
+  }
+  if (key == GLFW_KEY_ESCAPE) return ui.back();
+  if (!s.uiOwnsKeys) return false;
+  switch (key) {
+    case GLFW_KEY_UP:
+      ui.navigate(UiDirection::Up);
+      return true;
+    case GLFW_KEY_DOWN:
+      ui.navigate(UiDirection::Down);
+      return true;
+    case GLFW_KEY_LEFT:
+      ui.navigate(UiDirection::Left);
+      return true;
+    case GLFW_KEY_RIGHT:
+      ui.navigate(UiDirection::Right);
+      return true;
+    case GLFW_KEY_ENTER:
+    case GLFW_KEY_KP_ENTER:
+      ui.submit();
+      return true;
+    default:
+      return false;
+  }
+}
+
 void onKey(GLFWwindow* w, int key, int, int action, int) {
   auto* s = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
-  if (s == nullptr || action != GLFW_PRESS) return;
+  if (s == nullptr || (action != GLFW_PRESS && action != GLFW_REPEAT)) return;
+  if (s->ui != nullptr && uiKey(*s, key)) return;
+  if (action != GLFW_PRESS) return;
   if (s->devices) s->devices->noteDown(key);
   if (key == s->overlayKey) s->overlay = !s->overlay;
 }
 
+void onChar(GLFWwindow* w, unsigned int codepoint) {
+  auto* s = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
+  if (s != nullptr && s->ui != nullptr) s->ui->typeCodepoint(static_cast<char32_t>(codepoint));
+}
+
+void cursorAt(GLFWwindow* w, const WindowState& s, float& x, float& y) {
+  double cx = 0, cy = 0;
+  glfwGetCursorPos(w, &cx, &cy);
+  x = static_cast<float>(cx) * s.pixelsPerPoint;
+  y = static_cast<float>(cy) * s.pixelsPerPoint;
+}
+
+void onCursor(GLFWwindow* w, double, double) {
+  auto* s = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
+  if (s == nullptr || s->ui == nullptr) return;
+  float x = 0, y = 0;
+  cursorAt(w, *s, x, y);
+  s->ui->pointerMove(x, y);
+}
+
+// The left button goes to the UI first: a press on a control (or on a dialog's dimming) is a
+// click, not an attack.
 void onMouse(GLFWwindow* w, int button, int action, int) {
   auto* s = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
-  if (s != nullptr && s->devices && action == GLFW_PRESS) s->devices->noteDown(-2 - button);
+  if (s == nullptr) return;
+  if (s->ui != nullptr && button == GLFW_MOUSE_BUTTON_LEFT) {
+    float x = 0, y = 0;
+    cursorAt(w, *s, x, y);
+    const UiHit hit = s->ui->hit(x, y);
+    const bool onUi = hit.button != nullptr || hit.field != nullptr || hit.blocked;
+    if (action == GLFW_PRESS) s->ui->pointerDown(x, y);
+    if (action == GLFW_RELEASE) s->ui->pointerUp(x, y);
+    if (onUi) return;
+  }
+  if (s->devices && action == GLFW_PRESS) s->devices->noteDown(-2 - button);
+}
+
+// Whether a level is being played under the UI: a shown joystick that no dialog covers.
+bool levelUnderUi(const UiLayout& layout, const UiInteraction& ui) {
+  for (const UiNode& n : layout.nodes())
+    if (n.shown && n.object->get<Joystick>() != nullptr)
+      return !ui.hit(n.rect.x + n.rect.w / 2, n.rect.y + n.rect.h / 2).blocked;
+  return false;
 }
 
 void onFocus(GLFWwindow* w, int focused) {
@@ -203,6 +286,15 @@ class WindowRun {
     glfwSetKeyCallback(window_, onKey);
     glfwSetMouseButtonCallback(window_, onMouse);
     glfwSetWindowFocusCallback(window_, onFocus);
+    glfwSetCharCallback(window_, onChar);
+    glfwSetCursorPosCallback(window_, onCursor);
+    UiLayout uiLayout;
+    UiInteraction ui(*engine);
+    render::UiPass uiPass;
+    if (uiPass.init(VELLICOR_UI_FONT, error))
+      state.ui = &ui;
+    else
+      log("the UI cannot be drawn: " + error, LogLevel::Warning);
 
     const double step = engine->config().step;
     double accumulator = 0;
@@ -253,6 +345,17 @@ class WindowRun {
       int fw = 0, fh = 0;
       glfwGetFramebufferSize(window_, &fw, &fh);
       renderer.draw(*engine, fw, fh, animDt);
+      if (state.ui != nullptr && engine->scene() != nullptr) {
+        int ww = 0, wh = 0;
+        glfwGetWindowSize(window_, &ww, &wh);
+        state.pixelsPerPoint = ww > 0 ? static_cast<float>(fw) / static_cast<float>(ww) : 1;
+        uiLayout.update(*engine->scene(), static_cast<float>(fw), static_cast<float>(fh));
+        ui.refresh(uiLayout);
+        state.uiOwnsKeys = !levelUnderUi(uiLayout, ui);
+        render::UiLook look;
+        look.time = static_cast<float>(engine->unscaledTime());
+        uiPass.draw(*engine, uiLayout, &ui, fw, fh, look);
+      }
       if (state.overlay) {
         const auto& s = renderer.stats();
         renderer.drawText(
