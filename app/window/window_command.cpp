@@ -31,8 +31,11 @@
 #include "engine/ui/ui_layout.h"
 #include "game/profile/profile_keys.h"
 #include "game/register_game_components.h"
+#include "platform/components/button.h"
 #include "platform/components/camera.h"
+#include "platform/components/input_field.h"
 #include "platform/components/joystick.h"
+#include "platform/components/text.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 
@@ -57,6 +60,7 @@ struct WindowState {
   bool focusLost = false;
   bool overlay = false;
   int overlayKey = GLFW_KEY_F3;
+  bool screenshotAsked = false;  // F12
 };
 
 // Keys the UI takes first: the arrows and Enter while it owns the keys, Esc when the shown
@@ -100,6 +104,7 @@ void onKey(GLFWwindow* w, int key, int, int action, int) {
   if (action != GLFW_PRESS) return;
   if (s->devices) s->devices->noteDown(key);
   if (key == s->overlayKey) s->overlay = !s->overlay;
+  if (key == GLFW_KEY_F12) s->screenshotAsked = true;
 }
 
 void onChar(GLFWwindow* w, unsigned int codepoint) {
@@ -365,7 +370,17 @@ class WindowRun {
              fmt::format("{}x{}  voices {}", fw, fh, audio.voices())},
             fw, fh);
       }
-      writeStatus(*engine);
+      writeStatus(*engine, uiLayout, ui);
+      if (state.screenshotAsked && options_.frames == 0 && !options_.screenshot.empty()) {
+        state.screenshotAsked = false;
+        std::vector<std::uint8_t> rgb;
+        renderer.readPixels(fw, fh, rgb);
+        const std::string tmp = options_.screenshot + ".tmp.png";
+        if (writePng(tmp, fw, fh, rgb)) {
+          std::error_code ec;
+          std::filesystem::rename(tmp, options_.screenshot, ec);
+        }
+      }
 
       if (options_.frames > 0 && displayed >= options_.frames) {
         if (!options_.screenshot.empty()) {
@@ -388,16 +403,42 @@ class WindowRun {
     return 0;
   }
 
-  void writeStatus(Engine& engine) {
+  // The status file, rewritten every frame for tests that drive the window: the frame, the
+  // time and the player's position (or "none"), the scene, then one line per control a player
+  // can press ("button X Y W H PATH"), per shown text ("text X Y W H PATH") and per input
+  // field ("field X Y W H PATH", a tab, its text), in pixels.
+  void writeStatus(Engine& engine, const UiLayout& layout, const UiInteraction& ui) {
     if (options_.statusFile.empty() || engine.scene() == nullptr) return;
     GameObject* player = engine.scene()->findPath("/Player");
-    if (player == nullptr) return;
-    const Vec3 p = player->position();
     const std::string tmp = options_.statusFile + ".tmp";
     {
       std::ofstream out(tmp);
-      out << fmt::format("frame {} time {:.3f} player {:.3f} {:.3f} {:.3f}\n", engine.frameCount(),
-                         engine.scaledTime(), p.x, p.y, p.z);
+      out << fmt::format("frame {} time {:.3f} player ", engine.frameCount(), engine.scaledTime());
+      if (player != nullptr) {
+        const Vec3 p = player->position();
+        out << fmt::format("{:.3f} {:.3f} {:.3f}\n", p.x, p.y, p.z);
+      } else {
+        out << "none none none\n";
+      }
+      out << "scene " << engine.scene()->name << "\n";
+      std::vector<Button*> buttons;
+      ui.reachable(buttons);
+      for (const UiNode& n : layout.nodes()) {
+        if (!n.shown) continue;
+        const char* kind = nullptr;
+        if (auto* b = n.object->get<Button>();
+            b != nullptr && std::find(buttons.begin(), buttons.end(), b) != buttons.end())
+          kind = "button";
+        else if (auto* t = n.object->get<Text>();
+                 t != nullptr && t->isActiveAndEnabled() && !t->text.empty())
+          kind = "text";
+        const auto* field = n.object->get<InputField>();
+        if (field != nullptr && field->isActiveAndEnabled()) kind = "field";
+        if (kind != nullptr)
+          out << fmt::format("{} {:.0f} {:.0f} {:.0f} {:.0f} {}", kind, n.rect.x, n.rect.y,
+                             n.rect.w, n.rect.h, n.object->path())
+              << (field != nullptr ? "\t" + field->text : std::string()) << "\n";
+      }
     }
     std::error_code ec;
     std::filesystem::rename(tmp, options_.statusFile, ec);

@@ -254,6 +254,28 @@ void UiPass::draw(Engine& engine, const UiLayout& layout, const UiInteraction* i
           const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
           tri(cx, r.y, r.x + r.w, cy, cx, r.y + r.h, c);
           tri(cx, r.y, cx, r.y + r.h, r.x, cy, c);
+        } else if (img->sprite.rfind("flag", 0) == 0) {
+          // Four made-up banners, three stripes each.
+          static const Colour kStripes[4][3] = {
+              {{0.1f, 0.4f, 0.8f, 1}, {1, 1, 1, 1}, {0.8f, 0.1f, 0.1f, 1}},
+              {{0.1f, 0.6f, 0.2f, 1}, {1, 0.85f, 0.1f, 1}, {0.1f, 0.6f, 0.2f, 1}},
+              {{0.9f, 0.5f, 0.1f, 1}, {1, 1, 1, 1}, {0.1f, 0.5f, 0.2f, 1}},
+              {{0.1f, 0.1f, 0.1f, 1}, {0.8f, 0.1f, 0.1f, 1}, {1, 0.8f, 0.1f, 1}}};
+          const auto& st = kStripes[(img->sprite.back() - '0') & 3];
+          for (int k = 0; k < 3; ++k)
+            rect({r.x, r.y + r.h * static_cast<float>(k) / 3, r.w, r.h / 3}, st[k]);
+        } else if (img->sprite == "paw") {
+          const float u = std::min(r.w, r.h), cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+          disc(cx, cy + u * 0.15f, u * 0.26f, c);
+          for (int t = 0; t < 4; ++t)
+            disc(cx + u * (-0.33f + 0.22f * static_cast<float>(t)),
+                 cy - u * (t == 0 || t == 3 ? 0.12f : 0.3f), u * 0.11f, c);
+        } else if (img->sprite == "clock") {
+          const float u = std::min(r.w, r.h), cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+          disc(cx, cy, u / 2, c);
+          disc(cx, cy, u * 0.4f, {0.1f, 0.1f, 0.1f, c.a});
+          rect({cx - u * 0.03f, cy - u * 0.3f, u * 0.06f, u * 0.3f}, c);
+          rect({cx, cy - u * 0.03f, u * 0.22f, u * 0.06f}, c);
         } else if (img->sprite == "lock") {
           rect(r, {0, 0, 0, 0.55f * c.a});
           const float u = std::min(r.w, r.h);
