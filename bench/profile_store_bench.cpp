@@ -1,6 +1,7 @@
 // The profile store's costs on the game's hot paths: a read served from the cache, and the
 // end-of-frame commit of one written key.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,14 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The calling thread's processor time, in microseconds: a commit's own work, without the
+// time the thread waited for the processor or the disk.
+double threadMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
 
 // A profile in a folder of its own with a hundred keys, like a played-through game; the folder
 // goes when the benchmark ends.
@@ -73,6 +82,8 @@ BENCHMARK(BM_ProfileWriteAndCommitOneKey);
 // the slowest commit is the frame hitch a player would feel, so it is reported beside the
 // median and the 99th and 99.9th percentiles (counters in microseconds). The engine
 // checkpoints the profile at scene changes; the run does so every 1,000 commits, untimed.
+// "max_cpu_us" is the slowest commit's own processor time: on a shared machine the wall-clock
+// maximum also holds the times the thread was not running.
 void BM_ProfileSlowestCommit(benchmark::State& state) {
   BenchProfile profile;
   auto* store = profile.store();
@@ -84,13 +95,16 @@ void BM_ProfileSlowestCommit(benchmark::State& state) {
   const char* const keys[] = {"Cash",   "Diamond", "Experience",   "AnimalsKilled",
                               "Hunted", "FoxKill", "CurrentLevel", "Stamina"};
   std::vector<double> micros(commits);
+  double maxCpu = 0;
   std::int32_t value = 0;
   for (auto _ : state) {
     for (std::size_t c = 0; c < commits; ++c) {
       ++value;
       for (const char* key : keys) store->setInt(key, value);
       const auto start = std::chrono::steady_clock::now();
+      const double cpuStart = threadMicros();
       store->commit();
+      maxCpu = std::max(maxCpu, threadMicros() - cpuStart);
       micros[c] =
           std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
               .count();
@@ -104,6 +118,7 @@ void BM_ProfileSlowestCommit(benchmark::State& state) {
   state.counters["p99_us"] = micros[commits * 99 / 100];
   state.counters["p999_us"] = micros[commits * 999 / 1000];
   state.counters["max_us"] = micros.back();
+  state.counters["max_cpu_us"] = maxCpu;
 }
 BENCHMARK(BM_ProfileSlowestCommit)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -141,6 +141,11 @@ void Engine::startScene(std::unique_ptr<Scene> scene) {
   unloadScene();
   scene_ = std::move(scene);
   scene_->building = false;
+  // Room for every component and object of the scene in the lists that play fills.
+  std::size_t components = 0;
+  for (const auto& [type, list] : scene_->byType_) components += list.size();
+  lifecycle_.reserve(components);
+  walk_.reserve(scene_->objects_.size());
   // Activation for every enabled component of every shown object, in scene order...
   for (const auto& o : scene_->objects_)
     for (auto& c : EngineAccess::components(*o)) references_.noteAll(*c);
@@ -292,9 +297,9 @@ bool Engine::isRunning(const GameObject& o) const {
 
 void Engine::objectActivated(GameObject& o) {
   if (!isRunning(o)) return;
-  std::vector<GameObject*> order;
-  collectSubtree(o, order, true);
-  for (GameObject* x : order) {
+  const SubtreeWalk order(walk_, o, true);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    GameObject* x = order[k];
     if (x->destroyed() || !x->activeInHierarchy()) continue;  // a hook hid it meanwhile
     auto& comps = EngineAccess::components(*x);
     for (std::size_t i = 0; i < comps.size(); ++i) {
@@ -307,9 +312,9 @@ void Engine::objectActivated(GameObject& o) {
 void Engine::objectDeactivated(GameObject& o) {
   if (!isRunning(o)) return;
   // Every object of the subtree that was shown is leaving the hierarchy now.
-  std::vector<GameObject*> order;
-  collectSubtree(o, order, false);
-  for (GameObject* x : order) {
+  const SubtreeWalk order(walk_, o, false);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    GameObject* x = order[k];
     for (auto& c : EngineAccess::components(*x))
       if (EngineAccess::live(*c) && !EngineAccess::shouldBeLive(*c)) lifecycle_.goDead(*c);
     scheduler_.stopSequencesOf(*x);

@@ -169,6 +169,7 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   Lifecycle lifecycle_;
   SceneReferences references_;
+  std::vector<GameObject*> walk_;  // the objects of the subtrees being shown, hidden or destroyed
   std::vector<GameObject*> destroyed_;  // roots of the subtrees destroyed this frame
   bool loading_ = false;
 

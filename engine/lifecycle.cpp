@@ -94,6 +94,11 @@ void Lifecycle::forget(Component& c) {
   lateUpdaters_.remove(c, EngineAccess::lateSlot(c));
 }
 
+void Lifecycle::reserve(std::size_t components) {
+  for (auto* list : {&pendingStarts_, &startsNow_, &updaters_.entries, &lateUpdaters_.entries})
+    list->reserve(components);
+}
+
 void Lifecycle::clear() {
   pendingStarts_.clear();
   startsNow_.clear();

@@ -24,6 +24,8 @@ class Lifecycle {
   // The component leaves the scene for good: no list refers to it any more.
   void forget(Component& c);
   void clear();
+  // Room for this many live components, so that showing objects in play grows no list.
+  void reserve(std::size_t components);
 
  private:
   // Entries of components that stopped are null until the list is compacted.

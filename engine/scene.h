@@ -54,4 +54,25 @@ class Scene {
 // `shownOnly`, skipping hidden and destroyed subtrees.
 void collectSubtree(GameObject& root, std::vector<GameObject*>& out, bool shownOnly);
 
+// A subtree's objects (as collectSubtree gives them), appended to a reused stack and taken off
+// again when done, so that showing, hiding and destroying allocate nothing once the stack has
+// grown. A walk started by a hook meanwhile stacks above and is gone before this one goes on.
+class SubtreeWalk {
+ public:
+  SubtreeWalk(std::vector<GameObject*>& stack, GameObject& root, bool shownOnly)
+      : stack_(stack), base_(stack.size()) {
+    collectSubtree(root, stack, shownOnly);
+    end_ = stack.size();
+  }
+  SubtreeWalk(const SubtreeWalk&) = delete;
+  SubtreeWalk& operator=(const SubtreeWalk&) = delete;
+  ~SubtreeWalk() { stack_.resize(base_); }
+  std::size_t size() const { return end_ - base_; }
+  GameObject* operator[](std::size_t i) const { return stack_[base_ + i]; }
+
+ private:
+  std::vector<GameObject*>& stack_;
+  std::size_t base_, end_;
+};
+
 }  // namespace vel

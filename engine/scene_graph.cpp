@@ -77,6 +77,12 @@ void GameObject::markPoseDirty() {
   childrenDirty_ = true;
 }
 
+namespace {
+bool unturnedAndUnscaled(const Quat& r, const Vec3& s) {
+  return r.w == 1 && r.x == 0 && r.y == 0 && r.z == 0 && s.x == 1 && s.y == 1 && s.z == 1;
+}
+}  // namespace
+
 void GameObject::updatePose() const {
   if (!parent_) {
     worldPosition_ = localPosition_;
@@ -86,9 +92,17 @@ void GameObject::updatePose() const {
     const Vec3 pp = parent_->position();  // brings the parent up to date first
     const Quat& pr = parent_->worldRotation_;
     const Vec3& ps = parent_->worldScale_;
-    worldPosition_ = pp + pr.rotate(ps.mul(localPosition_));
-    worldRotation_ = (pr * localRotation_).normalized();
-    worldScale_ = ps.mul(localScale_);
+    if (unturnedAndUnscaled(pr, ps)) {
+      // Most parents (level roots, target groups) only place their children: the same values
+      // as below without the arithmetic that changes nothing.
+      worldPosition_ = pp + localPosition_;
+      worldRotation_ = localRotation_.normalized();
+      worldScale_ = localScale_;
+    } else {
+      worldPosition_ = pp + pr.rotate(ps.mul(localPosition_));
+      worldRotation_ = (pr * localRotation_).normalized();
+      worldScale_ = ps.mul(localScale_);
+    }
     parent_->childrenDirty_ = false;
   }
   poseDirty_ = false;
@@ -99,7 +113,12 @@ void GameObject::setPosition(Vec3 world) {
     setLocalPosition(world);
     return;
   }
-  Vec3 rel = parent_->rotation().inverse().rotate(world - parent_->position());
+  const Vec3 pp = parent_->position();
+  if (unturnedAndUnscaled(parent_->worldRotation_, parent_->worldScale_)) {
+    setLocalPosition(world - pp);  // no parent-space round trip
+    return;
+  }
+  Vec3 rel = parent_->rotation().inverse().rotate(world - pp);
   const Vec3 s = parent_->lossyScale();
   auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
   setLocalPosition({safeDiv(rel.x, s.x), safeDiv(rel.y, s.y), safeDiv(rel.z, s.z)});
@@ -257,21 +276,26 @@ void collectSubtree(GameObject& root, std::vector<GameObject*>& out, bool shownO
 // ---- helpers -------------------------------------------------------------------------------
 
 GameObject* childAt(GameObject* from, std::initializer_list<int> path) {
+  // The steps walked, as "/1/0", built only for a warning (the walk itself runs every frame).
+  auto steps = [&path](std::size_t n) {
+    std::string s;
+    for (int i : path) {
+      if (n-- == 0) break;
+      s += "/" + std::to_string(i);
+    }
+    return s;
+  };
   if (!from) {
-    logWarning("missing object: cannot follow child path " + [&] {
-      std::string s;
-      for (int i : path) s += "/" + std::to_string(i);
-      return s;
-    }());
+    logWarning("missing object: cannot follow child path " + steps(path.size()));
     return nullptr;
   }
   GameObject* o = from;
-  std::string walked;
+  std::size_t walked = 0;
   for (int i : path) {
     GameObject* next = i >= 0 ? o->child(static_cast<std::size_t>(i)) : nullptr;
-    walked += "/" + std::to_string(i);
+    ++walked;
     if (!next) {
-      logWarning(from->path() + ": no child at " + walked + " (" + o->path() + " has " +
+      logWarning(from->path() + ": no child at " + steps(walked) + " (" + o->path() + " has " +
                  std::to_string(o->childCount()) + " children)");
       return nullptr;
     }

@@ -14,18 +14,41 @@ namespace {
 constexpr double kEpsilon = 1e-9;
 }  // namespace
 
+// Room for the calls and sequences of a busy level, so that play does not grow the lists.
+Scheduler::Scheduler() {
+  calls_.reserve(256);
+  due_.reserve(256);
+  sequences_.reserve(256);
+}
+
 void Scheduler::requestCall(Component& c, std::string_view operation, double dueAt,
                             std::uint64_t frame) {
-  calls_.push_back({&c, std::string(operation), dueAt, nextOrder_++, frame});
+  // The name as the binding table spells it (the tables live as long as the program); only a
+  // name the table lacks is kept here, for the diagnostic when the call fires. The call is
+  // still resolved when it fires.
+  std::string_view name;
+  if (const OperationInfo* op = c.classBinding().operation(operation)) {
+    name = op->name;
+  } else {
+    auto kept = names_.find(operation);
+    if (kept == names_.end()) kept = names_.emplace(operation).first;
+    name = *kept;
+  }
+  calls_.push_back({&c, name, dueAt, nextOrder_++, frame});
 }
 
 void Scheduler::runDueCalls(double now, std::uint64_t frame) {
+  // The due calls move to due_, the others close up in order (a stable partition without the
+  // temporary buffer of std::stable_partition).
   due_.clear();
-  auto firstNotDue = std::stable_partition(calls_.begin(), calls_.end(), [&](const Call& c) {
-    return c.dueAt > now + kEpsilon || c.requestedIn >= frame;
-  });
-  std::move(firstNotDue, calls_.end(), std::back_inserter(due_));
-  calls_.erase(firstNotDue, calls_.end());
+  std::size_t kept = 0;
+  for (Call& call : calls_) {
+    if (call.dueAt > now + kEpsilon || call.requestedIn >= frame)
+      calls_[kept++] = call;
+    else
+      due_.push_back(call);
+  }
+  calls_.resize(kept);
   std::sort(due_.begin(), due_.end(), [](const Call& a, const Call& b) {
     return a.dueAt != b.dueAt ? a.dueAt < b.dueAt : a.order < b.order;
   });
@@ -36,7 +59,7 @@ void Scheduler::runDueCalls(double now, std::uint64_t frame) {
     const OperationInfo* op = c.classBinding().operation(call.operation);
     if (op == nullptr) {
       logWarning(c.classBinding().typeName + " on " + c.object().path() + ": no operation \"" +
-                 call.operation + "\" for a delayed call");
+                 std::string(call.operation) + "\" for a delayed call");
       continue;
     }
     callOperation(c, *op, Arg{});

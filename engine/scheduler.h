@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/sequence.h"
@@ -15,6 +16,7 @@ class GameObject;
 
 class Scheduler {
  public:
+  Scheduler();
   // `frame` is the number of the frame running when the call is requested (or of the last one,
   // between frames).
   void requestCall(Component& c, std::string_view operation, double dueAt, std::uint64_t frame);
@@ -42,7 +44,7 @@ class Scheduler {
  private:
   struct Call {
     Component* target;
-    std::string operation;
+    std::string_view operation;  // the binding table's own name, or one kept in names_
     double dueAt;
     std::uint64_t order;
     std::uint64_t requestedIn;  // frame number
@@ -52,6 +54,13 @@ class Scheduler {
     Sequence::Handle handle;
     std::uint64_t order;
   };
+  // The names requested that no binding table has, kept for good (they are few), so that a
+  // request copies no string once its name has been seen.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_set<std::string, NameHash, std::equal_to<>> names_;
   std::vector<Call> calls_;
   std::vector<Call> due_;  // reused each frame
   std::vector<Running> sequences_;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/engine.h"
+#include "engine/ui/ui_press.h"
 #include "platform/components/button.h"
 #include "platform/components/controller_event.h"
 #include "platform/components/orbit_camera.h"
@@ -50,17 +51,13 @@ bool pressControl(Engine& engine, std::string_view operation, std::string_view a
       if (b->operations[i] != operation) continue;
       const std::string_view arg = i < b->arguments.size() ? std::string_view(b->arguments[i]) : "";
       if (!argument.empty() && arg != argument) continue;
-      if (b->click()) return true;
+      if (pressButton(engine, *b) == PressOutcome::Clicked) return true;
     }
   }
   return false;
 }
 
 void GameControls::apply(devices::DeviceInput& devices, Engine& engine) {
-  StateInput& in = engine.inputState();
-  for (const char* a : {"Horizontal", "Vertical", "Mouse X", "Mouse Y"})
-    in.setAxis(a, devices.axis(a));
-  in.setKey("Attack", devices.held("Attack"));
   if (engine.scene() == nullptr) return;
 
   const bool sprint = devices.held("Sprint");
@@ -72,7 +69,7 @@ void GameControls::apply(devices::DeviceInput& devices, Engine& engine) {
     }
   }
   for (const ActionControls& a : kActions) {
-    if (!devices.pressed(a.action)) continue;
+    if (!devices.takePressed(a.action)) continue;
     for (const char* op : a.operations)
       if (op != nullptr && pressControl(engine, op, a.argument)) break;
   }
@@ -86,7 +83,8 @@ void GameControls::steerCamera(devices::DeviceInput& devices, Engine& engine, fl
   if (engine.scene() == nullptr) return;
   auto* orbit = scene::find<OrbitCamera>();
   if (orbit == nullptr || !orbit->isActiveAndEnabled()) return;
-  const float dx = devices.lookX(), dy = devices.lookY();
+  float dx = 0, dy = 0;
+  devices.takeLook(dx, dy);
   const bool looking = std::abs(dx) + std::abs(dy) > 0;
   orbit->horizontalAxis = wrapDegrees(orbit->horizontalAxis + dx);
   orbit->verticalAxis = std::clamp(orbit->verticalAxis + dy, 5.0f, 70.0f);

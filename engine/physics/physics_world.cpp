@@ -139,7 +139,10 @@ struct PhysicsWorld::Impl {
   std::vector<const Collider*> warnedNonFinite;
   float inverseCellSize = 1;
 
+  std::size_t reservedFor = 0;  // the collider count the buffers have room for
+
   void refreshClasses(const Scene& s);
+  void reserveFor(std::size_t colliders);
   void move(float dt);
   std::size_t liveTriggers() const;
   void gather();
@@ -178,6 +181,29 @@ void PhysicsWorld::Impl::refreshClasses(const Scene& s) {
             [](const ClassList& l, const ClassList& r) { return moverBefore(l.type, r.type); });
   std::sort(colliders.begin(), colliders.end(),
             [](const ClassList& l, const ClassList& r) { return colliderBefore(l.type, r.type); });
+}
+
+// Room in every buffer for twice the colliders there are, so that steps do not allocate when
+// contacts begin and end or a few colliders are added; a trigger is given up to 4 cells.
+void PhysicsWorld::Impl::reserveFor(std::size_t colliders) {
+  if (colliders <= reservedFor) return;
+  reservedFor = 2 * colliders;
+  const std::size_t n = reservedFor;
+  entries.reserve(n);
+  byAddress.reserve(n);
+  scratch.reserve(n);
+  smallTriggers.reserve(n);
+  largeTriggers.reserve(n);
+  for (auto* v : {&found, &enters, &exits}) v->reserve(n);
+  for (auto* v : {&current, &previous, &begun, &ended}) v->reserve(n);
+  changes.exits.reserve(n);
+  changes.enters.reserve(n);
+  refs.reserve(4 * n);
+  sorted.reserve(4 * n);
+  refSlot.reserve(4 * n);
+  std::size_t slots = 16;
+  while (slots < 8 * n) slots *= 2;
+  table.reserve(slots);
 }
 
 // By index: a mover may add components, which keeps the lists valid but not their ends.
@@ -472,6 +498,9 @@ const ContactChanges& PhysicsWorld::step(Scene& scene, float deltaTime) {
   m.changes.enters.clear();
   if (!std::isfinite(deltaTime) || deltaTime < 0) deltaTime = 0;
   m.refreshClasses(scene);
+  std::size_t colliders = 0;
+  for (const Impl::ClassList& type : m.colliders) colliders += type.components->size();
+  m.reserveFor(colliders);
 
   // (1) Motion.
   m.move(deltaTime);
@@ -501,6 +530,7 @@ void PhysicsWorld::clear() {
   Impl& m = *impl_;
   m.scene = nullptr;
   m.classesSeen = 0;
+  m.reservedFor = 0;
   m.movers.clear();
   m.colliders.clear();
   m.entries.clear();

@@ -1,6 +1,7 @@
 // The end of a level (completion and failure), the in-level dialogs, the rewarded video and
 // the skill effects.
 #include "game/play/gameplay_handler_helpers.h"
+#include "game/play/gameplay_handler_levels.h"
 #include "game/play/gameplay_handler_script.h"
 #include "game/profile/profile_keys.h"
 #include "platform/components/text.h"
@@ -34,52 +35,11 @@ void GameplayHandlerScript::Comp() {
   }
   if (outcome_ == Outcome::Open) outcome_ = Outcome::Completing;
 
+  // The level's closing touches; levels without any wait a second before Final.
   float finalDelay = 1;
-  switch (curentLevel) {
-    case 1:
-    case 2:
-      gameplay::enableController(Player, false);
-      break;
-    case 5:
-      vel::hide(GameplayButtons);
-      vel::hide(Player);
-      vel::show(levelChild({3}));
-      vel::hide(levelChild({1}));
-      finalDelay = 5;
-      break;
-    case 7:
-      vel::hide(GameplayButtons);
-      break;
-    case 8:
-      vel::hide(GameplayButtons);
-      finalDelay = 5;
-      break;
-    case 9:
-      vel::hide(GameplayButtons);
-      vel::show(levelChild({4}));
-      vel::hide(levelChild({1}));
-      vel::hide(levelChild({3}));
-      vel::hide(Player);
-      finalDelay = 5;
-      break;
-    case 10:
-      vel::hide(GameplayButtons);
-      vel::show(levelChild({2}));
-      vel::hide(Player);
-      finalDelay = 4;
-      break;
-    case 11:
-    case 12:
-    case 14:
-      finalDelay = 5;
-      break;
-    case 13:
-    case 15:
-      vel::hide(GameplayButtons);
-      finalDelay = 5;
-      break;
-    default:
-      break;  // levels 3, 4 and 6 have no closing touches
+  if (const auto* rules = gameplay::levelRules(curentLevel)) {
+    if (rules->closing) rules->closing(*this);
+    finalDelay = rules->closingDelay;
   }
   invokeAfter("Final", finalDelay);
   gameplay::play(CompleteSound);

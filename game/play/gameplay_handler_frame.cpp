@@ -1,6 +1,7 @@
 // The per-frame update: the level timer, the wild animals' movement, the stamina drain and the
-// per-level watchers that react to the kill count.
+// level's watcher that reacts to the kill count (its row of the levels' table).
 #include "game/play/gameplay_handler_helpers.h"
+#include "game/play/gameplay_handler_levels.h"
 #include "game/play/gameplay_handler_script.h"
 #include "platform/components/image.h"
 #include "platform/components/text.h"
@@ -61,55 +62,9 @@ void GameplayHandlerScript::revealTarget(int n) {
 }
 
 void GameplayHandlerScript::runLevelWatchers() {
-  const std::int32_t kills = currentKillCount;
-  switch (curentLevel) {
-    case 7:
-      if (kills == 1) {
-        gameplay::enableMarker(levelChild({1, 1, 0}));
-        vel::show(levelChild({1, 1, 0, 4}));
-      }
-      if (kills == 2) {
-        gameplay::enableMarker(levelChild({1, 2, 0}));
-        vel::show(levelChild({1, 2, 0, 4}));
-      }
-      break;
-    case 9:
-      if (kills == 1)
-        invokeAfter("tiger1", 1.5f);
-      else if (kills == 2)
-        invokeAfter("tiger2", 1.5f);
-      else if (kills == 3)
-        invokeAfter("tiger3", 1.5f);
-      break;
-    case 10:
-      for (int n = 1; n <= 4; ++n)
-        if (kills == n) revealTarget(n);
-      break;
-    case 13:
-      if (kills == 1) {
-        gameplay::enableMarker(levelChild({1, 1, 0}));
-        vel::show(levelChild({1, 1, 0, 4}));
-      }
-      break;
-    case 14:
-      if (kills == 1) {
-        vel::GameObject* group = levelChild({2});
-        vel::show(group);
-        gameplay::enableMarker(group);
-        vel::show(levelChild({2, 1}));
-        currentKillCount = 0;  // the kill text keeps showing the 1
-      }
-      break;
-    case 15:
-      for (int n = 1; n <= 3; ++n)
-        if (kills == n) revealTarget(n);
-      if (kills == 4 && !level15Requested_) {
-        level15Requested_ = true;
-        invokeAfter("level15", 2);
-        invokeAfter("Comp", 1);
-      }
-      break;
-    default:
-      break;
-  }
+  // A completed level's number already names the next level, whose watchers would look for
+  // that level's objects under this one (a warning every frame).
+  if (outcome_ == Outcome::Completed) return;
+  if (const auto* rules = gameplay::levelRules(curentLevel); rules && rules->watch)
+    rules->watch(*this, currentKillCount);
 }

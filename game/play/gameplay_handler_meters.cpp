@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "game/play/gameplay_handler_helpers.h"
+#include "game/play/gameplay_handler_levels.h"
 #include "game/play/gameplay_handler_script.h"
 #include "game/profile/profile_keys.h"
 #include "platform/components/animal_controller.h"
@@ -107,21 +108,11 @@ void GameplayHandlerScript::UpdateKillCount(std::int32_t val) {
     TargetCount->setText(vel::decimal(currentKillCount) + " / " +
                          vel::decimal(LevelWiseTotalKillCount));
   if (currentKillCount != LevelWiseTotalKillCount) return;
-  switch (curentLevel) {
-    case 1:
-      invokeAfter("level1", 2);
-      break;
-    case 4:
-      invokeAfter("level4", 2);
-      invokeAfter("Comp", 4);
-      break;
-    case 8:
-    case 11:
-    case 14:
-      break;  // these levels end by other means
-    default:
-      invokeAfter("Comp", 2);
-      break;
+  // The level's own step; without a level set up the count completes as most levels do.
+  if (const auto* rules = gameplay::levelRules(curentLevel)) {
+    if (rules->targetReached) rules->targetReached(*this);
+  } else {
+    invokeAfter("Comp", 2);
   }
 }
 

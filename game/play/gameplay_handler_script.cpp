@@ -1,7 +1,7 @@
 #include "game/play/gameplay_handler_script.h"
 
+#include "game/play/gameplay_handler_levels.h"
 #include "game/profile/profile_keys.h"
-#include "game/wildlife/enemy_script.h"
 #include "platform/binding.h"
 #include "platform/components/audio_source.h"
 #include "platform/components/camera.h"
@@ -201,24 +201,10 @@ void GameplayHandlerScript::onStart() {
 }
 
 void GameplayHandlerScript::levelStartSetup() {
-  if (curentLevel == 9) {
-    // Each ibex of level 9 reacts to its own tiger instead of the player.
-    for (long i = 0; i < 3; ++i) {
-      vel::GameObject* prey = vel::elementAt(ibex, i, "GameplayHandlerScript.ibex");
-      vel::GameObject* hunter = vel::elementAt(Tigers9, i, "GameplayHandlerScript.Tigers9");
-      if (prey == nullptr) continue;
-      if (auto* enemy = prey->get<EnemyScript>()) {
-        enemy->Player = hunter;
-      } else {
-        vel::logWarning("no EnemyScript on " + prey->path());
-      }
-    }
-  }
-
   coinsreward = staminareward = Killsreward = totalreward = 0;
 
-  if (curentLevel == 6) vel::hide(Cave);
-  if (curentLevel == 10) timeRemaining = 180;
+  if (const auto* rules = gameplay::levelRules(curentLevel); rules && rules->timeLimit > 0)
+    timeRemaining = rules->timeLimit;
 
   if (SprintBTN) SprintBTN->raise(true);
 

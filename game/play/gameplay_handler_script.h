@@ -28,6 +28,7 @@ class Text;
 
 class GameplayHandlerScript : public vel::Component {
   VEL_COMPONENT(GameplayHandlerScript)
+  friend struct LevelSteps;  // the per-level steps (gameplay_handler_levels.cpp)
 
  public:
   // The wild animals' per-frame movement step: no arguments, no result.
@@ -240,7 +241,6 @@ class GameplayHandlerScript : public vel::Component {
   void runLevelWatchers();
   void revealTarget(int n);  // show CL/1/n, its marker and its child 4
   void showHealth();
-  void applyBriefingSteps();
   // Level 9: Tigers9[n] (0..2) takes the play from the current actor; ibex[n] is released.
   void handOverTo(int n);
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "game/play/gameplay_handler_helpers.h"
+#include "game/play/gameplay_handler_levels.h"
 #include "game/play/gameplay_handler_script.h"
 #include "game/profile/profile_keys.h"
 #include "platform/components/audio_source.h"
@@ -19,28 +20,6 @@ namespace {
 
 constexpr int kFirstLevel = 1;
 constexpr int kLastLevel = 15;
-
-// Seconds from the level start to the briefing dialog, for levels 5 and above.
-float briefingDelay(int level) {
-  if (level == 12) return 8;
-  if (level == 14) return 10;
-  return 4;
-}
-
-float playerScale(int level) {
-  switch (level) {
-    case 1:
-      return 0.5f;
-    case 2:
-      return 0.6f;
-    case 3:
-      return 0.7f;
-    case 4:
-      return 0.8f;
-    default:
-      return 1.0f;
-  }
-}
 
 }  // namespace
 
@@ -104,8 +83,9 @@ void GameplayHandlerScript::GameStart() {
                     " is outside 1..15; playing level " + vel::decimal(curentLevel));
   }
   const int n = curentLevel;
+  const gameplay::LevelRules& rules = *gameplay::levelRules(n);
 
-  if (n <= 5) {
+  if (rules.cubText) {
     const std::string* opening =
         gameplay::entryAt(CubObjectives, n - 1, "GameplayHandlerScript.CubObjectives");
     if (opening && screenText) screenText->setText(*opening);
@@ -129,13 +109,13 @@ void GameplayHandlerScript::GameStart() {
     vel::logWarning("no OrbitCamera in the scene to align with the player");
   }
 
-  if (n <= 4)
+  if (rules.openingScreen)
     startSequence(blacktext());
   else
-    invokeAfter("activation", briefingDelay(n));
+    invokeAfter("activation", rules.briefingDelay);
 
   if (Player) {
-    const float s = playerScale(n);
+    const float s = rules.playerScale;
     Player->setLocalScale({s, s, s});
   }
 
@@ -159,7 +139,7 @@ void GameplayHandlerScript::GameStart() {
 
   vel::hide(GameplayButtons);
 
-  if (n == 10) vel::hide(light);
+  if (rules.setUp) rules.setUp(*this);
 }
 
 vel::Sequence GameplayHandlerScript::blacktext() {

@@ -95,14 +95,15 @@ const vel::ClassBinding& EnemyScript::bindings() {
 }
 
 void EnemyScript::onActivate() {
-  const std::string where = object().path();
+  // The object's path, built only for a warning (a herd shown at once activates thousands).
+  const auto where = [this] { return object().path(); };
   currentLevel = keys::read(keys::CurrentLevel);
   islook = false;
   dead_ = false;
   warnedNoPlayer_ = false;
 
   Handler = vel::scene::find<GameplayHandlerScript>();
-  if (Handler == nullptr) vel::logWarning("EnemyScript on " + where + ": no level controller");
+  if (Handler == nullptr) vel::logWarning("EnemyScript on " + where() + ": no level controller");
   if (currentLevel != kHuntersLevel && Handler != nullptr) Player = Handler->Player;
 
   const bool ibex = AnimalTyp == AnimalType::Ibex;
@@ -110,7 +111,7 @@ void EnemyScript::onActivate() {
   if (vel::GameObject* bar = vel::childAt(&object(), {ibex ? 1 : 3, 0, 0})) {
     HealthBar = bar->get<vel::Image>();
     if (HealthBar == nullptr)
-      vel::logWarning("EnemyScript on " + where + ": no Image on " + bar->path());
+      vel::logWarning("EnemyScript on " + where() + ": no Image on " + bar->path());
   }
 
   Points.clear();
@@ -119,16 +120,16 @@ void EnemyScript::onActivate() {
   if (PointsObject != nullptr) {
     Points.assign(PointsObject->children().begin(), PointsObject->children().end());
   } else {
-    vel::logWarning("EnemyScript on " + where + ": no route points container at child 1 of " +
+    vel::logWarning("EnemyScript on " + where() + ": no route points container at child 1 of " +
                     (parent != nullptr ? parent->path() : std::string("its parent (none)")));
   }
   if (Points.empty() && PointsObject != nullptr && AnimalTyp != AnimalType::Bear)
-    vel::logWarning("EnemyScript on " + where + ": no route points; it stands still");
+    vel::logWarning("EnemyScript on " + where() + ": no route points; it stands still");
   currentPoint = vel::randomRange(0, static_cast<std::int32_t>(Points.size()));
 
   const KindRow& row = rowOf(AnimalTyp);
   if (row.tag.empty()) {
-    vel::logWarning("EnemyScript on " + where + ": unknown AnimalTyp " +
+    vel::logWarning("EnemyScript on " + where() + ": unknown AnimalTyp " +
                     std::to_string(static_cast<std::int32_t>(AnimalTyp)));
   } else {
     object().setTag(row.tag);

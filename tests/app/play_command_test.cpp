@@ -281,7 +281,7 @@ TEST_F(PlayCommand, SavingThatFailsEndsWithAnErrorAndAWayOut) {
   PlayOptions options;
   options.profilePath = profile().string();
   options.level = 6;
-  options.seconds = 1;
+  options.seconds = 0.1;  // each commit waits for the lock a little
   std::string out;
   testing::internal::CaptureStderr();
   const int status = play(options, out);

@@ -327,6 +327,19 @@ TEST_F(ScenarioRunnerTest, ErrorsNameTheLineAndStopTheFile) {
       {"expect visible /Root",
        "expected \"expect visible OBJECT true|false\", got \"expect visible /Root\""},
       {"load \"Nowhere\"", "expected a scene of the index (\"Probe\"), got \"Nowhere\""},
+      // Words that lead to other commands say which may follow them.
+      {"clock rewind 3", "expected clock set or advance, got \"rewind\""},
+      {"expect ad shown", "expected expect ad banner or count, got \"shown\""},
+      {"expect",
+       "expected expect active, visible, enabled, text, fill, interactable, field, "
+       "children, position, flag, sound, profile, scene, timescale, pending, log, "
+       "nolog, analytics, ad or link, got nothing"},
+      {"expect log count \"x\"",
+       "expected \"expect log count \\\"LINE\\\" N\", got "
+       "\"expect log count \\\"x\\\"\""},
+      {"profile set \"K\" int",
+       "expected \"profile set KEY int|float|string VALUE\", got "
+       "\"profile set \\\"K\\\" int\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

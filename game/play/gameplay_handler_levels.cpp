@@ -1,0 +1,289 @@
+// The levels' table: each row says what one level asks of the level controller. The hooks
+// are small member functions of LevelSteps, a friend of the controller, named by level and
+// step; a level that needs nothing at a step leaves it empty.
+#include "game/play/gameplay_handler_levels.h"
+
+#include "game/play/gameplay_handler_helpers.h"
+#include "game/play/gameplay_handler_script.h"
+#include "game/wildlife/enemy_script.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+
+using G = GameplayHandlerScript;
+
+struct LevelSteps {
+  // ---- shared steps ---------------------------------------------------------------------------
+
+  // An allied tiger joins: its controller drives it, its child 9 shows, the minimap marks it.
+  static void wakeAlly(vel::GameObject* tiger) {
+    if (tiger == nullptr) return;
+    gameplay::enableController(tiger, true);
+    vel::show(vel::childAt(tiger, {9}));
+    gameplay::enableMarker(tiger);
+  }
+  // Reveals the first target: its marker and its child 4.
+  static void firstTarget(G& g) {
+    vel::show(g.levelChild({1, 0, 0, 4}));
+    gameplay::enableMarker(g.levelChild({1, 0, 0}));
+  }
+  // Target n of the level's target group gets its marker and its child 4.
+  static void markTarget(G& g, int n) {
+    gameplay::enableMarker(g.levelChild({1, n, 0}));
+    vel::show(g.levelChild({1, n, 0, 4}));
+  }
+  // The briefing of most levels: the intro group goes, the targets come, the first is marked.
+  static void huntBriefing(G& g) {
+    vel::hide(g.levelChild({0}));
+    vel::show(g.levelChild({1}));
+    firstTarget(g);
+  }
+  // The same for levels whose target group is active in the scene data from the start.
+  static void shownTargetsBriefing(G& g) {
+    vel::hide(g.levelChild({0}));
+    firstTarget(g);
+  }
+  static void completeSoon(G& g) { g.invokeAfter("Comp", 2); }
+  static void playerStops(G& g) { gameplay::enableController(g.Player, false); }
+  static void controlsGo(G& g) { vel::hide(g.GameplayButtons); }
+
+  // ---- level by level ---------------------------------------------------------------------------
+
+  static void target1(G& g) { g.invokeAfter("level1", 2); }
+
+  static void briefing2(G& g) {
+    vel::hide(g.levelChild({0}));
+    vel::show(g.levelChild({1}));
+    wakeAlly(vel::elementAt(g.tigers, 0, "GameplayHandlerScript.tigers"));
+    wakeAlly(vel::elementAt(g.tigers, 1, "GameplayHandlerScript.tigers"));
+  }
+
+  static void skipped3(G& g) { vel::show(g.race); }
+  static void briefing3(G& g) {
+    vel::hide(g.levelChild({0}));
+    vel::show(g.levelChild({1}));
+    gameplay::enableMarker(g.level3tiger);
+    if (g.level3tiger) vel::show(vel::childAt(g.level3tiger, {3}));
+    vel::show(g.levelChild({5, 0, 1}));
+  }
+
+  static void briefing4(G& g) {
+    vel::hide(g.levelChild({0}));
+    vel::show(g.levelChild({1}));
+    wakeAlly(vel::elementAt(g.Tiger4, 0, "GameplayHandlerScript.Tiger4"));
+    wakeAlly(vel::elementAt(g.Tiger4, 1, "GameplayHandlerScript.Tiger4"));
+    firstTarget(g);
+    vel::show(g.levelChild({2}));
+  }
+  static void target4(G& g) {
+    g.invokeAfter("level4", 2);
+    g.invokeAfter("Comp", 4);
+  }
+
+  static void closing5(G& g) {
+    vel::hide(g.GameplayButtons);
+    vel::hide(g.Player);
+    vel::show(g.levelChild({3}));
+    vel::hide(g.levelChild({1}));
+  }
+
+  static void setUp6(G& g) { vel::hide(g.Cave); }
+  static void briefing6(G& g) {
+    vel::hide(g.levelChild({0}));
+    vel::show(g.levelChild({1}));
+    gameplay::enableMarker(g.levelChild({1, 0}));
+    vel::show(g.levelChild({1, 0, 1}));
+  }
+
+  static void watch7(G& g, int kills) {
+    if (kills == 1) markTarget(g, 1);
+    if (kills == 2) markTarget(g, 2);
+  }
+
+  static void briefing8(G& g) {
+    vel::hide(g.levelChild({0}));
+    vel::show(g.levelChild({2}));
+    gameplay::enableMarker(g.levelChild({2, 0}));
+    vel::show(g.levelChild({2, 0, 1}));
+  }
+
+  // Each ibex of level 9 reacts to its own tiger instead of the player.
+  static void setUp9(G& g) {
+    for (long i = 0; i < 3; ++i) {
+      vel::GameObject* prey = vel::elementAt(g.ibex, i, "GameplayHandlerScript.ibex");
+      vel::GameObject* hunter = vel::elementAt(g.Tigers9, i, "GameplayHandlerScript.Tigers9");
+      if (prey == nullptr) continue;
+      if (auto* enemy = prey->get<EnemyScript>()) {
+        enemy->Player = hunter;
+      } else {
+        vel::logWarning("no EnemyScript on " + prey->path());
+      }
+    }
+  }
+  static void briefing9(G& g) {
+    vel::hide(g.levelChild({0}));
+    vel::show(g.levelChild({2}));
+    gameplay::enableMarker(g.levelChild({2}));
+    vel::show(g.levelChild({2, 1}));
+  }
+  // Each kill hands the play to the next young tiger.
+  static void watch9(G& g, int kills) {
+    if (kills == 1)
+      g.invokeAfter("tiger1", 1.5f);
+    else if (kills == 2)
+      g.invokeAfter("tiger2", 1.5f);
+    else if (kills == 3)
+      g.invokeAfter("tiger3", 1.5f);
+  }
+  static void closing9(G& g) {
+    vel::hide(g.GameplayButtons);
+    vel::show(g.levelChild({4}));
+    vel::hide(g.levelChild({1}));
+    vel::hide(g.levelChild({3}));
+    vel::hide(g.Player);
+  }
+
+  static void setUp10(G& g) { vel::hide(g.light); }
+  static void watch10(G& g, int kills) {
+    for (int n = 1; n <= 4; ++n)
+      if (kills == n) g.revealTarget(n);
+  }
+  static void closing10(G& g) {
+    vel::hide(g.GameplayButtons);
+    vel::show(g.levelChild({2}));
+    vel::hide(g.Player);
+  }
+
+  static void briefing12(G& g) {
+    vel::hide(g.levelChild({0}));
+    vel::show(g.levelChild({1}));
+    vel::show(g.levelChild({1, 1}));
+    gameplay::enableMarker(g.levelChild({1}));
+  }
+
+  static void watch13(G& g, int kills) {
+    if (kills == 1) markTarget(g, 1);
+  }
+
+  // The first kill opens the second group; the kill text keeps showing the 1.
+  static void watch14(G& g, int kills) {
+    if (kills != 1) return;
+    vel::GameObject* group = g.levelChild({2});
+    vel::show(group);
+    gameplay::enableMarker(group);
+    vel::show(g.levelChild({2, 1}));
+    g.currentKillCount = 0;
+  }
+
+  static void watch15(G& g, int kills) {
+    for (int n = 1; n <= 3; ++n)
+      if (kills == n) g.revealTarget(n);
+    if (kills == 4 && !g.level15Requested_) {
+      g.level15Requested_ = true;
+      g.invokeAfter("level15", 2);
+      g.invokeAfter("Comp", 1);
+    }
+  }
+};
+
+namespace gameplay {
+
+namespace {
+
+using L = LevelSteps;
+
+constexpr LevelRules kLevels[15] = {
+    // 1: opening screen; the kill target leads to level1's closing scene
+    {.openingScreen = true,
+     .cubText = true,
+     .playerScale = 0.5f,
+     .cubCamera = true,
+     .briefing = L::shownTargetsBriefing,
+     .targetReached = L::target1,
+     .closing = L::playerStops},
+    // 2: two allied tigers wake at the briefing
+    {.openingScreen = true,
+     .cubText = true,
+     .playerScale = 0.6f,
+     .cubCamera = true,
+     .briefing = L::briefing2,
+     .targetReached = L::completeSoon,
+     .closing = L::playerStops},
+    // 3: the race shows with the skip, level 3's tiger with the briefing
+    {.openingScreen = true,
+     .cubText = true,
+     .briefingDelay = 9,
+     .playerScale = 0.7f,
+     .cubCamera = true,
+     .skipped = L::skipped3,
+     .briefing = L::briefing3,
+     .targetReached = L::completeSoon},
+    // 4: two allied tigers; the kill target leads to level4's closing scene
+    {.openingScreen = true,
+     .cubText = true,
+     .playerScale = 0.8f,
+     .briefing = L::briefing4,
+     .targetReached = L::target4},
+    // 5: the first grown-up level
+    {.cubText = true,
+     .closingDelay = 5,
+     .briefing = L::huntBriefing,
+     .targetReached = L::completeSoon,
+     .closing = L::closing5},
+    // 6: the cave is hidden
+    {.setUp = L::setUp6, .briefing = L::briefing6, .targetReached = L::completeSoon},
+    // 7: each kill marks the next target
+    {.briefing = L::shownTargetsBriefing,
+     .watch = L::watch7,
+     .targetReached = L::completeSoon,
+     .closing = L::controlsGo},
+    // 8: ends by the coins, not by the kill count
+    {.closingDelay = 5, .briefing = L::briefing8, .closing = L::controlsGo},
+    // 9: each kill hands the play to the next young tiger
+    {.closingDelay = 5,
+     .setUp = L::setUp9,
+     .briefing = L::briefing9,
+     .watch = L::watch9,
+     .targetReached = L::completeSoon,
+     .closing = L::closing9},
+    // 10: 180 s on the timer, no light; each kill reveals the next target
+    {.timeLimit = 180,
+     .closingDelay = 4,
+     .setUp = L::setUp10,
+     .briefing = L::huntBriefing,
+     .watch = L::watch10,
+     .targetReached = L::completeSoon,
+     .closing = L::closing10},
+    // 11: ends at the den, not by the kill count
+    {.closingDelay = 5, .briefing = L::huntBriefing},
+    // 12: a later briefing
+    {.briefingDelay = 8,
+     .closingDelay = 5,
+     .briefing = L::briefing12,
+     .targetReached = L::completeSoon},
+    // 13: the first kill marks the second target
+    {.closingDelay = 5,
+     .briefing = L::shownTargetsBriefing,
+     .watch = L::watch13,
+     .targetReached = L::completeSoon,
+     .closing = L::controlsGo},
+    // 14: a later briefing; the first kill opens the second group; ends at the goal
+    {.briefingDelay = 10,
+     .closingDelay = 5,
+     .briefing = L::shownTargetsBriefing,
+     .watch = L::watch14},
+    // 15: each kill reveals the next target; the fourth starts the closing scene
+    {.closingDelay = 5,
+     .briefing = L::shownTargetsBriefing,
+     .watch = L::watch15,
+     .targetReached = L::completeSoon,
+     .closing = L::controlsGo},
+};
+
+}  // namespace
+
+const LevelRules* levelRules(int level) {
+  return level >= 1 && level <= 15 ? &kLevels[level - 1] : nullptr;
+}
+
+}  // namespace gameplay
