@@ -205,9 +205,9 @@ def play_into_level(p, shots=None):
            lambda scene, b, t: FIELD_TEXTS.get("/Canvas/MainMenuItems/NamePanel/NameField") == "Zoe")
     p.click("/NamePanel/Flags/Flag1")
     p.click("/NamePanel/OkButton")
-    shot("menu.png", "/MainPanel/PlayButton")
+    shot("ui-menu.png", "/MainPanel/PlayButton")
     p.click("/MainPanel/PlayButton")
-    shot("shop.png", "/AnimalShop/SelectButton")
+    shot("ui-shop.png", "/AnimalShop/SelectButton")
     p.click("/AnimalShop/SelectButton")
     p.click("/Levels/Level01")
     p.scene("Tiger Scene")
@@ -222,7 +222,7 @@ def play_into_level(p, shots=None):
         p.xdo("keydown", "w")
         time.sleep(2)
         p.xdo("keyup", "w")
-    shot("level.png", "/GameplayButtons/AttackButton")
+    shot("ui-level.png", "/GameplayButtons/AttackButton")
 
 
 def check_clicks(exe, scenes, display, home):
