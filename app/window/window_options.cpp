@@ -24,7 +24,8 @@ Run defineWindow(CLI::App& cmd) {
   cmd.add_option("--scene", o->scene, "Start in this scene instead (by name)");
   cmd.add_option("--frames", o->frames, "Run exactly N fixed steps, one per frame, then quit")
       ->check(wholeNumberFrom(1, 10000000, "a number of frames"));
-  cmd.add_option("--screenshot", o->screenshot, "With --frames: write the last frame here (PNG)");
+  cmd.add_option("--screenshot", o->screenshot,
+                 "With --frames: write the last frame here (PNG); else F12 writes it");
   cmd.add_option("--seconds", o->seconds, "Quit after S game seconds")
       ->check(secondsUpTo(kMaxPlaySeconds, "game seconds"));
   cmd.add_option("--quality", o->quality, "Force quality 1..3 (default: the game's setting)")
@@ -35,8 +36,7 @@ Run defineWindow(CLI::App& cmd) {
                "The bot plays (from --level, or level 1) while you watch");
   cmd.add_flag("--probe", o->probe, "Exit 0 when a display can be opened, 1 when not");
   cmd.add_option("--log", o->logFile, "Append the diagnostic log to this file (default: stderr)");
-  cmd.add_option("--log-level", o->logLevel, "Lowest level of log lines written")
-      ->check(CLI::IsMember({"trace", "debug", "info", "warning", "error"}));
+  addLogLevelOption(cmd, o->logLevel);
   return [o] { return runWindow(*o); };
 }
 
