@@ -38,6 +38,7 @@ class Engine;
 class Scene;
 class Camera;
 class GameObject;
+class Component;
 }  // namespace vel
 
 namespace vel::render {
@@ -96,14 +97,20 @@ class Renderer {
     const Playback* playback;
   };
 
+  // What to draw, and instanced batches (renderer_instancing.cpp).
   const Model* modelFor(const std::string& material);
   const Model* shapeFor(const std::string& shape);
   void collect(Engine& engine, Vec3 eye, float dt);
   void add(const Model* model, int mode, bool blended, const Mat4& world, const float tint[4]);
   void drawBatches(bool shadowPass, bool blendedPass);
-  void drawSkinned(bool shadowPass);
-  void ensureTargets(int width, int height, const Quality& q);
   bool visible(Vec3 centre, float radius) const;
+  // Skinned models (renderer_skinned.cpp).
+  void addSkinned(const Component& c, const Model* model, const Mat4& world, float dt);
+  void drawSkinned(bool shadowPass);
+  // The passes of a frame (renderer_shadow.cpp, renderer_world.cpp).
+  void drawShadowMap(const Quality& q, Quat turn);
+  void drawWorld(int width, int height, const Quality& q, bool shadows);
+  void ensureTargets(int width, int height, const Quality& q);
 
   std::filesystem::path modelsDir_;
   std::map<std::string, std::unique_ptr<Model>, std::less<>> models_;  // null: no such file

@@ -1,0 +1,177 @@
+// The renderer's instancing (renderer.h): each frame collects what to draw, culled by distance
+// and the view frustum, into batches of one model and mode (the land's trees and rocks
+// included), then draws each batch in one instanced call. Skinned models go to
+// renderer_skinned.cpp.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/engine.h"
+#include "engine/render/renderer.h"
+#include "engine/render/renderer_gl.h"
+#include "platform/components/camera.h"
+#include "platform/components/mesh_renderer.h"
+#include "platform/components/skinned_mesh_renderer.h"
+#include "platform/log.h"
+#include "platform/object.h"
+
+namespace vel::render {
+
+namespace {
+
+bool isGlow(std::string_view m) {
+  return m == "glow" || m == "skill" || m == "skill_glow" || m == "skill_aura" ||
+         m == "target_ring" || m == "ally_ring" || m == "route_point" || m == "goal_glow";
+}
+
+}  // namespace
+
+const Model* Renderer::modelFor(const std::string& material) {
+  if (material.empty()) return nullptr;
+  auto it = models_.find(material);
+  if (it != models_.end()) return it->second.get();
+  auto model = std::make_unique<Model>();
+  const auto file = modelsDir_ / (material + ".glb");
+  std::string error;
+  if (!std::filesystem::exists(file)) {
+    model.reset();  // no model: the primitive shape is drawn
+  } else if (!loadModel(file, *model, error)) {
+    logWarning("renderer: cannot load the model " + file.string() + ": " + error +
+               "; drawing the primitive shape instead");
+    model.reset();
+  }
+  return models_.emplace(material, std::move(model)).first->second.get();
+}
+
+const Model* Renderer::shapeFor(const std::string& shape) {
+  auto it = shapes_.find(shape);
+  if (it != shapes_.end()) return it->second.get();
+  std::vector<Vertex> v;
+  std::vector<std::uint32_t> i;
+  const bool known = shape == "box" || shape == "sphere" || shape == "capsule" || shape == "plane";
+  buildShape(known ? shape : "box", v, i);
+  auto model = std::make_unique<Model>();
+  model->name = shape;
+  uploadModel(*model, v, i);
+  return shapes_.emplace(shape, std::move(model)).first->second.get();
+}
+
+bool Renderer::visible(Vec3 c, float r) const {
+  for (int p = 0; p < 6; ++p) {
+    const float* f = &frustum_[static_cast<std::size_t>(p * 4)];
+    if (f[0] * c.x + f[1] * c.y + f[2] * c.z + f[3] < -r) return false;
+  }
+  return true;
+}
+
+void Renderer::add(const Model* model, int mode, bool blended, const Mat4& world,
+                   const float tint[4]) {
+  Batch* batch = nullptr;
+  for (Batch& b : batches_)
+    if (b.model == model && b.mode == mode && b.blended == blended) batch = &b;
+  if (batch == nullptr) {
+    batches_.push_back(Batch{model, mode, blended, {}});
+    batch = &batches_.back();
+    batch->instances.reserve(256);
+  }
+  Instance in{world, {tint[0], tint[1], tint[2], tint[3]}};
+  batch->instances.push_back(in);
+}
+
+void Renderer::collect(Engine& engine, Vec3 eye, float dt) {
+  for (Batch& b : batches_) b.instances.clear();
+  skinned_.clear();
+  for (auto& [key, p] : playbacks_) p.seen = false;
+  const Quality q = qualityFor(qualityLevel_);
+  Scene& scene = *engine.scene();
+  Camera* cam = Camera::current();
+
+  auto consider = [&](Component* c, const std::string& material, const std::string& shape,
+                      Vec3 colour) {
+    if (!c->isActiveAndEnabled()) return;
+    if (material == "forest_floor") return;  // the land is drawn instead
+    const GameObject& o = c->object();
+    const Vec3 pos = o.position();
+    const Vec3 scale = o.lossyScale();
+    const float radius =
+        0.87f * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    const float reach =
+        std::min(cam ? cam->drawDistance(o.layer()) : 1000.0f, q.drawDistance * 1.5f);
+    if (distance(pos, eye) - radius > reach) return;
+    if (!visible(pos, radius) && material != "shadow") return;
+    const Mat4 world = Mat4::trs(pos, o.rotation(), scale);
+    const Model* model = modelFor(material);
+    const bool glow = isGlow(material);
+    const float alpha = material == "skill_aura" ? 0.3f : glow ? 0.6f : 1.0f;
+    if (model == nullptr) {
+      const float tint[4] = {colour.x, colour.y, colour.z, alpha};
+      const int mode = material == "shadow"  ? kBlob
+                       : material == "water" ? kWater
+                       : glow                ? kGlow
+                                             : kLit;
+      add(shapeFor(shape), mode, mode == kBlob || alpha < 1, world, tint);
+      return;
+    }
+    if (!model->skinned()) {
+      const float tint[4] = {1, 1, 1, alpha};
+      add(model, glow ? kGlow : kLit, alpha < 1, world, tint);
+      return;
+    }
+    addSkinned(*c, model, world, dt);
+  };
+  for (Component* c : scene.componentsOf(MeshRenderer::bindings())) {
+    auto* m = static_cast<MeshRenderer*>(c);
+    consider(c, m->material, m->shape, m->colour);
+  }
+  for (Component* c : scene.componentsOf(SkinnedMeshRenderer::bindings())) {
+    auto* m = static_cast<SkinnedMeshRenderer*>(c);
+    consider(c, m->material, "capsule", m->colour);
+  }
+  // Drop the playbacks of objects that were not drawn (gone, hidden or far away).
+  std::erase_if(playbacks_, [](const auto& kv) { return !kv.second.seen; });
+
+  // The land's trees and rocks.
+  const float white[4] = {1, 1, 1, 1};
+  const Model* kinds[3] = {modelFor("pine"), modelFor("broadleaf"), modelFor("rock")};
+  const float reach = std::min(cam ? cam->drawDistance(8) : 1000.0f, q.drawDistance);
+  for (const Scattered& s : scattered_) {
+    const Model* m = kinds[s.kind];
+    if (m == nullptr) continue;
+    if (distance(s.position, eye) - s.radius > reach || !visible(s.position, s.radius)) continue;
+    add(m, kLit, false, s.model, white);
+  }
+}
+
+void Renderer::drawBatches(bool shadowPass, bool blendedPass) {
+  const GLuint program = shadowPass ? shadowProgram_ : scene_;
+  glUniform1i(loc(program, "uSkinned"), 0);
+  for (const Batch& b : batches_) {
+    if (b.instances.empty() || b.blended != blendedPass) continue;
+    if (shadowPass && (b.mode != kLit || b.blended)) continue;
+    glUniformMatrix4fv(loc(program, "uFit"), 1, GL_FALSE, b.model->fit.data());
+    if (!shadowPass) {
+      glUniform1i(loc(program, "uMode"), b.mode);
+      glBindTexture(GL_TEXTURE_2D, b.model->texture != 0 ? b.model->texture : whiteTexture_);
+    }
+    glBindVertexArray(b.model->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.instances.size() * sizeof(Instance)),
+                 b.instances.data(), GL_STREAM_DRAW);
+    for (GLuint k = 0; k < 4; ++k) {
+      glEnableVertexAttribArray(6 + k);
+      glVertexAttribPointer(6 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<const void*>(k * 4 * sizeof(float)));
+      glVertexAttribDivisor(6 + k, 1);
+    }
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(offsetof(Instance, tint)));
+    glVertexAttribDivisor(10, 1);
+    glDrawElementsInstanced(GL_TRIANGLES, b.model->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.instances.size()));
+    ++stats_.drawCalls;
+    stats_.instances += static_cast<int>(b.instances.size());
+  }
+}
+
+}  // namespace vel::render

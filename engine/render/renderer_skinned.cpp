@@ -1,0 +1,84 @@
+// The renderer's skinned models (renderer.h): each keeps a playback of the clip its Animator's
+// state names, advanced at the speed its mover covers the ground, and draws alone with its
+// joint matrices.
+#include <string_view>
+
+#include "engine/components/animation_state.h"
+#include "engine/render/renderer.h"
+#include "engine/render/renderer_gl.h"
+#include "platform/components/animator.h"
+#include "platform/object.h"
+
+namespace vel::render {
+
+namespace {
+
+// The nearest Animator up the hierarchy from `o`.
+const Animator* animatorFor(const GameObject& o) {
+  for (const GameObject* g = &o; g != nullptr; g = g->parent())
+    if (auto* a = g->get<Animator>()) return a;
+  return nullptr;
+}
+
+// The object an animation's ground speed is measured on: the animator's object.
+const GameObject& moverFor(const GameObject& o) {
+  for (const GameObject* g = &o; g != nullptr; g = g->parent())
+    if (g->get<Animator>() != nullptr) return *g;
+  return o;
+}
+
+}  // namespace
+
+void Renderer::addSkinned(const Component& c, const Model* model, const Mat4& world, float dt) {
+  const GameObject& o = c.object();
+  Playback& p = playbacks_[&c];
+  const GameObject& mover = moverFor(o);
+  const Vec3 at = mover.position();
+  float speed = 0;
+  if (p.placed && dt > 0) {
+    Vec3 d = at - p.lastPosition;
+    d.y = 0;
+    speed = d.length() / dt;
+  }
+  p.lastPosition = at;
+  p.placed = true;
+  p.seen = true;
+  const Animator* animator = animatorFor(o);
+  const std::string_view state = animator ? animationState(*animator) : std::string_view("Idle");
+  const float rate = animator ? animationRate(*animator) : 1.0f;
+  advance(*model, p, state == "Idle" ? std::string_view() : state, clipFor(state, speed),
+          dt * rate);
+  skinned_.push_back(Skinned{model, world, &p});
+}
+
+void Renderer::drawSkinned(bool shadowPass) {
+  const GLuint program = shadowPass ? shadowProgram_ : scene_;
+  glUniform1i(loc(program, "uSkinned"), 1);
+  if (!shadowPass) glUniform1i(loc(program, "uMode"), kLit);
+  const GLint jointsAt = loc(program, "uJoints");
+  const GLint fitAt = loc(program, "uFit");
+  for (const Skinned& s : skinned_) {
+    jointMatrices(*s.model, *s.playback, joints_, scratchPose_, scratchGlobal_);
+    glUniformMatrix4fv(jointsAt, static_cast<GLsizei>(s.model->joints.size()), GL_FALSE,
+                       joints_[0].data());
+    glUniformMatrix4fv(fitAt, 1, GL_FALSE, s.model->fit.data());
+    if (!shadowPass)
+      glBindTexture(GL_TEXTURE_2D, s.model->texture != 0 ? s.model->texture : whiteTexture_);
+    glBindVertexArray(s.model->vao);
+    glDisableVertexAttribArray(6);
+    glDisableVertexAttribArray(7);
+    glDisableVertexAttribArray(8);
+    glDisableVertexAttribArray(9);
+    glDisableVertexAttribArray(10);
+    for (GLuint k = 0; k < 4; ++k)
+      glVertexAttrib4f(6 + k, s.world.m[k * 4], s.world.m[k * 4 + 1], s.world.m[k * 4 + 2],
+                       s.world.m[k * 4 + 3]);
+    glVertexAttrib4f(10, 1, 1, 1, 1);
+    glDrawElements(GL_TRIANGLES, s.model->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    ++stats_.skinned;
+  }
+  glUniform1i(loc(program, "uSkinned"), 0);
+}
+
+}  // namespace vel::render
