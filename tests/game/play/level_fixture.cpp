@@ -1,4 +1,4 @@
-#include "tests/game/level_fixture.h"
+#include "tests/game/play/level_fixture.h"
 
 #include <unistd.h>
 
