@@ -1,6 +1,6 @@
 // Destroying objects: marked at once (hooks stop, delayed calls and sequences are dropped),
-// removed at the end of the frame. Removal costs the subtree and what refers to it, never a
-// pass over the whole scene.
+// removed at the end of the frame. Removal costs the subtree, what refers to it and how far
+// back in its lists it was made, never a pass over the whole scene.
 #include <algorithm>
 
 #include "engine/engine.h"
@@ -9,6 +9,16 @@
 #include "platform/components/collider.h"
 
 namespace vel {
+
+namespace {
+// Removes `x` from an ordered list, searching from the back: what is removed is mostly recent
+// (copies, spawned objects), so this costs how recent it is rather than the list's length.
+template <class T>
+void eraseRecent(std::vector<T*>& list, T* x) {
+  auto it = std::find(list.rbegin(), list.rend(), x);
+  if (it != list.rend()) list.erase(std::next(it).base());
+}
+}  // namespace
 
 void Engine::destroyObject(GameObject& o) {
   if (o.destroyed()) return;
@@ -49,13 +59,13 @@ void Engine::sweepDestroyed() {
         scheduler_.stopSequencesOf(*p);
         if (auto* col = dynamic_cast<Collider*>(p)) physics_->forgetCollider(*col);
         auto it = scene_->byType_.find(&p->classBinding());
-        if (it != scene_->byType_.end()) std::erase(it->second, p);
+        if (it != scene_->byType_.end()) eraseRecent(it->second, p);
         lifecycle_.forget(*p);
       }
     }
     removed += all.size();
     GameObject* parent = o->parent();
-    std::erase(parent ? EngineAccess::children(*parent) : scene_->roots, o);
+    eraseRecent(parent ? EngineAccess::children(*parent) : scene_->roots, o);
   }
   destroyed_.clear();
   scene_->compactRemoved(removed);

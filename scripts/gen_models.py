@@ -185,7 +185,8 @@ def quadruped(p):
     joints = {}
     joints[ROOT] = (0, 0, 0)
     joints[BODY] = (0, body_y, 0)
-    ellipsoid(m, (0, body_y, 0), (W / 2, H / 2, L / 2), col, BODY, belly=belly)
+    seg, rings = (12, 7) if p.get("smooth") else (8, 5)
+    ellipsoid(m, (0, body_y, 0), (W / 2, H / 2, L / 2), col, BODY, seg=seg, rings=rings, belly=belly)
     # Head on a neck, forward and up.
     hs = p["head"]
     neck_up = p.get("neck", 0.3) * H
@@ -193,7 +194,7 @@ def quadruped(p):
     joints[HEAD] = (0, body_y + neck_up * 0.5, L / 2 - hs * 0.1)
     if p.get("neck", 0.3) > 0.4:
         cylinder(m, (0, body_y + H * 0.1, L * 0.38), head_c, H * 0.22, hs * 0.3, col, HEAD)
-    ellipsoid(m, head_c, (hs * 0.42, hs * 0.4, hs * 0.5), col, HEAD, seg=7, rings=4)
+    ellipsoid(m, head_c, (hs * 0.45, hs * 0.42, hs * 0.48), col, HEAD, seg=seg - 1, rings=rings - 1)
     snout = p.get("snout", 0.45) * hs
     snout_c = (0, head_c[1] - hs * 0.1, head_c[2] + hs * 0.4 + snout * 0.4)
     ellipsoid(m, snout_c, (hs * 0.25, hs * 0.2, snout * 0.6), p.get("snout_colour", belly), HEAD, seg=6, rings=3)
@@ -278,8 +279,11 @@ def quadruped(p):
         hip = (sx * W * 0.3, body_y - H * 0.15, sz * L * 0.33)
         foot = (sx * (W * 0.3 + splay), 0.03, sz * L * 0.33)
         joints[j] = hip
+        first = len(m.verts)
         cylinder(m, hip, foot, lr, lr * 0.7, p.get("leg_colour", col), j, seg=5)
-        hoof = p.get("hoof", shade(col, 0.6))
+        if p.get("plain_legs"):  # the skin's plain colour (its texel at 0, 0), no stripes
+            m.verts[first:] = [(q, n, c, (0.0, 0.0), jj) for q, n, c, _, jj in m.verts[first:]]
+        hoof = p.get("hoof") or shade(p.get("leg_colour", col), 0.6 if "hoof" not in p else 1.0)
         ellipsoid(m, (foot[0], 0.04, foot[2] + 0.02), (lr * 0.9, 0.04, lr * 1.2), hoof, j, seg=5, rings=2)
     return m, joints
 
@@ -314,16 +318,21 @@ ANIMALS = {
                  belly=(0.3, 0.19, 0.1), snout=0.5, snout_colour=(0.55, 0.4, 0.28), neck=0.25, leg_r=0.16),
 }
 
-CAT = dict(body=(1.6, 0.6, 0.5), leg=0.45, head=0.36, ears="round", tail=0.7, tail_r=0.12, tail_lift=0.15,
-           colour=(1, 1, 1), belly=(1, 1, 1), snout=0.4, neck=0.35, leg_r=0.1, hoof=(0.9, 0.9, 0.9))
+# Proportions chosen so the cat fills the scene's box for it (0.8 x 1.1 x 2.0) without stretching.
+CAT = dict(body=(1.45, 0.62, 0.72), leg=0.45, head=0.42, ears="round", tail=0.5, tail_r=0.1, tail_lift=0.45,
+           colour=(1, 1, 1), belly=(1, 1, 1), snout=0.35, neck=0.3, leg_r=0.085, hoof=None, smooth=True,
+           plain_legs=True)
 
-# The five player cats share one body and differ by skin: (base, marks, pattern).
+# The big cats share one body and differ by skin: (base, marks, pattern). The player's five
+# animals are the tiger cubs; "tiger" and "white_tiger" are the grown tigers of the family.
 CATS = {
     "tiger": ((0.95, 0.52, 0.12), (0.08, 0.05, 0.03), "stripes"),
     "white_tiger": ((0.94, 0.93, 0.9), (0.15, 0.14, 0.16), "stripes"),
-    "lion": ((0.85, 0.66, 0.38), (0.55, 0.36, 0.16), "plain"),
-    "leopard": ((0.92, 0.74, 0.35), (0.14, 0.1, 0.06), "spots"),
-    "panther": ((0.12, 0.11, 0.12), (0.05, 0.05, 0.06), "spots"),
+    "tiger_cub_amber": ((0.96, 0.55, 0.14), (0.08, 0.05, 0.03), "stripes"),
+    "tiger_cub_snow": ((0.95, 0.95, 0.93), (0.2, 0.2, 0.24), "stripes"),
+    "tiger_cub_gold": ((0.98, 0.8, 0.35), (0.5, 0.32, 0.12), "stripes"),
+    "tiger_cub_shadow": ((0.16, 0.15, 0.17), (0.04, 0.04, 0.05), "stripes"),
+    "tiger_cub_ember": ((0.82, 0.28, 0.1), (0.1, 0.04, 0.02), "stripes"),
 }
 
 
@@ -568,9 +577,7 @@ def main():
         write_model(name, m, joints, clips(name == "crocodile"))
     for name, (base, marks, pattern) in CATS.items():
         p = dict(CAT)
-        if name == "lion":
-            p["mane"] = (0.55, 0.33, 0.14)
-            p["tail_tip"] = (0.45, 0.28, 0.12)
+        p["tail_tip"] = marks
         m, joints = quadruped(p)
         write_model(name, m, joints, clips(False), texture=skin_png(base, marks, pattern))
     for name, fn in PROPS.items():

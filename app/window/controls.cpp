@@ -57,10 +57,6 @@ bool pressControl(Engine& engine, std::string_view operation, std::string_view a
 }
 
 void GameControls::apply(devices::DeviceInput& devices, Engine& engine) {
-  StateInput& in = engine.inputState();
-  for (const char* a : {"Horizontal", "Vertical", "Mouse X", "Mouse Y"})
-    in.setAxis(a, devices.axis(a));
-  in.setKey("Attack", devices.held("Attack"));
   if (engine.scene() == nullptr) return;
 
   const bool sprint = devices.held("Sprint");
@@ -72,7 +68,7 @@ void GameControls::apply(devices::DeviceInput& devices, Engine& engine) {
     }
   }
   for (const ActionControls& a : kActions) {
-    if (!devices.pressed(a.action)) continue;
+    if (!devices.takePressed(a.action)) continue;
     for (const char* op : a.operations)
       if (op != nullptr && pressControl(engine, op, a.argument)) break;
   }
@@ -86,7 +82,8 @@ void GameControls::steerCamera(devices::DeviceInput& devices, Engine& engine, fl
   if (engine.scene() == nullptr) return;
   auto* orbit = scene::find<OrbitCamera>();
   if (orbit == nullptr || !orbit->isActiveAndEnabled()) return;
-  const float dx = devices.lookX(), dy = devices.lookY();
+  float dx = 0, dy = 0;
+  devices.takeLook(dx, dy);
   const bool looking = std::abs(dx) + std::abs(dy) > 0;
   orbit->horizontalAxis = wrapDegrees(orbit->horizontalAxis + dx);
   orbit->verticalAxis = std::clamp(orbit->verticalAxis + dy, 5.0f, 70.0f);

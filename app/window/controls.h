@@ -13,7 +13,7 @@ namespace vel::app {
 
 class GameControls {
  public:
-  // Latches this frame's input into the engine (called before the frame's steps).
+  // Presses the controls of the actions that went down (once per displayed frame).
   void apply(devices::DeviceInput& devices, Engine& engine);
   // The window lost focus: a running level pauses (its pause control is pressed).
   void focusLost(Engine& engine);

@@ -38,7 +38,6 @@ namespace {
 
 constexpr const char* kGameplayScene = "Tiger Scene";
 constexpr const char* kFirstScene = "Loading";
-constexpr double kMaxCatchUp = 0.25;  // seconds of real time simulated at most per frame
 
 std::filesystem::path assetsDir() {
   return std::filesystem::path(VELLICOR_ASSETS_DIR);
@@ -81,16 +80,27 @@ void commit(Engine& engine) {
   if (auto* c = dynamic_cast<CommittingProfileStore*>(&engine.profileStore())) c->commit();
 }
 
-// The camera the renderer draws from, for the listener: the first shown camera will do when
-// several are (the renderer's rule picks among them the same way for the common case).
-void listenerPose(Engine& engine, Vec3& at, Quat& turn) {
-  if (engine.scene() == nullptr) return;
-  for (Component* c : engine.scene()->componentsOf(Camera::bindings()))
-    if (c->isActiveAndEnabled()) {
-      at = c->object().position();
-      turn = c->object().rotation();
-    }
-}
+// Draws the scene in the frame's present phase, with the scaled time since the last present
+// advancing the animations.
+class RenderSystem : public EngineSystem {
+ public:
+  RenderSystem(render::Renderer& renderer, GLFWwindow* window)
+      : renderer_(renderer), window_(window) {}
+  std::string_view name() const override { return "render"; }
+  SystemPhase phase() const override { return SystemPhase::Present; }
+  void run(Engine& engine) override {
+    int w = 0, h = 0;
+    glfwGetFramebufferSize(window_, &w, &h);
+    const double now = engine.scaledTime();
+    renderer_.draw(engine, w, h, static_cast<float>(std::max(0.0, now - last_)));
+    last_ = now;
+  }
+
+ private:
+  render::Renderer& renderer_;
+  GLFWwindow* window_;
+  double last_ = 0;
+};
 
 class WindowRun {
  public:
@@ -193,10 +203,15 @@ class WindowRun {
       return 1;
     }
     std::vector<std::string> messages;
-    devices::DeviceInput devices(window_, devices::loadBindings(devices::bindingsPath(), messages));
+    auto owned = std::make_unique<devices::DeviceInput>(
+        window_, devices::loadBindings(devices::bindingsPath(), messages));
+    devices::DeviceInput& devices = *owned;
     for (const std::string& m : messages) log(m, LogLevel::Info);
+    // The engine polls the devices in each step's input phase; sound and drawing present.
+    engine->setInput(std::move(owned));
+    engine->addSystem(std::make_unique<audio::AudioSystem>(assetsDir() / "sounds"));
+    engine->addSystem(std::make_unique<RenderSystem>(renderer, window_));
     GameControls controls;
-    audio::AudioSystem audio(assetsDir() / "sounds");
     WindowState state;
     state.devices = &devices;
     glfwSetWindowUserPointer(window_, &state);
@@ -205,7 +220,6 @@ class WindowRun {
     glfwSetWindowFocusCallback(window_, onFocus);
 
     const double step = engine->config().step;
-    double accumulator = 0;
     auto last = std::chrono::steady_clock::now();
     double frameMs = 0;
     int displayed = 0;
@@ -215,51 +229,32 @@ class WindowRun {
       last = now;
       frameMs = frameMs * 0.9 + real * 1000 * 0.1;
 
-      // Input phase: devices latched once per displayed frame, before its steps.
       glfwPollEvents();
-      devices.poll();
       controls.apply(devices, *engine);
       if (state.focusLost) {
         state.focusLost = false;
         if (options_.frames == 0) controls.focusLost(*engine);
       }
-
       // A fixed-frame run has nobody at the keys: it confirms the opening text and the
       // briefing after a second of reading, as headless play does, so the level gets going.
       if (options_.frames > 0 && displayed > 0 && displayed % 60 == 0)
         if (!pressControl(*engine, "skip")) pressControl(*engine, "ObjectiveOkBtnClicked");
 
-      int steps = 0;
-      if (options_.frames > 0) {
-        steps = 1;
-      } else {
-        accumulator = std::min(accumulator + real, kMaxCatchUp);
-        while (accumulator >= step) {
-          accumulator -= step;
-          ++steps;
-        }
-      }
-      const double before = engine->scaledTime();
-      for (int i = 0; i < steps; ++i) engine->frame();
+      // The steps real time made due (exactly one with --frames), then the present phase:
+      // sound and drawing.
+      const int steps = options_.frames > 0 ? (engine->frame(), 1) : engine->advance(real);
       controls.steerCamera(devices, *engine, static_cast<float>(step * steps));
-      const auto animDt = static_cast<float>(engine->scaledTime() - before);
       ++displayed;
-
-      Vec3 ear;
-      Quat earTurn;
-      listenerPose(*engine, ear, earTurn);
-      audio.update(*engine, ear, earTurn);
 
       int fw = 0, fh = 0;
       glfwGetFramebufferSize(window_, &fw, &fh);
-      renderer.draw(*engine, fw, fh, animDt);
       if (state.overlay) {
         const auto& s = renderer.stats();
         renderer.drawText(
             {fmt::format("{:.2f} ms  ({:.0f} fps)", frameMs, frameMs > 0 ? 1000 / frameMs : 0),
              fmt::format("quality {}  draws {}  instances {}  skinned {}", renderer.quality(),
                          s.drawCalls, s.instances, s.skinned),
-             fmt::format("{}x{}  voices {}", fw, fh, audio.voices())},
+             fmt::format("{}x{}  steps {}", fw, fh, steps)},
             fw, fh);
       }
       writeStatus(*engine);
@@ -310,6 +305,7 @@ class WindowRun {
       std::cerr << "vellicor window --bench: " << error << "\n";
       return 1;
     }
+    engine->addSystem(std::make_unique<RenderSystem>(renderer, window_));
     int fw = 0, fh = 0;
     glfwGetFramebufferSize(window_, &fw, &fh);
     std::cout << fmt::format("level {} at {}x{} ({})\n", kBusiestLevel, fw, fh,
@@ -320,8 +316,7 @@ class WindowRun {
       for (int i = 0; i < kWarmUp + kTimed; ++i) {
         glfwPollEvents();
         const auto t0 = std::chrono::steady_clock::now();
-        engine->frame();
-        renderer.draw(*engine, fw, fh, static_cast<float>(engine->config().step));
+        engine->frame();  // one step and its drawing
         glFinish();
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)

@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "platform/components/audio_source.h"
+#include "platform/components/camera.h"
 #include "platform/log.h"
 #include "platform/object.h"
 
@@ -144,6 +145,16 @@ void AudioSystem::release(Voice& v) {
   }
 }
 
+void AudioSystem::run(Engine& engine) {
+  Vec3 at;
+  Quat turn;
+  if (Camera* cam = Camera::current()) {
+    at = cam->object().position();
+    turn = cam->object().rotation();
+  }
+  update(engine, at, turn);
+}
+
 void AudioSystem::update(Engine& engine, Vec3 listener, Quat turn) {
   if (context_ == nullptr || engine.scene() == nullptr) return;
   const bool muted = engine.profileStore().getInt("Sound", 0) == 1;
@@ -166,6 +177,7 @@ void AudioSystem::update(Engine& engine, Vec3 listener, Quat turn) {
       alGenSources(1, &v.source);
       alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
       v.playCount = -1;
+      s->setVoice(v.source);
     }
     alSourcei(v.source, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
     alSourcef(v.source, AL_GAIN, std::max(0.0f, s->volume));
@@ -187,8 +199,12 @@ void AudioSystem::update(Engine& engine, Vec3 listener, Quat turn) {
           alSourceRewind(v.source);
           alSourcePlay(v.source);
           v.playCount = s->playCount();
+          v.ended = false;
         } else if (state == AL_PAUSED) {
           alSourcePlay(v.source);
+        } else if (state == AL_STOPPED && !s->loop && !v.ended) {
+          v.ended = true;  // played out: the source stops as the clip did
+          s->voiceEnded();
         }
         break;
       case AudioSource::State::Paused:

@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/engine_system.h"
 #include "platform/math.h"
 
 namespace vel {
@@ -29,7 +30,9 @@ struct WavData {
 // Reads a PCM WAV file (8 or 16 bit, mono or stereo); false with `error` saying why.
 bool readWav(const std::filesystem::path& file, WavData& out, std::string& error);
 
-class AudioSystem {
+// The mixer as an engine system: it runs in the present phase, once per displayed frame, and
+// hears the scene from the current camera.
+class AudioSystem : public EngineSystem {
  public:
   explicit AudioSystem(std::filesystem::path soundsDir);
   ~AudioSystem();
@@ -37,7 +40,10 @@ class AudioSystem {
   AudioSystem& operator=(const AudioSystem&) = delete;
 
   bool active() const { return context_ != nullptr; }
-  // Brings the voices in line with the scene's sources; call once per displayed frame.
+  std::string_view name() const override { return "audio"; }
+  SystemPhase phase() const override { return SystemPhase::Present; }
+  void run(Engine& engine) override;
+  // Brings the voices in line with the scene's sources, heard from `listener`.
   void update(Engine& engine, Vec3 listener, Quat listenerTurn);
   int voices() const { return static_cast<int>(voices_.size()); }
 
@@ -46,6 +52,7 @@ class AudioSystem {
     unsigned source = 0;
     int playCount = -1;
     bool seen = false;
+    bool ended = false;  // the clip played out and the source was told
   };
   unsigned bufferFor(const std::string& clip);
   void release(Voice& v);

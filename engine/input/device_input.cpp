@@ -49,13 +49,16 @@ void DeviceInput::poll() {
       tapped = tapped || downSincePoll_.count(code) > 0;
     }
     held_[action] = down;
-    tapped_[action] = tapped;
+    if ((down && !was_[action]) || tapped) pending_[action] = true;
   }
   if (havePad)
     for (auto& [action, names] : bindings_.pad)
       for (const std::string& n : names) {
         const int b = padButton(n);
-        if (b >= 0 && pad.buttons[b] == GLFW_PRESS) held_[action] = true;
+        if (b >= 0 && pad.buttons[b] == GLFW_PRESS) {
+          if (!held_[action] && !was_[action]) pending_[action] = true;
+          held_[action] = true;
+        }
       }
   downSincePoll_.clear();
 
@@ -90,8 +93,8 @@ void DeviceInput::poll() {
   haveCursor_ = true;
 
   const bool look = held("Look");
-  lookX_ = look ? mouseX_ * 10.0f : 0.0f;
-  lookY_ = look ? mouseY_ * 10.0f : 0.0f;
+  lookX_ += look ? mouseX_ * 10.0f : 0.0f;
+  lookY_ += look ? mouseY_ * 10.0f : 0.0f;
   if (havePad) {
     const float z = bindings_.stickDeadZone;
     horizontal_ += deadZone(pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X], z);
@@ -100,14 +103,14 @@ void DeviceInput::poll() {
     const float ry = deadZone(pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_Y], z);
     mouseX_ += rx;
     mouseY_ += ry;
-    lookX_ += rx * 3.0f;
-    lookY_ += ry * 2.0f;
+    lookX_ += rx * 1.5f;
+    lookY_ += ry * 1.0f;
   }
   horizontal_ = std::clamp(horizontal_, -1.0f, 1.0f);
   vertical_ = std::clamp(vertical_, -1.0f, 1.0f);
 }
 
-float DeviceInput::axis(std::string_view name) const {
+float DeviceInput::axis(std::string_view name) {
   if (name == "Horizontal") return horizontal_;
   if (name == "Vertical") return vertical_;
   if (name == "Mouse X") return mouseX_;
@@ -120,13 +123,17 @@ bool DeviceInput::held(std::string_view action) const {
   return it != held_.end() && it->second;
 }
 
-bool DeviceInput::pressed(std::string_view action) const {
-  auto it = held_.find(action);
-  const bool now = it != held_.end() && it->second;
-  auto w = was_.find(action);
-  const bool before = w != was_.end() && w->second;
-  auto t = tapped_.find(action);
-  return (now && !before) || (t != tapped_.end() && t->second && !before);
+bool DeviceInput::takePressed(std::string_view action) {
+  auto it = pending_.find(action);
+  if (it == pending_.end() || !it->second) return false;
+  it->second = false;
+  return true;
+}
+
+void DeviceInput::takeLook(float& x, float& y) {
+  x = lookX_;
+  y = lookY_;
+  lookX_ = lookY_ = 0;
 }
 
 }  // namespace vel::devices

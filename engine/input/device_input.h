@@ -1,6 +1,7 @@
-// Reads the keyboard, mouse and gamepads of a GLFW window once per frame (the input phase) and
-// turns them into the game's axes ("Horizontal", "Vertical", "Mouse X", "Mouse Y") and the
-// actions of the bindings (held, and pressed this frame).
+// The window's input service: reads the keyboard, mouse and gamepads of a GLFW window in the
+// frame's input phase and turns them into the game's axes ("Horizontal", "Vertical", "Mouse X",
+// "Mouse Y") and keys (an action held, such as "Attack"). Presses of the other actions wait
+// until the window takes them, once per displayed frame however many steps it ran.
 #pragma once
 
 #include <map>
@@ -8,27 +9,30 @@
 #include <string_view>
 
 #include "engine/input/input_bindings.h"
+#include "engine/services/engine_services.h"
 
 struct GLFWwindow;
 
 namespace vel::devices {
 
-class DeviceInput {
+class DeviceInput : public InputService {
  public:
   DeviceInput(GLFWwindow* window, Bindings bindings);
 
-  // Latches the devices for this frame. `events` are key presses typed between frames (so a
-  // tap shorter than a frame still counts).
-  void poll();
+  // Latches the devices (the input phase of each step). A key pressed and released between
+  // two polls (noted by noteDown) still counts as pressed.
+  void poll() override;
+  float axis(std::string_view name) override;
+  bool key(std::string_view name) override { return held(name); }
+
   // Notes a key or mouse button that went down (from the window's callbacks).
   void noteDown(int code);
-
-  float axis(std::string_view name) const;
   bool held(std::string_view action) const;
-  bool pressed(std::string_view action) const;  // went down since the last poll
-  // Degrees to turn the view this frame: the mouse while "Look" is held, and the right stick.
-  float lookX() const { return lookX_; }
-  float lookY() const { return lookY_; }
+  // Whether the action went down since it was last taken; taking clears it.
+  bool takePressed(std::string_view action);
+  // Degrees to turn the view since last taken: the mouse while "Look" is held, and the right
+  // stick. Taking clears them.
+  void takeLook(float& x, float& y);
   const Bindings& bindings() const { return bindings_; }
 
  private:
@@ -36,7 +40,7 @@ class DeviceInput {
   GLFWwindow* window_;
   Bindings bindings_;
   std::map<std::string, bool, std::less<>> held_, was_;
-  std::map<std::string, bool, std::less<>> tapped_;
+  std::map<std::string, bool, std::less<>> pending_;
   std::map<int, bool> downSincePoll_;
   float horizontal_ = 0, vertical_ = 0, mouseX_ = 0, mouseY_ = 0, lookX_ = 0, lookY_ = 0;
   double lastX_ = 0, lastY_ = 0;

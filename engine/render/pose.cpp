@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/components/animation_state.h"
 #include "platform/components/animator.h"
 
 namespace vel::render {
 
 namespace {
-
-bool oneOf(const Animator& a, std::string_view x, std::string_view y = {}) {
-  return a.getBool(x) || (!y.empty() && a.getBool(y));
-}
 
 Quat nlerp(const Quat& a, Quat b, float t) {
   if (a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z < 0) b = Quat{-b.w, -b.x, -b.y, -b.z};
@@ -82,22 +79,25 @@ std::string_view clipName(ClipKind kind) {
   return "idle";
 }
 
-ClipKind chooseClip(const Animator* a, float groundSpeed) {
-  if (a != nullptr) {
-    if (oneOf(*a, "Dead", "Death")) return ClipKind::Die;
-    if (oneOf(*a, "Attack", "Fighting")) return ClipKind::Attack;
-    if (a->getBool("Rest")) return ClipKind::Rest;
-    if (a->getBool("Sniff")) return ClipKind::Sniff;
-    if (a->getBool("Moving")) return a->getBool("Walk") ? ClipKind::Walk : ClipKind::Run;
-    if (a->getBool("Walk")) return ClipKind::Walk;
-  }
+ClipKind clipFor(std::string_view state, float groundSpeed) {
+  if (state == "Death" || state == "Dead") return ClipKind::Die;
+  if (state == "Attack" || state == "Fighting") return ClipKind::Attack;
+  if (state == "Moving") return ClipKind::Run;
+  if (state == "Walk") return ClipKind::Walk;
+  if (state == "Sniff") return ClipKind::Sniff;
+  if (state == "Rest") return ClipKind::Rest;
   if (groundSpeed > 5.0f) return ClipKind::Run;
   if (groundSpeed > 0.3f) return ClipKind::Walk;
   return ClipKind::Idle;
 }
 
-void advance(const Model& model, Playback& p, ClipKind kind, float dt) {
-  const int want = resolve(model, kind);
+ClipKind chooseClip(const Animator* a, float groundSpeed) {
+  return clipFor(a != nullptr ? animationState(*a) : std::string_view("Idle"), groundSpeed);
+}
+
+void advance(const Model& model, Playback& p, std::string_view state, ClipKind kind, float dt) {
+  int want = state.empty() ? -1 : model.clipIndex(state);
+  if (want < 0) want = resolve(model, kind);
   if (want != p.clip) {
     p.previous = p.clip;
     p.previousTime = p.time;

@@ -17,9 +17,11 @@ namespace vel::render {
 enum class ClipKind { Idle, Walk, Run, Attack, Sniff, Rest, Die };
 std::string_view clipName(ClipKind kind);
 
-// The clip an animator's flags choose: "Dead"/"Death" die, "Attack"/"Fighting" attack, "Rest",
-// "Sniff", "Moving" (walk with "Walk", else run), "Walk"; with none of these, the object's
-// ground speed in units per second picks run, walk or idle (a player's animal sets no flag).
+// The clip for an animator state (the engine's rule, engine/components/animation_state.h):
+// "Death"/"Dead" die, "Attack"/"Fighting" attack, "Moving" run, "Walk" walk, "Sniff" sniff,
+// "Rest" rest; in "Idle" (and without an animator) the object's ground speed in units per
+// second picks run, walk or idle, since the player's animal moves without setting a flag.
+ClipKind clipFor(std::string_view state, float groundSpeed);
 ClipKind chooseClip(const Animator* animator, float groundSpeed);
 
 // One animated object's playback.
@@ -36,8 +38,10 @@ struct Playback {
 
 constexpr float kCrossFade = 0.2f;  // seconds
 
-// Advances `p` by `dt` towards clip `kind` (missing clips fall back to idle, then the first).
-void advance(const Model& model, Playback& p, ClipKind kind, float dt);
+// Advances `p` by `dt` towards the clip named `state` when the model has one (an artist's file
+// may name its clips after the states), else clip `kind`; missing clips fall back to idle,
+// then to the first.
+void advance(const Model& model, Playback& p, std::string_view state, ClipKind kind, float dt);
 
 // Writes the joint matrices of the model's pose into `out` (model.joints.size() entries).
 void jointMatrices(const Model& model, const Playback& p, std::array<Mat4, kMaxJoints>& out,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/components/animation_state.h"
 #include "engine/engine.h"
 #include "engine/render/shaders.h"
 #include "platform/components/animator.h"
@@ -29,7 +30,7 @@ namespace vel::render {
 
 namespace {
 
-enum Mode { kLit = 0, kGround = 1, kWater = 2, kGlow = 3, kBlob = 4 };
+enum Mode { kLit = 0, kGround = 1, kWater = 2, kGlow = 3, kBlob = 4, kRing = 5 };
 
 constexpr std::uint32_t kScatterSeed = 20240611;
 constexpr Vec3 kSunColour{1.05f, 0.97f, 0.85f};
@@ -40,8 +41,8 @@ constexpr Vec3 kZenith{0.3f, 0.5f, 0.8f};
 constexpr Vec3 kFogColour{0.68f, 0.75f, 0.8f};
 
 bool isGlow(std::string_view m) {
-  return m == "glow" || m == "skill" || m == "skill_aura" || m == "target_ring" ||
-         m == "ally_ring" || m == "route_point" || m == "goal_glow";
+  return m == "glow" || m == "skill" || m == "skill_glow" || m == "skill_aura" ||
+         m == "target_ring" || m == "ally_ring" || m == "route_point" || m == "goal_glow";
 }
 
 GLint loc(GLuint program, const char* name) {
@@ -116,9 +117,9 @@ Quality qualityFor(int level) {
     case 1:
       return {0.6f, 1024, 130, 0};
     case 2:
-      return {0.8f, 2048, 220, 2};
+      return {0.8f, 2048, 220, 0};
     default:
-      return {1.0f, 2048, 320, 4};
+      return {1.0f, 2048, 320, 2};
   }
 }
 
@@ -132,8 +133,8 @@ Renderer::~Renderer() {
   glDeleteBuffers(2, buffers);
   const GLuint vaos[] = {emptyVao_, overlayVao_};
   glDeleteVertexArrays(2, vaos);
-  const GLuint textures[] = {whiteTexture_, shadowTexture_};
-  glDeleteTextures(2, textures);
+  const GLuint textures[] = {whiteTexture_, shadowTexture_, groundTexture_, detailTexture_};
+  glDeleteTextures(4, textures);
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteFramebuffers(1, &msFbo_);
   glDeleteFramebuffers(1, &resolveFbo_);
@@ -170,6 +171,25 @@ bool Renderer::init(std::string& error) {
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
                         reinterpret_cast<const void*>(2 * sizeof(float)));
   glBindVertexArray(0);
+
+  // The ground's colour map and detail, baked once.
+  std::vector<std::uint8_t> pixels;
+  auto texture = [&](GLuint& t, int w, int h, bool repeat) {
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  };
+  bakeGround(2048, 1024, pixels);
+  texture(groundTexture_, 2048, 1024, false);
+  bakeDetail(128, pixels);
+  texture(detailTexture_, 128, 128, true);
 
   std::vector<Vertex> v;
   std::vector<std::uint32_t> i;
@@ -219,19 +239,6 @@ const Model* Renderer::shapeFor(const std::string& shape) {
   return shapes_.emplace(shape, std::move(model)).first->second.get();
 }
 
-Camera* Renderer::currentCamera(Scene& scene) {
-  const auto& cams = scene.componentsOf(Camera::bindings());
-  // Drop cameras that went out of view, then append the newly shown ones in scene order.
-  std::erase_if(shownCameras_, [&](const Camera* c) {
-    return std::find(cams.begin(), cams.end(), c) == cams.end() || !c->isActiveAndEnabled();
-  });
-  for (Component* c : cams)
-    if (c->isActiveAndEnabled() &&
-        std::find(shownCameras_.begin(), shownCameras_.end(), c) == shownCameras_.end())
-      shownCameras_.push_back(static_cast<Camera*>(c));
-  return shownCameras_.empty() ? nullptr : const_cast<Camera*>(shownCameras_.back());
-}
-
 bool Renderer::visible(Vec3 c, float r) const {
   for (int p = 0; p < 6; ++p) {
     const float* f = &frustum_[static_cast<std::size_t>(p * 4)];
@@ -260,7 +267,7 @@ void Renderer::collect(Engine& engine, Vec3 eye, float dt) {
   for (auto& [key, p] : playbacks_) p.seen = false;
   const Quality q = qualityFor(qualityLevel_);
   Scene& scene = *engine.scene();
-  Camera* cam = currentCamera(scene);
+  Camera* cam = Camera::current();
 
   auto consider = [&](Component* c, const std::string& material, const std::string& shape,
                       Vec3 colour) {
@@ -305,7 +312,11 @@ void Renderer::collect(Engine& engine, Vec3 eye, float dt) {
     p.lastPosition = at;
     p.placed = true;
     p.seen = true;
-    advance(*model, p, chooseClip(animatorFor(o), speed), dt);
+    const Animator* animator = animatorFor(o);
+    const std::string_view state = animator ? animationState(*animator) : std::string_view("Idle");
+    const float rate = animator ? animationRate(*animator) : 1.0f;
+    advance(*model, p, state == "Idle" ? std::string_view() : state, clipFor(state, speed),
+            dt * rate);
     skinned_.push_back(Skinned{model, world, &p});
   };
   for (Component* c : scene.componentsOf(MeshRenderer::bindings())) {
@@ -425,7 +436,7 @@ void Renderer::ensureTargets(int width, int height, const Quality& q) {
 void Renderer::draw(Engine& engine, int width, int height, float dt) {
   stats_ = {};
   if (width <= 0 || height <= 0) return;
-  qualityLevel_ = forcedQuality_ > 0 ? forcedQuality_ : engine.applicationService().qualityLevel();
+  qualityLevel_ = forcedQuality_ > 0 ? forcedQuality_ : engine.application().qualityLevel();
   qualityLevel_ = std::clamp(qualityLevel_, 1, 3);
   const Quality q = qualityFor(qualityLevel_);
   time_ += dt;
@@ -436,7 +447,7 @@ void Renderer::draw(Engine& engine, int width, int height, float dt) {
   Quat turn;
   float fov = 60, farClip = 1000;
   if (scene != nullptr) {
-    if (Camera* cam = currentCamera(*scene)) {
+    if (Camera* cam = Camera::current()) {
       eye = cam->object().position();
       turn = cam->object().rotation();
       fov = std::clamp(cam->fieldOfView, 5.0f, 170.0f);
@@ -519,19 +530,6 @@ void Renderer::draw(Engine& engine, int width, int height, float dt) {
   glClearColor(kFogColour.x, kFogColour.y, kFogColour.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  // Sky first, behind everything.
-  glDisable(GL_DEPTH_TEST);
-  glUseProgram(sky_);
-  const Mat4 inv = invert(viewProj_);
-  glUniformMatrix4fv(loc(sky_, "uInvViewProj"), 1, GL_FALSE, inv.data());
-  setVec3(sky_, "uSunDir", sunDir_);
-  setVec3(sky_, "uHorizon", kHorizon);
-  setVec3(sky_, "uZenith", kZenith);
-  setVec3(sky_, "uFogColour", kFogColour);
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats_.drawCalls;
-
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glUseProgram(scene_);
@@ -552,7 +550,12 @@ void Renderer::draw(Engine& engine, int width, int height, float dt) {
   glUniform2f(loc(scene_, "uFog"), fogStart_, fogEnd_);
   glUniform1f(loc(scene_, "uTime"), time_);
   glUniform2f(loc(scene_, "uOffset"), 0, 0);
-  glUniform4f(loc(scene_, "uPaths"), -2, 2, -1, 2);
+  glUniform1i(loc(scene_, "uGround"), 2);
+  glUniform4f(loc(scene_, "uGroundRect"), kGroundRect[0], kGroundRect[1], kGroundRect[2],
+              kGroundRect[3]);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, groundTexture_);
+  glActiveTexture(GL_TEXTURE0);
 
   // The land: ground and lake (one instance each, placed as they are).
   const Instance land{Mat4{}, {1, 1, 1, 1}};
@@ -561,7 +564,7 @@ void Renderer::draw(Engine& engine, int width, int height, float dt) {
     glUniformMatrix4fv(loc(scene_, "uFit"), 1, GL_FALSE, Mat4{}.data());
     glUniform1i(loc(scene_, "uSkinned"), 0);
     glUniform1i(loc(scene_, "uMode"), mode);
-    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, mode == kGround ? detailTexture_ : whiteTexture_);
     glBindVertexArray(model->vao);
     for (GLuint k = 0; k < 5; ++k) glDisableVertexAttribArray(6 + k);
     for (GLuint k = 0; k < 4; ++k)
@@ -574,6 +577,21 @@ void Renderer::draw(Engine& engine, int width, int height, float dt) {
 
   drawBatches(false, false);
   drawSkinned(false);
+  // The sky where nothing was drawn: at the far plane, behind the depth test, so only the
+  // pixels it shows are shaded.
+  glDepthMask(GL_FALSE);
+  glUseProgram(sky_);
+  const Mat4 inv = invert(viewProj_);
+  glUniformMatrix4fv(loc(sky_, "uInvViewProj"), 1, GL_FALSE, inv.data());
+  setVec3(sky_, "uSunDir", sunDir_);
+  setVec3(sky_, "uHorizon", kHorizon);
+  setVec3(sky_, "uZenith", kZenith);
+  setVec3(sky_, "uFogColour", kFogColour);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+
+  glDepthMask(GL_TRUE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);

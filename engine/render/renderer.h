@@ -1,14 +1,13 @@
 // Draws the running scene with OpenGL 3.3 core (GLSL that also builds as GLSL ES 3.00).
 //
 // What it draws, and the rules it follows:
-// - The view is the current camera: the most recently shown Camera that is active and
-//   enabled (ties go to the later one in scene order), with its field of view, far clip and
+// - The view is the current camera (Camera::current()), with its field of view, far clip and
 //   per-layer culling distances. Fog ends at the nearer of the far clip and the quality's
 //   draw distance.
 // - A MeshRenderer or SkinnedMeshRenderer draws the model assets/models/<material>.glb fitted
 //   into its object's unit box (the object's scale is the size of the thing); without such a
-//   file it draws its primitive `shape` in its `colour`. A skinned model plays the clip that
-//   the nearest Animator up its hierarchy chooses (see pose.h), cross-fading between clips.
+//   file it draws its primitive `shape` in its `colour`. A skinned model plays the clip of the
+//   state of the nearest Animator up its hierarchy (see pose.h), cross-fading between clips.
 // - The scene's "forest_floor" stands for the physics' ground plane: the renderer draws its own
 //   land instead, flat at y = 0 under the map and hilly beyond, with a lake, a sky, and
 //   scattered trees and rocks, drawn instanced (one draw call per model).
@@ -99,7 +98,6 @@ class Renderer {
 
   const Model* modelFor(const std::string& material);
   const Model* shapeFor(const std::string& shape);
-  Camera* currentCamera(Scene& scene);
   void collect(Engine& engine, Vec3 eye, float dt);
   void add(const Model* model, int mode, bool blended, const Mat4& world, const float tint[4]);
   void drawBatches(bool shadowPass, bool blendedPass);
@@ -114,6 +112,7 @@ class Renderer {
   std::vector<Scattered> scattered_;
   GLuint scene_ = 0, shadowProgram_ = 0, sky_ = 0, overlay_ = 0;
   GLuint emptyVao_ = 0, instanceVbo_ = 0, whiteTexture_ = 0;
+  GLuint groundTexture_ = 0, detailTexture_ = 0;
   GLuint overlayVao_ = 0, overlayVbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   int shadowSize_ = 0;
@@ -125,7 +124,6 @@ class Renderer {
   std::vector<Batch> batches_;
   std::vector<Skinned> skinned_;
   std::unordered_map<const void*, Playback> playbacks_;
-  std::vector<const Camera*> shownCameras_;
   std::array<Mat4, kMaxJoints> joints_;
   std::array<NodePose, 128> scratchPose_;
   std::array<Mat4, 128> scratchGlobal_;

@@ -52,7 +52,8 @@ void main() {
 }
 )";
 
-// uMode: 0 lit, 1 ground (grass and paths), 2 water, 3 glowing (unlit), 4 shadow blob.
+// uMode: 0 lit, 1 ground (grass and paths), 2 water, 3 glowing (unlit), 4 shadow blob,
+// 5 a glowing ring on a plane.
 inline constexpr const char* kSceneFragment = R"(
 in vec3 vNormal;
 in vec4 vColour;
@@ -72,7 +73,8 @@ uniform vec2 uFog;
 uniform vec3 uFogColour;
 uniform vec2 uOffset;
 uniform float uTime;
-uniform vec4 uPaths;
+uniform sampler2D uGround;
+uniform vec4 uGroundRect;
 out vec4 fragColour;
 
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
@@ -93,29 +95,17 @@ float shadowAt(vec3 n) {
       lit += (l.z - bias > texture(uShadow, l.xy + vec2(float(x), float(y)) * texel * 0.75).r) ? 0.0 : 1.0;
   return lit * 0.25;
 }
-// Distance from x to the nearest line of a grid of period 180 centred on 0, within `half`.
-float pathMask(float x, float lo, float hi) {
-  float g = clamp(floor(x / 180.0 + 0.5), lo, hi) * 180.0;
-  return abs(x - g);
-}
 void main() {
   vec3 n = normalize(vNormal);
   vec4 base = vColour * texture(uTexture, vUv);
   if (uMode == 1) {
-    vec2 p = vWorld.xz;
-    float g = noise(p * 0.15) * 0.6 + noise(p * 0.9) * 0.4;
-    vec3 grass = mix(vec3(0.26, 0.42, 0.17), vec3(0.42, 0.52, 0.22), g);
-    // Dirt paths along the rows and columns of the level grid, and clearings at the centres.
-    float wobble = (noise(p * 0.05) - 0.5) * 6.0;
-    float dx = pathMask(vWorld.x + wobble, uPaths.x, uPaths.y);
-    float dz = pathMask(vWorld.z + 90.0 + wobble, uPaths.z - 0.5, uPaths.w - 0.5);
-    float inside = step(abs(vWorld.x), 400.0) * step(abs(vWorld.z), 250.0);
-    float path = inside * (1.0 - smoothstep(1.6, 2.8, min(dx, dz)));
-    vec3 dirt = mix(vec3(0.45, 0.36, 0.24), vec3(0.55, 0.46, 0.32), noise(p * 1.7));
-    vec3 rock = vec3(0.45, 0.44, 0.42);
-    grass = mix(grass, rock, smoothstep(0.55, 0.85, 1.0 - n.y));
-    grass = mix(grass, vec3(0.9, 0.92, 0.95), smoothstep(38.0, 48.0, vWorld.y));
-    base = vec4(mix(grass, dirt, path), 1.0);
+    // The ground's grass and paths are baked into a map-sized texture; a small tiling texture
+    // adds the detail up close. Steep slopes show rock, high hills snow.
+    vec3 ground = texture(uGround, (vWorld.xz - uGroundRect.xy) / uGroundRect.zw).rgb;
+    ground *= texture(uTexture, vWorld.xz * 0.2).rgb * 1.6;
+    ground = mix(ground, vec3(0.45, 0.44, 0.42), smoothstep(0.55, 0.85, 1.0 - n.y));
+    ground = mix(ground, vec3(0.9, 0.92, 0.95), smoothstep(38.0, 48.0, vWorld.y));
+    base = vec4(ground, 1.0);
   } else if (uMode == 2) {
     vec2 p = vWorld.xz * 0.08 + uOffset + vec2(uTime * 0.02, uTime * 0.013);
     float w = noise(p * 6.0) * 0.5 + noise(p * 13.0 + 3.1) * 0.5;
@@ -125,6 +115,10 @@ void main() {
   vec3 colour;
   if (uMode == 3) {
     colour = base.rgb;
+  } else if (uMode == 5) {
+    float r = length(vUv - 0.5);
+    fragColour = vec4(base.rgb, base.a * smoothstep(0.34, 0.4, r) * (1.0 - smoothstep(0.44, 0.5, r)));
+    return;
   } else if (uMode == 4) {
     vec2 d = vUv - 0.5;
     fragColour = vec4(0.0, 0.0, 0.0, 0.35 * (1.0 - smoothstep(0.25, 0.5, length(d))));

@@ -134,6 +134,58 @@ std::vector<Scattered> scatter(std::uint32_t seed) {
   return out;
 }
 
+void bakeGround(int width, int height, std::vector<std::uint8_t>& rgb) {
+  rgb.resize(static_cast<std::size_t>(width * height * 3));
+  auto mix = [](float a, float b, float t) { return a + (b - a) * t; };
+  for (int j = 0; j < height; ++j)
+    for (int i = 0; i < width; ++i) {
+      const float x = kGroundRect[0] +
+                      (static_cast<float>(i) + 0.5f) * kGroundRect[2] / static_cast<float>(width);
+      const float z = kGroundRect[1] +
+                      (static_cast<float>(j) + 0.5f) * kGroundRect[3] / static_cast<float>(height);
+      const float g =
+          valueNoise(x * 0.15f, z * 0.15f) * 0.6f + valueNoise(x * 0.04f, z * 0.04f) * 0.4f;
+      Vec3 c{mix(0.26f, 0.42f, g), mix(0.42f, 0.52f, g), mix(0.17f, 0.22f, g)};
+      // Paths along the rows and columns of the level grid, wobbling a little.
+      const float wobble = (valueNoise(x * 0.05f, z * 0.05f) - 0.5f) * 6.0f;
+      float path = 0;
+      if (std::abs(x) < 400 && std::abs(z) < 250) {
+        const float gx =
+            std::clamp(std::round((x + wobble) / kLevelSpacing), -2.0f, 2.0f) * kLevelSpacing;
+        const float gz =
+            std::clamp(std::round((z + wobble + 90) / kLevelSpacing), -1.0f, 2.0f) * kLevelSpacing -
+            90;
+        const float d = std::min(std::abs(x + wobble - gx), std::abs(z + wobble - gz));
+        path = 1 - smooth(std::clamp((d - 1.6f) / 1.2f, 0.0f, 1.0f));
+      }
+      const float dn = valueNoise(x * 1.7f, z * 1.7f);
+      const Vec3 dirt{mix(0.45f, 0.55f, dn), mix(0.36f, 0.46f, dn), mix(0.24f, 0.32f, dn)};
+      c = c + (dirt - c) * path;
+      const auto at = static_cast<std::size_t>((j * width + i) * 3);
+      rgb[at] = static_cast<std::uint8_t>(std::clamp(c.x, 0.0f, 1.0f) * 255);
+      rgb[at + 1] = static_cast<std::uint8_t>(std::clamp(c.y, 0.0f, 1.0f) * 255);
+      rgb[at + 2] = static_cast<std::uint8_t>(std::clamp(c.z, 0.0f, 1.0f) * 255);
+    }
+}
+
+void bakeDetail(int size, std::vector<std::uint8_t>& rgb) {
+  rgb.resize(static_cast<std::size_t>(size * size * 3));
+  for (int j = 0; j < size; ++j)
+    for (int i = 0; i < size; ++i) {
+      // Tiling noise: the lattice wraps at `size / 8` cells.
+      const int cells = size / 8;
+      const float x = static_cast<float>(i) / 8.0f, z = static_cast<float>(j) / 8.0f;
+      const int ix = static_cast<int>(x), iz = static_cast<int>(z);
+      const float fx = smooth(x - static_cast<float>(ix)), fz = smooth(z - static_cast<float>(iz));
+      auto h = [&](int a, int b) { return hash(a % cells, b % cells); };
+      const float a = h(ix, iz), b = h(ix + 1, iz), c = h(ix, iz + 1), d = h(ix + 1, iz + 1);
+      const float v = (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fz;
+      const auto grey = static_cast<std::uint8_t>((0.57f + 0.1f * v) * 255);
+      const auto at = static_cast<std::size_t>((j * size + i) * 3);
+      rgb[at] = rgb[at + 1] = rgb[at + 2] = grey;
+    }
+}
+
 void buildGround(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices) {
   // Grid lines: every 25 units over the map (flat), coarser over the hills.
   std::vector<float> lines;

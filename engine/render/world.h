@@ -33,6 +33,13 @@ struct Scattered {
 // areas (centres 180 units apart on a 5 x 3 grid) and along the paths between them.
 std::vector<Scattered> scatter(std::uint32_t seed);
 
+// The ground's colour map: grass with dirt paths along the rows and columns of the level grid,
+// `width` x `height` RGB texels over the rectangle `groundRect` (x, z, width, depth); and a
+// small tiling detail texture (grey around 0.62, so detail x 1.6 keeps the brightness).
+inline constexpr float kGroundRect[4] = {-1024, -512, 2048, 1024};
+void bakeGround(int width, int height, std::vector<std::uint8_t>& rgb);
+void bakeDetail(int size, std::vector<std::uint8_t>& rgb);
+
 // Vertices of the ground mesh (cells of `cell` units, finer near the map).
 void buildGround(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices);
 void buildLake(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices);

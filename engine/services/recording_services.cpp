@@ -280,10 +280,24 @@ void RecordingApplication::setQualityLevel(int index, bool applyExpensive) {
   applyExpensive_ = applyExpensive;
 }
 
+namespace {
+// Names are only ever added, so once every name has been latched a poll allocates nothing.
+template <class T>
+void latch(const std::map<std::string, T, std::less<>>& from,
+           std::map<std::string, T, std::less<>>& to) {
+  for (const auto& [name, value] : from) {
+    auto it = to.find(name);
+    if (it == to.end())
+      to.emplace(name, value);
+    else
+      it->second = value;
+  }
+}
+}  // namespace
+
 void StateInput::poll() {
-  // Assignment reuses the nodes of equal keys, so a steady set of names allocates nothing.
-  frameAxes_ = axes_;
-  frameKeys_ = keys_;
+  latch(axes_, frameAxes_);
+  latch(keys_, frameKeys_);
 }
 
 float StateInput::axis(std::string_view name) {

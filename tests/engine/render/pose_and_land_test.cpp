@@ -12,7 +12,8 @@
 namespace vel {
 namespace {
 
-TEST(AnimationClips, TheAnimatorsFlagsChooseTheClip) {
+// The animator state (the engine's rule) picks the clip; a still "Idle" animal that moves walks.
+TEST(AnimationClips, TheAnimatorsStateChoosesTheClip) {
   using render::ClipKind;
   struct Case {
     std::vector<std::string> flags;
@@ -24,9 +25,11 @@ TEST(AnimationClips, TheAnimatorsFlagsChooseTheClip) {
       {{}, 2, ClipKind::Walk},
       {{}, 9, ClipKind::Run},
       {{"Moving"}, 0, ClipKind::Run},
-      {{"Moving", "Walk"}, 0, ClipKind::Walk},
+      {{"Moving", "Walk"}, 0, ClipKind::Run},
+      {{"Walk"}, 0, ClipKind::Walk},
       {{"Sniff"}, 0, ClipKind::Sniff},
-      {{"Rest", "Moving"}, 3, ClipKind::Rest},
+      {{"Rest"}, 3, ClipKind::Rest},
+      {{"Rest", "Moving"}, 3, ClipKind::Run},
       {{"Fighting", "Moving"}, 3, ClipKind::Attack},
       {{"Attack"}, 0, ClipKind::Attack},
       {{"Dead", "Fighting"}, 0, ClipKind::Die},
