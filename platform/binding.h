@@ -102,6 +102,7 @@ class ClassBinding {
   MotionGroup motionGroup = MotionGroup::Bodies;
   bool collider = false;
   std::uint8_t contactOrder = 0;
+  bool boundsAreExact = false;  // the class's overlap test is that of its world bounds
 
   // Look-ups by exact name; nullptr when absent (callers log the miss).
   const FieldInfo* field(std::string_view name) const;
@@ -292,10 +293,13 @@ class BindingBuilder {
     table_.motionGroup = group;
     return *this;
   }
-  // The class is a collider (it derives from Collider) and takes part in trigger contacts.
-  BindingBuilder& collider(std::uint8_t contactOrder) {
+  // The class is a collider (it derives from Collider) and takes part in trigger contacts;
+  // `boundsAreExact`: its overlaps() is the test of its world bounds (the physics phase then
+  // tests the bounds it already has).
+  BindingBuilder& collider(std::uint8_t contactOrder, bool boundsAreExact = false) {
     table_.collider = true;
     table_.contactOrder = contactOrder;
+    table_.boundsAreExact = boundsAreExact;
     return *this;
   }
 

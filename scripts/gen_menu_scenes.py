@@ -13,10 +13,10 @@ screen is a new function and an entry there; controls open and close screens thr
 `ActiveSwitch` each screen carries (`open(path)`, `close(path)`).
 """
 
-import json
 import pathlib
 
 import ui_looks
+from scene_gen import comp, obj, rect, write
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "scenes"
@@ -38,37 +38,6 @@ ITEMS = "/Canvas/MainMenuItems"
 # Objects and widgets. Rectangles are in reference pixels of a 1920 x 1080 screen: `anchor` is
 # the point of the parent (0..1, origin bottom-left) that the widget hangs from and `offset`
 # moves the widget's centre from it.
-
-
-def obj(name, *, active=None, pos=None, rot=None, scale=None, layer=None, comps=None,
-        children=None):
-    o = {"name": name}
-    if layer is not None:
-        o["layer"] = layer
-    if active is not None:
-        o["active"] = active
-    if pos is not None:
-        o["position"] = list(pos)
-    if rot is not None:
-        o["rotation"] = list(rot)
-    if scale is not None:
-        o["scale"] = list(scale)
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
-
-def comp(type_name, **fields):
-    c = {"type": type_name}
-    c.update(fields)
-    return c
-
-
-def rect(anchor, offset, size):
-    return {"anchor": [anchor[0], anchor[1], 0], "offset": [offset[0], offset[1], 0],
-            "size": [size[0], size[1], 0]}
 
 
 def text(name, value, anchor, offset, size, font=32, active=None, extra=None, colour=None):
@@ -130,29 +99,6 @@ def go(from_path, to_path):
 def back_to_main(from_path):
     """Back controls: close the screen, show the main panel again, and maybe an interstitial."""
     return [close(from_path), on_menu("Main"), on_menu("AdCall")]
-
-
-def write(path, data):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(dumps(data) + "\n")
-
-
-def dumps(value, indent=0):
-    """JSON with two-space indents; arrays of plain values stay on one line."""
-    pad = "  " * (indent + 1)
-    if isinstance(value, dict):
-        if not value:
-            return "{}"
-        items = [f"{pad}{json.dumps(k)}: {dumps(v, indent + 1)}" for k, v in value.items()]
-        return "{\n" + ",\n".join(items) + "\n" + "  " * indent + "}"
-    if isinstance(value, list):
-        if all(not isinstance(v, (dict, list)) for v in value):
-            one_line = "[" + ", ".join(json.dumps(v) for v in value) + "]"
-            if len(one_line) + len(pad) <= 100:
-                return one_line
-        items = [pad + dumps(v, indent + 1) for v in value]
-        return "[\n" + ",\n".join(items) + "\n" + "  " * indent + "]"
-    return json.dumps(value)
 
 
 def camera():
@@ -263,6 +209,11 @@ def intro():
              extra=[comp("TextTyper", letterPause=0.05)]),
         button("SkipButton", "Skip", (1, 0), (-150, 80), (220, 80),
                [close("/Canvas/Intro"), on_menu("MainStart")]),
+        # The clip's first event starts the menu music through a typer's MusicPlay (a typer with
+        # nothing to type). With "Sound" 1 the mixer keeps it silent and MainStart stops it.
+        text("IntroMusic", "", (0.5, 0), (0, 0), (0, 0), extra=[
+            comp("TextTyper", MusicBg="/MenuMusic"),
+            comp("AnimationEvents", onceOperation="MusicPlay", onceTime=0.0)]),
     ])
 
 

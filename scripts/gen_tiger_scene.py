@@ -9,12 +9,12 @@ Change the tables here and run `python3 scripts/gen_tiger_scene.py` from the rep
 do not edit the generated JSON by hand. docs/tiger-scene.md describes the layout.
 """
 
-import json
 import math
 import pathlib
 import sys
 
 import ui_looks
+from scene_gen import comp, obj, rect, write
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "scenes"
@@ -26,34 +26,6 @@ LAYER_TREES = 8  # trees and rocks: 300
 LAYER_ANIMALS = 9  # wild animals: 100
 LAYER_ITEMS = 10  # goals and items: 100
 LAYER_COINS = 11  # coins: 50
-
-
-def obj(name, *, tag=None, layer=None, active=None, pos=None, rot=None, scale=None,
-        comps=None, children=None):
-    o = {"name": name}
-    if tag is not None:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    if active is not None:
-        o["active"] = active
-    if pos is not None:
-        o["position"] = [round(v, 3) for v in pos]
-    if rot is not None:
-        o["rotation"] = [round(v, 3) for v in rot]
-    if scale is not None:
-        o["scale"] = scale
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
-
-def comp(type_name, **fields):
-    c = {"type": type_name}
-    c.update(fields)
-    return c
 
 
 def mesh(shape="box", colour=None, **kw):
@@ -74,11 +46,6 @@ def prop(name, pos, shape="box", colour=(0.5, 0.5, 0.5), scale=None, layer=LAYER
 # UI widgets. Rectangles are in reference pixels of a 1920 x 1080 screen: `anchor` is the point
 # of the parent rectangle (0..1, origin bottom-left) that the widget hangs from and `offset`
 # moves the widget's centre from it.
-
-
-def rect(anchor, offset, size):
-    return {"anchor": [anchor[0], anchor[1], 0], "offset": [offset[0], offset[1], 0],
-            "size": [size[0], size[1], 0]}
 
 
 def text(name, value, anchor, offset, size, font=28, active=None, colour=None):
@@ -1069,29 +1036,6 @@ def scene(free_camera=False):
         canvas(),
     ]
     return {"objects": objects}
-
-
-def dumps(value, indent=0):
-    """JSON with two-space indents; arrays of plain values stay on one line."""
-    pad = "  " * (indent + 1)
-    if isinstance(value, dict):
-        if not value:
-            return "{}"
-        items = [f"{pad}{json.dumps(k)}: {dumps(v, indent + 1)}" for k, v in value.items()]
-        return "{\n" + ",\n".join(items) + "\n" + "  " * indent + "}"
-    if isinstance(value, list):
-        if all(not isinstance(v, (dict, list)) for v in value):
-            one_line = "[" + ", ".join(json.dumps(v) for v in value) + "]"
-            if len(one_line) + len(pad) <= 100:
-                return one_line
-        items = [pad + dumps(v, indent + 1) for v in value]
-        return "[\n" + ",\n".join(items) + "\n" + "  " * indent + "]"
-    return json.dumps(value)
-
-
-def write(path, data):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(dumps(data) + "\n")
 
 
 def main():

@@ -26,7 +26,7 @@ struct MonkeyResult {
   std::uint64_t typed = 0;
   std::uint64_t sceneChanges = 0;
   std::uint64_t clockChanges = 0;
-  int deepestLevel = 1;  // the highest "CurrentLevel" stored during the run
+  int deepestLevel = 1;        // the highest "CurrentLevel" stored during the run
   std::uint64_t brokenAt = 0;  // step of the first broken invariant, 0: none
   std::string broken;
 };

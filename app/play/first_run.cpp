@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/play/screen_controls.h"
 #include "engine/engine.h"
 #include "game/frontend/tutorial_script.h"
 #include "game/play/gameplay_handler_script.h"
@@ -22,17 +23,6 @@ constexpr double kReadingTime = 2.0;
 // The cut-scene takes 17 s, each prompt a few more and the reload 4.8 s; this bounds a run
 // whose tutorial never ends, in unscaled seconds.
 constexpr double kLimit = 300.0;
-
-Button* buttonBoundTo(GameObject* root, std::string_view operation) {
-  if (root == nullptr) return nullptr;
-  if (auto* b = root->get<Button>()) {
-    for (const std::string& op : b->operations)
-      if (op == operation) return b;
-  }
-  for (GameObject* c : root->children())
-    if (Button* b = buttonBoundTo(c, operation)) return b;
-  return nullptr;
-}
 
 }  // namespace
 
@@ -52,9 +42,9 @@ bool playFirstRun(Engine& engine, std::ostream& out) {
       return true;
     }
     auto* tutorial = scene::find<TutorialScript>();
-    if (tutorial == nullptr || !tutorial->object().activeInHierarchy() || ended) continue;
+    if (tutorial == nullptr || !shown(&tutorial->object()) || ended) continue;
 
-    if (tutorial->Loading != nullptr && tutorial->Loading->activeInHierarchy()) {
+    if (shown(tutorial->Loading)) {
       out << "tutorial: loading\n";
       ended = true;
       continue;
@@ -68,15 +58,13 @@ bool playFirstRun(Engine& engine, std::ostream& out) {
       promptSince = now;
     }
     if (now - promptSince < kReadingTime) continue;
-    Button* ok = buttonBoundTo(&tutorial->object(), "OkbtnClicked");
+    Button* ok = buttonFor(&tutorial->object(), "OkbtnClicked");
     if (ok == nullptr) {
       out << "no control bound to OkbtnClicked on the tutorial screen\n";
       return false;
     }
-    if (ok->click()) {
-      out << fmt::format("pressed: {}\n", ok->label.empty() ? "OK" : ok->label);
+    if (pressControl(*ok, "OK", out))
       promptSince = now;  // the same prompt again (a step without one) is read anew
-    }
   }
   out << "stopped: the tutorial did not end\n";
   return false;

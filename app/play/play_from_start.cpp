@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/play/screen_controls.h"
 #include "engine/engine.h"
 #include "engine/services/recording_services.h"
 #include "game/frontend/car_selection_script.h"
@@ -31,22 +32,6 @@ constexpr const char* kGameplayScene = "Tiger Scene";
 constexpr double kReadingTime = 1.0;
 // The front end reaches the level within a minute or so; this bounds a run that is stuck.
 constexpr double kSafetyLimit = 600.0;
-
-bool shown(const GameObject* o) {
-  return o != nullptr && o->activeInHierarchy();
-}
-
-// The first button in `root`'s subtree whose bindings call `operation`.
-Button* buttonFor(GameObject* root, std::string_view operation) {
-  if (root == nullptr) return nullptr;
-  if (auto* b = root->get<Button>()) {
-    for (const std::string& op : b->operations)
-      if (op == operation) return b;
-  }
-  for (GameObject* c : root->children())
-    if (Button* b = buttonFor(c, operation)) return b;
-  return nullptr;
-}
 
 // What a shown text says; a text that is being typed only once it is complete, so its line is
 // printed once and not letter by letter.
@@ -277,9 +262,7 @@ class FrontEndRun {
       out_ << "no control for " << what << " on screen\n";
       return false;
     }
-    if (!b->click()) return false;
-    out_ << "pressed: " << (b->label.empty() ? what : b->label) << "\n";
-    return true;
+    return pressControl(*b, what, out_);
   }
 
   enum class Step { Chest, Play, Shop, Level, Waiting };

@@ -10,6 +10,7 @@
 #include "app/commands.h"
 #include "app/play/first_run.h"
 #include "app/play/play_store.h"
+#include "app/play/screen_controls.h"
 #include "engine/engine.h"
 #include "game/play/gameplay_handler_script.h"
 #include "game/profile/profile_keys.h"
@@ -35,22 +36,6 @@ constexpr double kReadingTime = 1.0;
 constexpr double kSafetyLimit = 1800.0;
 // Health at or below which a bite fails the level (the level controller's floor).
 constexpr float kHealthFloor = 7;
-
-bool shown(const GameObject* o) {
-  return o != nullptr && o->activeInHierarchy();
-}
-
-// The first button in `root`'s subtree bound to `operation` (the scene's skip and OK controls).
-Button* buttonFor(GameObject* root, std::string_view operation) {
-  if (root == nullptr) return nullptr;
-  if (auto* b = root->get<Button>()) {
-    for (const std::string& op : b->operations)
-      if (op == operation) return b;
-  }
-  for (GameObject* c : root->children())
-    if (Button* b = buttonFor(c, operation)) return b;
-  return nullptr;
-}
 
 std::string textOf(const Text* t) {
   return t != nullptr ? t->text : std::string("-");
@@ -228,9 +213,7 @@ class PlayJob {
       warnedNoButton_ = true;
       return;
     }
-    if (b->click())
-      std::cout << fmt::format("pressed: {}\n",
-                               b->label.empty() ? std::string(operation) : b->label);
+    pressControl(*b, operation, std::cout);
   }
 
   void watchMeters(const GameplayHandlerScript& lc) {

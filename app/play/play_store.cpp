@@ -101,4 +101,8 @@ void PlayStore::commit() {
   if (begun_) file_->commit();
 }
 
+void PlayStore::checkpoint() {
+  if (begun_) file_->checkpoint();
+}
+
 }  // namespace vel::app

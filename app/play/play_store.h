@@ -13,6 +13,9 @@
 
 namespace vel::app {
 
+// Every override below has a rule of its own (writes held until play begins, the "Tutorial"
+// override), so a forwarding base would spare only these declarations, which every store
+// repeats from the interface; the wrapper implements the interface directly.
 class PlayStore : public CommittingProfileStore {
  public:
   // `chosenLevel` (1..15, or 0 for none) reads as "CurrentLevel" and is stored when play begins.
@@ -36,6 +39,8 @@ class PlayStore : public CommittingProfileStore {
   bool hasKey(std::string_view key) override;
   void deleteKey(std::string_view key) override;
   void commit() override;
+  // Tidies the file's log at scene changes, as the engine asks, once play has begun.
+  void checkpoint() override;
 
  private:
   using Entry = MemoryProfileStore::Entry;

@@ -5,6 +5,7 @@
 #include "app/window/window_command.h"
 
 #include <epoxy/gl.h>
+
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <fmt/format.h>
@@ -16,7 +17,9 @@
 #include <iostream>
 #include <memory>
 
+#include "app/autoplay/bot_system.h"
 #include "app/commands.h"
+#include "app/data_dir.h"
 #include "app/play/play_store.h"
 #include "app/window/controls.h"
 #include "app/window/screenshot.h"
@@ -39,8 +42,9 @@ namespace {
 constexpr const char* kGameplayScene = "Tiger Scene";
 constexpr const char* kFirstScene = "Loading";
 
+// Beside the installed scenes, or the source tree's for a program run from its build folder.
 std::filesystem::path assetsDir() {
-  return std::filesystem::path(VELLICOR_ASSETS_DIR);
+  return dataDir() / "assets";
 }
 
 // The window's callbacks reach the run through the window's user pointer.
@@ -207,8 +211,15 @@ class WindowRun {
         window_, devices::loadBindings(devices::bindingsPath(), messages));
     devices::DeviceInput& devices = *owned;
     for (const std::string& m : messages) log(m, LogLevel::Info);
-    // The engine polls the devices in each step's input phase; sound and drawing present.
-    engine->setInput(std::move(owned));
+    // The engine polls the devices in each step's input phase; sound and drawing present. With
+    // --autoplay the bot's hands hold the input instead, and the devices only serve the window.
+    if (options_.autoplay) {
+      auto& bot = autoplay::BotSystem::addTo(*engine);
+      bot.bot.wishes.level = std::max(1, options_.level);
+      botDevices_ = std::move(owned);
+    } else {
+      engine->setInput(std::move(owned));
+    }
     engine->addSystem(std::make_unique<audio::AudioSystem>(assetsDir() / "sounds"));
     engine->addSystem(std::make_unique<RenderSystem>(renderer, window_));
     GameControls controls;
@@ -230,6 +241,7 @@ class WindowRun {
       frameMs = frameMs * 0.9 + real * 1000 * 0.1;
 
       glfwPollEvents();
+      if (options_.autoplay) devices.poll();
       controls.apply(devices, *engine);
       if (state.focusLost) {
         state.focusLost = false;
@@ -237,7 +249,7 @@ class WindowRun {
       }
       // A fixed-frame run has nobody at the keys: it confirms the opening text and the
       // briefing after a second of reading, as headless play does, so the level gets going.
-      if (options_.frames > 0 && displayed > 0 && displayed % 60 == 0)
+      if (options_.frames > 0 && !options_.autoplay && displayed > 0 && displayed % 60 == 0)
         if (!pressControl(*engine, "skip")) pressControl(*engine, "ObjectiveOkBtnClicked");
 
       // The steps real time made due (exactly one with --frames), then the present phase:
@@ -310,7 +322,10 @@ class WindowRun {
     glfwGetFramebufferSize(window_, &fw, &fh);
     std::cout << fmt::format("level {} at {}x{} ({})\n", kBusiestLevel, fw, fh,
                              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    for (int q = 1; q <= 3; ++q) {
+    // --quality times one level only.
+    const int first = options_.quality > 0 ? options_.quality : 1;
+    const int last = options_.quality > 0 ? options_.quality : 3;
+    for (int q = first; q <= last; ++q) {
       renderer.forceQuality(q);
       double total = 0, worst = 0;
       for (int i = 0; i < kWarmUp + kTimed; ++i) {
@@ -337,6 +352,7 @@ class WindowRun {
 
   const WindowOptions& options_;
   GLFWwindow* window_ = nullptr;
+  std::unique_ptr<devices::DeviceInput> botDevices_;  // with --autoplay: not the input service
 };
 
 }  // namespace

@@ -21,6 +21,7 @@ struct WindowOptions {
   int quality = 0;           // 0: the game's quality setting; 1..3 forces one
   std::string statusFile;    // where the player's position is written every frame (tests)
   bool bench = false;        // time frames of the busiest level at each quality
+  bool autoplay = false;     // the bot plays, through the same input service headless bots use
   bool probe = false;        // only tell (exit status) whether a display can be opened
   std::string logFile;
   std::string logLevel = "info";

@@ -77,7 +77,7 @@ void AnimationEvents::advance(float deltaTime) {
   if (whileFlag.empty() || repeatOperation.empty() || !(repeatPeriod > 0)) return;
   const float period = repeatPeriod >= kMinPeriod ? repeatPeriod : kMinPeriod;
   if (animator_ == nullptr) animator_ = object().get<Animator>();  // added after activation
-  if (animator_ == nullptr || !animator_->getBool(whileFlag)) {
+  if (animator_ == nullptr || !animator_->getBool(whileFlag, flagHint_)) {
     sinceRepeat_ = kFlagOff;
     return;
   }

@@ -48,6 +48,17 @@ bool Animator::getBool(std::string_view name) const {
   return v != nullptr && *v;
 }
 
+bool Animator::getBool(std::string_view name, std::uint32_t& hint) const {
+  if (hint < flags_.size() && flags_[hint].first == name) return flags_[hint].second;
+  for (std::size_t i = 0; i < flags_.size(); ++i) {
+    if (flags_[i].first == name) {
+      hint = static_cast<std::uint32_t>(i);
+      return flags_[i].second;
+    }
+  }
+  return false;
+}
+
 void Animator::setFloat(std::string_view name, float value) {
   if (float* v = findParam(floats_, name)) {
     *v = value;

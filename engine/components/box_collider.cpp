@@ -12,7 +12,7 @@ const ClassBinding& BoxCollider::bindings() {
                                         .field("center", &BoxCollider::center)
                                         .field("isTrigger", &BoxCollider::isTrigger)
                                         .field("size", &BoxCollider::size)
-                                        .collider(0)  // boxes before spheres
+                                        .collider(0, true)  // boxes before spheres
                                         .build();
   return table;
 }

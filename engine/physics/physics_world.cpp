@@ -27,7 +27,9 @@ struct Entry {
   GameObject* object;
   Vec3 min, max;
   bool trigger;
-  bool large = false;  // spans too many cells for the grid
+  bool exact;                                   // its class's overlap test is the bounds test
+  bool large = false;                           // spans too many cells for the grid
+  std::int32_t lo[2] = {0, 0}, hi[2] = {0, 0};  // the cells it covers on the ground (x, z)
 };
 
 // One grid cell covered by one trigger, with the trigger's bounds, so that most candidates are
@@ -38,11 +40,11 @@ struct CellRef {
   Vec3 min, max;
 };
 
-// A slot of the open-addressing table from a cell to its run of CellRefs; empty when it holds
-// no cell (`begin == end`).
+// A slot of the open-addressing table from a cell to its run of CellRefs.
 struct Bucket {
   std::uint64_t key;
   std::uint32_t begin, end;
+  std::uint32_t stamp;  // the step that filled it; a slot of an older step is empty
 };
 
 // A contact between two colliders, keyed by the colliders' addresses (a before b), so it can
@@ -127,6 +129,8 @@ struct PhysicsWorld::Impl {
   std::vector<Bucket> table;  // cell -> run of refs
   std::vector<CellRef> sorted;
   std::vector<std::uint32_t> refSlot;
+  std::vector<std::uint32_t> usedSlots;  // the table's slots filled this step, in order
+  std::uint32_t tableStamp = 0;
   std::uint64_t tableMask = 0;
   unsigned tableShift = 60;  // 64 - log2(table size): the hash takes the product's top bits
   std::vector<std::uint32_t> smallTriggers, largeTriggers;
@@ -201,6 +205,7 @@ void PhysicsWorld::Impl::reserveFor(std::size_t colliders) {
   refs.reserve(4 * n);
   sorted.reserve(4 * n);
   refSlot.reserve(4 * n);
+  usedSlots.reserve(4 * n);
   std::size_t slots = 16;
   while (slots < 8 * n) slots *= 2;
   table.reserve(slots);
@@ -258,7 +263,15 @@ void PhysicsWorld::Impl::gather() {
     for (Component* c : *type.components) {
       auto* collider = static_cast<Collider*>(c);
       if (!live(*collider)) continue;
-      Entry e{collider, &collider->object(), {}, {}, collider->isTrigger};
+      Entry e{collider,
+              &collider->object(),
+              {},
+              {},
+              collider->isTrigger,
+              type.type->boundsAreExact,
+              false,
+              {0, 0},
+              {0, 0}};
       collider->worldBounds(e.min, e.max);
       if (!finite(e.min) || !finite(e.max)) {
         if (std::find(warnedNonFinite.begin(), warnedNonFinite.end(), collider) ==
@@ -296,7 +309,7 @@ const Bucket* PhysicsWorld::Impl::bucketOf(std::uint64_t key) const {
   std::uint64_t slot = (key * 0x9E3779B97F4A7C15ull) >> tableShift;
   for (;; ++slot) {
     const Bucket& b = table[slot & tableMask];
-    if (b.end == b.begin) return nullptr;
+    if (b.stamp != tableStamp) return nullptr;
     if (b.key == key) return &b;
   }
 }
@@ -312,15 +325,24 @@ void PhysicsWorld::Impl::buildTable() {
     slots *= 2;
     --tableShift;
   }
-  table.assign(slots, Bucket{0, 0, 0});
+  // Slots of earlier steps count as empty by their stamp, so the table is never cleared; it
+  // is filled anew only when it changes size (or the stamp wraps around).
+  if (table.size() != slots || ++tableStamp == 0) {
+    table.assign(slots, Bucket{0, 0, 0, 0});
+    tableStamp = 1;
+  }
   tableMask = slots - 1;
   refSlot.resize(refs.size());
+  usedSlots.clear();
   // Count the cells per slot (`end` counts until the starts are known)...
   for (std::size_t r = 0; r < refs.size(); ++r) {
     std::uint64_t slot = (refs[r].key * 0x9E3779B97F4A7C15ull) >> tableShift;
     for (;; ++slot) {
       Bucket& b = table[slot & tableMask];
-      if (b.end == 0) b.key = refs[r].key;
+      if (b.stamp != tableStamp) {
+        b = {refs[r].key, 0, 0, tableStamp};
+        usedSlots.push_back(static_cast<std::uint32_t>(slot & tableMask));
+      }
       if (b.key == refs[r].key) {
         ++b.end;
         break;
@@ -330,7 +352,8 @@ void PhysicsWorld::Impl::buildTable() {
   }
   // ...then each used slot's start, and the cells placed from it in order.
   std::uint32_t next = 0;
-  for (Bucket& b : table) {
+  for (const std::uint32_t u : usedSlots) {
+    Bucket& b = table[u];
     b.begin = next;
     next += b.end;
     b.end = b.begin;
@@ -347,7 +370,10 @@ void PhysicsWorld::Impl::testPair(std::uint32_t i, std::uint32_t j) {
   if (a.object == b.object) return;  // an object's own volumes do not touch each other
   if (!overlapsBounds(a.min, a.max, b.min, b.max)) return;
   // Each overlaps() may be a conservative test (bounds only); both agreeing is the tighter one.
-  if (!a.collider->overlaps(*b.collider) || !b.collider->overlaps(*a.collider)) return;
+  // Two volumes whose tests are their bounds have just passed it.
+  if (!(a.exact && b.exact) &&
+      (!a.collider->overlaps(*b.collider) || !b.collider->overlaps(*a.collider)))
+    return;
   found.push_back(i < j ? IndexPair{i, j} : IndexPair{j, i});
 }
 
@@ -373,7 +399,9 @@ void PhysicsWorld::Impl::findPairs() {
   std::int32_t lo[2], hi[2];
   for (std::uint32_t i = 0; i < n; ++i) {
     Entry& e = entries[i];
-    e.large = !cellRange(e, lo, hi);
+    e.large = !cellRange(e, e.lo, e.hi);
+    std::copy(e.lo, e.lo + 2, lo);
+    std::copy(e.hi, e.hi + 2, hi);
     if (!e.trigger) continue;
     if (e.large) {
       largeTriggers.push_back(i);
@@ -389,8 +417,7 @@ void PhysicsWorld::Impl::findPairs() {
   for (std::uint32_t i = 0; i < n; ++i) {
     const Entry& e = entries[i];
     if (!e.large) {
-      cellRange(e, lo, hi);
-      queryGrid(i, lo, hi);
+      queryGrid(i, e.lo, e.hi);
     } else if (!e.trigger) {
       for (const std::uint32_t t : smallTriggers) testPair(i, t);
     }

@@ -5,6 +5,7 @@
 //    seconds, the first call one period after the flag became true (a bite per fight cycle).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/component.h"
@@ -31,6 +32,7 @@ class AnimationEvents : public Component {
   bool onceDone_ = false;
   float sinceRepeat_ = 0;
   Animator* animator_ = nullptr;  // of its own object, found on activation
+  std::uint32_t flagHint_ = 0;    // where `whileFlag` was found last
 };
 
 }  // namespace vel

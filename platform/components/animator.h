@@ -22,6 +22,9 @@ class Animator : public Component {
 
   void setBool(std::string_view name, bool value);
   bool getBool(std::string_view name) const;  // false when never set
+  // The same, trying the flag at `hint` first and leaving the flag's slot there: a caller that
+  // reads one flag every frame keeps its hint and compares one name instead of searching.
+  bool getBool(std::string_view name, std::uint32_t& hint) const;
   void setFloat(std::string_view name, float value);
   float getFloat(std::string_view name) const;  // 0 when never set
   const std::vector<std::pair<std::string, bool>>& flags() const { return flags_; }

@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "platform/components/button.h"
+#include "platform/components/input_field.h"
 
 namespace vel::autoplay {
 
@@ -24,6 +25,12 @@ constexpr float kFullTurn = 12.0f;
 constexpr double kNoNextAfter = 4.0;
 // The bot buys an upgrade when the menu shows at least this much cash.
 constexpr long kSpendFrom = 200;
+// What the shops ask, as their price texts say: animals 3 to 5 in cash, skill s in diamonds.
+constexpr std::array<long, 3> kAnimalPrices = {1000, 2500, 5000};
+constexpr long kSkillPrice = 50;
+constexpr const char* kName = "Vellicor Bot";
+// Seconds on a screen after which a control the bot waits for is taken as not coming.
+constexpr double kGiveUpAfter = 2.0;
 constexpr double kBitePeriod = 0.35;
 // Below this share of its health the bot keeps `kKeepAway` units from hunters that are not
 // its prey.
@@ -71,9 +78,9 @@ struct Screens {
   static bool completeShown(const View& v) { return v.showsText("Level Complete"); }
   static bool failShown(const View& v) { return v.showsText("Level Failed"); }
   static bool pauseShown(const View& v) { return v.showsText("Paused") && v.button("Resume"); }
-  // The balance in the menu's top bar.
-  static long cashShown(const View& v) {
-    const std::string_view t = v.text("CashText");
+  // A balance on screen (the first visible text of that name), or -1.
+  static long numberShown(const View& v, std::string_view name) {
+    const std::string_view t = v.text(name);
     long n = 0;
     bool any = false;
     for (char c : t)
@@ -92,6 +99,16 @@ struct Screens {
   }
   static bool levelsShown(const View& v) { return v.showsText("Choose your hunt"); }
   static bool namePanelShown(const View& v) { return v.showsText("Your name and flag"); }
+  static bool buyDialogShown(const View& v) {
+    return v.showsText("Buy this animal?") && v.button("YesButton") != nullptr;
+  }
+  static bool noCashShown(const View& v) {
+    return v.showsText("Not enough cash") && v.button("OkButton") != nullptr;
+  }
+  static bool skillShopShown(const View& v) {
+    return v.showsText("Skills") && v.button("Skill1") != nullptr &&
+           v.button("Upgrades") == nullptr;
+  }
   static bool animalShopShown(const View& v) { return v.showsText("Choose your animal"); }
   static bool menuShown(const View& v) { return v.button("PlayButton") != nullptr; }
   static bool briefingShown(const View& v) {
@@ -162,17 +179,83 @@ struct Screens {
       b.saidLocked_ = true;
     }
   }
-  // The first visit's name panel is put off (a name would skip the first run's tutorial).
-  static void namePanel(Bot& b) { b.pressAfterReading("LaterButton"); }
-  // The animal shop opens on the stored animal, which Select keeps.
-  static void animalShop(Bot& b) { b.pressAfterReading("SelectButton"); }
+  // The first visit's name panel is put off (a name would skip the first run's tutorial);
+  // after the first level the bot opens it from the profile control and fills it in.
+  static void namePanel(Bot& b) {
+    if (b.levelsDone_ == 0 || b.named_) {
+      b.pressAfterReading("LaterButton");
+      return;
+    }
+    if (!b.view_.fields.empty() && b.view_.fields.front()->text.empty()) {
+      b.hands_.type(*b.view_.fields.front(), kName);
+      return;
+    }
+    if (!b.flagged_ && b.pressAfterReading("Flag2")) {
+      b.flagged_ = true;
+      return;
+    }
+    if (b.pressAfterReading("OkButton")) b.named_ = true;
+  }
+  static void buyDialog(Bot& b) { b.pressAfterReading("YesButton"); }
+  static void noCash(Bot& b) {
+    b.animalTried_ = true;
+    b.pressAfterReading("OkButton");
+  }
+  // The skill shop: look at the next locked skill, buy it when the diamonds allow, go back.
+  static void skillShop(Bot& b) {
+    const int next = b.skillsBought_ + 1;
+    if (next > 4 || b.skillTried_ >= 2) {
+      b.pressAfterReading("BackButton");
+      return;
+    }
+    if (b.skillTried_ == 0) {
+      if (b.pressAfterReading(("Skill" + std::to_string(next)).c_str())) b.skillTried_ = 1;
+      return;
+    }
+    if (numberShown(b.view_, "DiamondText") < kSkillPrice * next) {
+      b.skillTried_ = 2;
+    } else if (b.pressAfterReading("BuySkillButton")) {
+      ++b.skillsBought_;
+      b.skillTried_ = 2;
+    } else if (b.onScreenFor() > kGiveUpAfter) {
+      b.skillTried_ = 2;  // no Buy control: the skill is open already
+      ++b.skillsBought_;
+    }
+  }
+  // The animal shop: the next animal when the cash allows one, the skill shop when the
+  // diamonds allow a skill, then Select (on an animal that is owned) into the level selection.
+  static void animalShop(Bot& b) {
+    const long cash = numberShown(b.view_, "CashText");
+    const int next = 3 + b.animalsBought_;  // animals 1 and 2 are everyone's
+    if (b.wishes.spend && !b.animalTried_ && next <= 5 && cash >= kAnimalPrices[next - 3]) {
+      if (b.pickedAnimal_ != next) {
+        if (b.pressAfterReading(("Animal" + std::to_string(next)).c_str())) b.pickedAnimal_ = next;
+        return;
+      }
+      if (b.pressAfterReading("BuyButton")) {
+        ++b.animalsBought_;
+        b.animalTried_ = true;
+      } else if (b.onScreenFor() > kGiveUpAfter) {
+        b.animalTried_ = true;  // no Buy control for it: owned already, or not for sale
+      }
+      return;
+    }
+    if (b.wishes.spend && b.skillTried_ == 0 && b.skillsBought_ < 4 &&
+        numberShown(b.view_, "DiamondText") >= kSkillPrice * (b.skillsBought_ + 1) &&
+        b.pressAfterReading("SkillsButton"))
+      return;
+    if (b.pressAfterReading("SelectButton")) return;
+    // The animal on show is not owned: go back to the first.
+    b.pressAfterReading("Animal1");
+  }
   static void menu(Bot& b) {
     // The gift chest when it is ready, an upgrade when there are earnings, then Play.
     if (!b.giftTried_ && b.view_.text("ChestTimer") == "Ready") {
       b.giftTried_ = true;
       if (b.pressAfterReading("GiftButton")) return;
     }
-    if (b.wishes.spend && !b.upgraded_ && cashShown(b.view_) >= kSpendFrom &&
+    if (b.levelsDone_ > 0 && !b.named_ && b.pressAfterReading("ProfileButton")) return;
+    if (b.wishes.spend && !b.upgraded_ && numberShown(b.view_, "CashText") >= kSpendFrom &&
         b.pressAfterReading("UpgradesButton"))
       return;
     b.pressAfterReading("PlayButton");
@@ -189,6 +272,9 @@ struct Screens {
       {"upgrades", upgradesShown, upgrades},
       {"level selection", levelsShown, levels},
       {"name panel", namePanelShown, namePanel},
+      {"buy dialog", buyDialogShown, buyDialog},
+      {"not enough cash", noCashShown, noCash},
+      {"skill shop", skillShopShown, skillShop},
       {"animal shop", animalShopShown, animalShop},
       {"main menu", menuShown, menu},
       {"briefing", briefingShown, briefing},
@@ -202,6 +288,10 @@ void Bot::resetForLevel() {
   aim_ = {};
   pickedUp_ = false;
   stuckBest_ = 1e9f;
+}
+
+double Bot::onScreenFor() const {
+  return engine_.unscaledTime() - screenSince_;
 }
 
 bool Bot::pressNow(const char* labelOrName) {
@@ -237,7 +327,9 @@ void Bot::tick() {
   if (engine_.scene() != lastScene_) {
     // A new screen visit: the menu's one-per-visit choices are open again.
     lastScene_ = engine_.scene();
-    giftTried_ = upgraded_ = saidLocked_ = chose_ = false;
+    giftTried_ = upgraded_ = saidLocked_ = chose_ = animalTried_ = flagged_ = false;
+    skillTried_ = 0;
+    pickedAnimal_ = 0;
   }
   if (name != screen_) {
     screen_ = name;

@@ -53,6 +53,7 @@ class Bot {
   void steer(const Aim& aim);
   bool pressAfterReading(const char* labelOrName);
   bool pressNow(const char* labelOrName);
+  double onScreenFor() const;  // unscaled seconds since the current screen was recognised
 
   Engine& engine_;
   Hands& hands_;
@@ -79,6 +80,13 @@ class Bot {
   bool upgraded_ = false;
   bool saidLocked_ = false;
   bool chose_ = false;
+  bool named_ = false;
+  bool flagged_ = false;
+  bool animalTried_ = false;
+  int pickedAnimal_ = 0;
+  int animalsBought_ = 0;
+  int skillTried_ = 0;  // 0: not yet, 1: a skill looked at, 2: done this visit
+  int skillsBought_ = 0;
   int upgrades_ = 0;
   int levelsDone_ = 0;
 };

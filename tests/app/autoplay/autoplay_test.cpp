@@ -59,6 +59,12 @@ TEST(Autoplay, PlaysEveryLevelFromAFreshProfileToItsCompleteDialog) {
   EXPECT_EQ(keys::read(keys::totalLevels), 15);
   EXPECT_EQ(keys::read(keys::CurrentLevel), 16);
   EXPECT_GT(keys::read(keys::Cash), 0);
+  // The first run went through the tutorial prompts; the name panel was filled in later.
+  EXPECT_EQ(keys::read(keys::Tutorial), 1);
+  EXPECT_EQ(keys::read(keys::Name), "Vellicor Bot");
+  EXPECT_EQ(keys::read(keys::Flag), 2);
+  EXPECT_GT(keys::read(keys::HealthAttribute), 1);  // upgrades bought with the earnings
+  EXPECT_EQ(keys::read(keys::busStatusKey(3)), 1);  // and an animal
   EXPECT_GT(r.presses, 15u);  // at least each level's briefing was confirmed by a press
 }
 
@@ -74,6 +80,23 @@ TEST(Autoplay, PlaysARangeOfLevelsAndStopsAfterItsLast) {
   EXPECT_EQ(out.str().find("level 6:"), std::string::npos) << out.str();
   EXPECT_EQ(out.str().find("level 9:"), std::string::npos) << out.str();
   EXPECT_EQ(keys::read(keys::CurrentLevel), 9);
+}
+
+TEST(Autoplay, SpendsEarningsInTheShopsThroughTheirControls) {
+  // A player with savings: the first shop visit buys the next animal and the next skill.
+  auto session = quietSession();
+  keys::write(keys::Cash, 1500);
+  keys::write(keys::Diamond, 60);
+  AutoplayOptions options;
+  options.last = 1;
+  std::ostringstream out;
+  const RunResult r = playLevels(*session, options, out);
+  EXPECT_EQ(r.completed, 1) << out.str();
+  EXPECT_EQ(keys::read(keys::busStatusKey(3)), 1);
+  EXPECT_EQ(keys::read(keys::SelectedBus), 3);
+  EXPECT_EQ(keys::read(keys::skillLockedKey(1)), 1);
+  EXPECT_EQ(keys::read(keys::Diamond), 60 - 50 + 4);  // and two kills' diamonds
+  EXPECT_EQ(session->errorLines(), 0u) << session->firstError();
 }
 
 TEST(Autoplay, ObjectiveTextsChooseTheirPlans) {

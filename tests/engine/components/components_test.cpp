@@ -423,6 +423,16 @@ TEST(AnimatorFlagTest, SetsBySlotWhatReadsByNameOnEachAnimator) {
 
   first.setBoolAt(99, true);  // a slot out of range is ignored
   EXPECT_EQ(first.flags().size(), 2u);
+
+  // A read with a hint finds the flag wherever the hint points, and leaves its slot there.
+  std::uint32_t hint = 99;
+  EXPECT_TRUE(first.getBool("Dead", hint) == first.getBool("Dead"));
+  EXPECT_EQ(hint, 0u);
+  moving.set(&first, true);
+  EXPECT_TRUE(first.getBool("Moving", hint));
+  EXPECT_EQ(hint, 1u);
+  EXPECT_FALSE(first.getBool("Idle", hint));  // never set
+  EXPECT_EQ(hint, 1u);
 }
 
 }  // namespace

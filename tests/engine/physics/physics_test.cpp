@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -493,5 +494,65 @@ TEST_F(PhysicsTest, BroadPhaseFindsTheSamePairsAsTestingEveryPair) {
   EXPECT_EQ(entries, brute.size());  // each pair once
   EXPECT_EQ(engine.physics().contactCount(), brute.size() / 2);
 }
+
+}  // namespace
+
+namespace {
+
+// A class the physics world knows only through its binding: it moves itself one unit along x
+// per step in the agents' group, and carries a point-sized trigger volume of its own kind.
+class Drifter : public vel::Collider {
+  VEL_COMPONENT(Drifter)
+ public:
+  int updatesSeenAt = -1;  // the x position its first every-frame hook saw
+  void worldBounds(Vec3& min, Vec3& max) const override {
+    min = object().position() - Vec3{0.1f, 0.1f, 0.1f};
+    max = object().position() + Vec3{0.1f, 0.1f, 0.1f};
+  }
+  void onUpdate() override {
+    if (updatesSeenAt < 0) updatesSeenAt = static_cast<int>(object().position().x);
+  }
+};
+
+const vel::ClassBinding& Drifter::bindings() {
+  static const vel::ClassBinding table = vel::BindingBuilder<Drifter>("Drifter")
+                                             .field("isTrigger", &Drifter::isTrigger)
+                                             .moves(vel::MotionGroup::Agents,
+                                                    [](vel::Component& c, vel::PhysicsStep&) {
+                                                      GameObject& o = c.object();
+                                                      o.setPosition(o.position() + Vec3{1, 0, 0});
+                                                    })
+                                             .collider(2)
+                                             .build();
+  return table;
+}
+
+// Movers and colliders come from the bindings: a class of the test's own moves in the physics
+// phase (before the every-frame hooks) and finds contacts like the engine's own colliders.
+TEST_F(PhysicsTest, ClassesDeclaredInTheirBindingsMoveAndTouch) {
+  GameObject& drifter = object("Drifter", {0, 0, 0});
+  auto& volume = drifter.add<Drifter>();
+  volume.isTrigger = true;
+  GameObject& post = object("Post", {3, 0, 0});
+  box(post, {1, 1, 1}, false);
+  auto& postLog = post.add<ContactRecorder>();
+  start();
+
+  frames(1);
+  EXPECT_EQ(drifter.position().x, 1);
+  EXPECT_EQ(volume.updatesSeenAt, 1);  // moved before its hook ran
+  EXPECT_TRUE(postLog.events.empty());
+  frames(2);  // at x = 3: inside the post
+  ASSERT_EQ(postLog.events.size(), 1u);
+  EXPECT_TRUE(postLog.events[0].enter);
+  EXPECT_EQ(postLog.events[0].other, &volume);
+  frames(1);  // at x = 4: out again
+  ASSERT_EQ(postLog.events.size(), 2u);
+  EXPECT_FALSE(postLog.events[1].enter);
+}
+
+// The world owns its state alone: it cannot be copied, so no two worlds share it.
+static_assert(!std::is_copy_constructible_v<vel::PhysicsWorld>);
+static_assert(!std::is_copy_assignable_v<vel::PhysicsWorld>);
 
 }  // namespace
