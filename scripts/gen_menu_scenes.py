@@ -485,7 +485,7 @@ def animal_shop():
         text("Title", "Choose your animal", (0.5, 1), (0, -170), (1000, 100), font=60),
         image("CashIcon", (1, 1), (-300, -160), (48, 48), colour=(1, 0.85, 0.1), sprite="coin"),
         text("CashText", "0", (1, 1), (-160, -160), (200, 60)),
-        button("LeftButton", "<", (0, 0.5), (120, 0), (120, 160), [on_shop("LeftButtonClicked")]),
+        button("LeftButton", "<", (0, 0.5), (330, 60), (120, 160), [on_shop("LeftButtonClicked")]),
         button("RightButton", ">", (1, 0.5), (-120, 0), (120, 160),
                [on_shop("RightButtonClicked")], active=False),
         image("Locked", (0.5, 0.5), (0, 0), (160, 160), colour=(0.15, 0.15, 0.15),
@@ -506,7 +506,7 @@ def animal_shop():
                [on_shop("UnlockAllPowers")]),
         button("UnlockEverythingButton", "Unlock everything", (0, 0), (250, 120), (420, 80),
                [on_shop("UnlockEverything")]),
-        button("BackButton", "Back", (0, 1), (130, -80), (200, 90),
+        button("BackButton", "Back", (0, 1), (130, -170), (200, 90),
                [on_shop("BackBtnClicked"), close(here), on_menu("Main"), on_shop("AdCall")]),
         buy_dialog, not_enough,
     ])

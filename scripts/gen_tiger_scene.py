@@ -680,7 +680,7 @@ CONTROL_RECTS = {
     "Joystick": ((0, 0), (220, 220), (300, 300)),
     "SprintButton": ((1, 0), (-140, 330), (120, 120)),
     "AttackButton": ((1, 0), (-140, 190), (150, 150)),
-    "PauseButton": ((1, 1), (-70, -170), (80, 80)),
+    "PauseButton": ((1, 1), (-60, -55), (80, 80)),
     "Skill0": ((1, 0), (-800, 80), (90, 90)),
 }
 
@@ -751,7 +751,7 @@ def canvas():
         text("TargetCount", "0 / 0", (0.5, 1), (10, -50), (140, 40)),
         image("TimerIcon", (0.5, 1), (-90, -100), (40, 40), colour=(1, 1, 1), sprite="clock"),
         text("TimeText", "02:30", (0.5, 1), (10, -100), (140, 40)),
-        image("Minimap", (1, 0), (-170, 170), (300, 300), colour=(0.2, 0.3, 0.2), sprite="minimap"),
+        image("Minimap", (1, 1), (-160, -300), (240, 240), colour=(0.2, 0.3, 0.2), sprite="minimap"),
     ])
     control = comp("CommonOnScreenControl")
     skill_buttons = []

@@ -5,10 +5,12 @@ need, from a few rules, so the generators' tables stay about the game:
 - an image as wide (or as tall) as the 1920 x 1080 reference screen spans the canvas on that
   axis (`anchor`/`anchorMax`), so covers and backdrops fill windows of any aspect ratio;
 - screens' backdrops, dialog panels and covers stop the pointer (`blocksPointer`);
-- every dialog (an object named "...Dialog" or a promotion) becomes a dimming layer over the
+- every dialog (an object named "...Dialog", the name panel or a promotion) becomes a dimming layer over the
   whole canvas (an Image on the dialog object itself, so its children keep their places and
   indices), which darkens and blocks what lies behind it;
-- meters fill from the left and skill buttons sweep round as they recharge (`fillMethod`).
+- meters fill from the left and skill buttons sweep round as they recharge (`fillMethod`);
+- the sprint control (an image the game reads as held) looks like the other controls and
+  carries its name (a label appended after its children, so their indices stay).
 """
 
 REF_W, REF_H = 1920, 1080
@@ -22,7 +24,7 @@ DIM = {"type": "Image", "anchor": [0, 0, 0], "anchorMax": [1, 1, 0], "size": [0,
 
 def _is_dialog(o):
     name = o.get("name", "")
-    return name.endswith("Dialog") or (name.startswith("Promo") and name[5:].isdigit())
+    return name.endswith("Dialog") or name == "NamePanel" or (name.startswith("Promo") and name[5:].isdigit())
 
 
 def _image(o, c, parent_name):
@@ -43,6 +45,9 @@ def _image(o, c, parent_name):
         c["fillMethod"] = "horizontal"
     if parent_name == "SkillButtons":
         c["fillMethod"] = "radial"
+        c["colour"], c["alpha"] = [1, 0.8, 0.3], 0.45
+    if o.get("name") == "SprintButton":
+        c["colour"], c["alpha"] = [0.16, 0.32, 0.21], 0.94
 
 
 def _walk(o, parent_name):
@@ -52,6 +57,10 @@ def _walk(o, parent_name):
     children = o.get("children", [])
     for child in children:
         _walk(child, o.get("name", ""))
+    if o.get("name") == "SprintButton" and not any(c.get("name") == "Label" for c in children):
+        size = next(c["size"] for c in o["components"] if c.get("type") == "Image")
+        o["children"] = children + [{"name": "Label", "components": [{
+            "type": "Text", "text": "Sprint", "fontSize": 30, "size": list(size)}]}]
     comps = o.setdefault("components", [])
     if _is_dialog(o) and not any(c.get("type") == "Image" for c in comps):
         comps.append(dict(DIM))

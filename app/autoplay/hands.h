@@ -1,7 +1,7 @@
-// What the bot does: only what a player does. It presses controls through the same click path
-// as a player's tap and the scenario runner's `press` (and only controls that are visible,
-// enabled and interactable), types into input fields, and holds the input axes and keys that
-// the game reads at the start of each frame.
+// What the bot does: only what a player does. It presses controls through the engine's one
+// press path (`pressButton`), shared with the window's mouse and focus and the scenario
+// runner's `press`, so only controls that are visible, enabled and interactable respond; types into
+// input fields, and holds the input axes and keys that the game reads at the start of each frame.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/engine.h"
+#include "engine/ui/ui_press.h"
 #include "platform/components/button.h"
 #include "platform/components/controller_event.h"
 #include "platform/components/orbit_camera.h"
@@ -50,7 +51,7 @@ bool pressControl(Engine& engine, std::string_view operation, std::string_view a
       if (b->operations[i] != operation) continue;
       const std::string_view arg = i < b->arguments.size() ? std::string_view(b->arguments[i]) : "";
       if (!argument.empty() && arg != argument) continue;
-      if (b->click()) return true;
+      if (pressButton(engine, *b) == PressOutcome::Clicked) return true;
     }
   }
   return false;

@@ -29,9 +29,16 @@
 #include "engine/profile/profile_stores.h"
 #include "engine/registry.h"
 #include "engine/render/renderer.h"
+#include "engine/render/ui_pass.h"
+#include "engine/ui/ui_interaction.h"
+#include "engine/ui/ui_layout.h"
 #include "game/profile/profile_keys.h"
 #include "game/register_game_components.h"
+#include "platform/components/button.h"
 #include "platform/components/camera.h"
+#include "platform/components/input_field.h"
+#include "platform/components/joystick.h"
+#include "platform/components/text.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 
@@ -50,21 +57,102 @@ std::filesystem::path assetsDir() {
 // The window's callbacks reach the run through the window's user pointer.
 struct WindowState {
   devices::DeviceInput* devices = nullptr;
+  UiInteraction* ui = nullptr;
+  bool uiOwnsKeys = true;    // no level is being played under the UI (a menu, a dialog)
+  float pixelsPerPoint = 1;  // framebuffer pixels per window coordinate (high DPI)
   bool focusLost = false;
   bool overlay = false;
   int overlayKey = GLFW_KEY_F3;
+  bool screenshotAsked = false;  // F12
 };
+
+// Keys the UI takes first: the arrows and Enter while it owns the keys, Esc when the shown
+// screen has a back control, Backspace while a field is edited. The rest go to the game.
+bool uiKey(WindowState& s, int key) {
+  UiInteraction& ui = *s.ui;
+  if (ui.editing() != nullptr) {
+    if (key == GLFW_KEY_BACKSPACE) ui.erase();
+    if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER || key == GLFW_KEY_ESCAPE)
+      ui.endEditing();
+    return true;  // typing is not playing
+  }
+  if (key == GLFW_KEY_ESCAPE) return ui.back();
+  if (!s.uiOwnsKeys) return false;
+  switch (key) {
+    case GLFW_KEY_UP:
+      ui.navigate(UiDirection::Up);
+      return true;
+    case GLFW_KEY_DOWN:
+      ui.navigate(UiDirection::Down);
+      return true;
+    case GLFW_KEY_LEFT:
+      ui.navigate(UiDirection::Left);
+      return true;
+    case GLFW_KEY_RIGHT:
+      ui.navigate(UiDirection::Right);
+      return true;
+    case GLFW_KEY_ENTER:
+    case GLFW_KEY_KP_ENTER:
+      ui.submit();
+      return true;
+    default:
+      return false;
+  }
+}
 
 void onKey(GLFWwindow* w, int key, int, int action, int) {
   auto* s = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
-  if (s == nullptr || action != GLFW_PRESS) return;
+  if (s == nullptr || (action != GLFW_PRESS && action != GLFW_REPEAT)) return;
+  if (s->ui != nullptr && uiKey(*s, key)) return;
+  if (action != GLFW_PRESS) return;
   if (s->devices) s->devices->noteDown(key);
   if (key == s->overlayKey) s->overlay = !s->overlay;
+  if (key == GLFW_KEY_F12) s->screenshotAsked = true;
 }
 
+void onChar(GLFWwindow* w, unsigned int codepoint) {
+  auto* s = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
+  if (s != nullptr && s->ui != nullptr) s->ui->typeCodepoint(static_cast<char32_t>(codepoint));
+}
+
+void cursorAt(GLFWwindow* w, const WindowState& s, float& x, float& y) {
+  double cx = 0, cy = 0;
+  glfwGetCursorPos(w, &cx, &cy);
+  x = static_cast<float>(cx) * s.pixelsPerPoint;
+  y = static_cast<float>(cy) * s.pixelsPerPoint;
+}
+
+void onCursor(GLFWwindow* w, double, double) {
+  auto* s = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
+  if (s == nullptr || s->ui == nullptr) return;
+  float x = 0, y = 0;
+  cursorAt(w, *s, x, y);
+  s->ui->pointerMove(x, y);
+}
+
+// The left button goes to the UI first: a press on a control (or on a dialog's dimming) is a
+// click, not an attack.
 void onMouse(GLFWwindow* w, int button, int action, int) {
   auto* s = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
-  if (s != nullptr && s->devices && action == GLFW_PRESS) s->devices->noteDown(-2 - button);
+  if (s == nullptr) return;
+  if (s->ui != nullptr && button == GLFW_MOUSE_BUTTON_LEFT) {
+    float x = 0, y = 0;
+    cursorAt(w, *s, x, y);
+    const UiHit hit = s->ui->hit(x, y);
+    const bool onUi = hit.button != nullptr || hit.field != nullptr || hit.blocked;
+    if (action == GLFW_PRESS) s->ui->pointerDown(x, y);
+    if (action == GLFW_RELEASE) s->ui->pointerUp(x, y);
+    if (onUi) return;
+  }
+  if (s->devices && action == GLFW_PRESS) s->devices->noteDown(-2 - button);
+}
+
+// Whether a level is being played under the UI: a shown joystick that no dialog covers.
+bool levelUnderUi(const UiLayout& layout, const UiInteraction& ui) {
+  for (const UiNode& n : layout.nodes())
+    if (n.shown && n.object->get<Joystick>() != nullptr)
+      return !ui.hit(n.rect.x + n.rect.w / 2, n.rect.y + n.rect.h / 2).blocked;
+  return false;
 }
 
 void onFocus(GLFWwindow* w, int focused) {
@@ -229,6 +317,15 @@ class WindowRun {
     glfwSetKeyCallback(window_, onKey);
     glfwSetMouseButtonCallback(window_, onMouse);
     glfwSetWindowFocusCallback(window_, onFocus);
+    glfwSetCharCallback(window_, onChar);
+    glfwSetCursorPosCallback(window_, onCursor);
+    UiLayout uiLayout;
+    UiInteraction ui(*engine);
+    render::UiPass uiPass;
+    if (uiPass.init(VELLICOR_UI_FONT, error))
+      state.ui = &ui;
+    else
+      log("the UI cannot be drawn: " + error, LogLevel::Warning);
 
     const double step = engine->config().step;
     auto last = std::chrono::steady_clock::now();
@@ -260,6 +357,17 @@ class WindowRun {
 
       int fw = 0, fh = 0;
       glfwGetFramebufferSize(window_, &fw, &fh);
+      if (state.ui != nullptr && engine->scene() != nullptr) {
+        int ww = 0, wh = 0;
+        glfwGetWindowSize(window_, &ww, &wh);
+        state.pixelsPerPoint = ww > 0 ? static_cast<float>(fw) / static_cast<float>(ww) : 1;
+        uiLayout.update(*engine->scene(), static_cast<float>(fw), static_cast<float>(fh));
+        ui.refresh(uiLayout);
+        state.uiOwnsKeys = !levelUnderUi(uiLayout, ui);
+        render::UiLook look;
+        look.time = static_cast<float>(engine->unscaledTime());
+        uiPass.draw(*engine, uiLayout, &ui, fw, fh, look);
+      }
       if (state.overlay) {
         const auto& s = renderer.stats();
         renderer.drawText(
@@ -269,7 +377,17 @@ class WindowRun {
              fmt::format("{}x{}  steps {}", fw, fh, steps)},
             fw, fh);
       }
-      writeStatus(*engine);
+      writeStatus(*engine, uiLayout, ui);
+      if (state.screenshotAsked && options_.frames == 0 && !options_.screenshot.empty()) {
+        state.screenshotAsked = false;
+        std::vector<std::uint8_t> rgb;
+        renderer.readPixels(fw, fh, rgb);
+        const std::string tmp = options_.screenshot + ".tmp.png";
+        if (writePng(tmp, fw, fh, rgb)) {
+          std::error_code ec;
+          std::filesystem::rename(tmp, options_.screenshot, ec);
+        }
+      }
 
       if (options_.frames > 0 && displayed >= options_.frames) {
         if (!options_.screenshot.empty()) {
@@ -292,16 +410,42 @@ class WindowRun {
     return 0;
   }
 
-  void writeStatus(Engine& engine) {
+  // The status file, rewritten every frame for tests that drive the window: the frame, the
+  // time and the player's position (or "none"), the scene, then one line per control a player
+  // can press ("button X Y W H PATH"), per shown text ("text X Y W H PATH") and per input
+  // field ("field X Y W H PATH", a tab, its text), in pixels.
+  void writeStatus(Engine& engine, const UiLayout& layout, const UiInteraction& ui) {
     if (options_.statusFile.empty() || engine.scene() == nullptr) return;
     GameObject* player = engine.scene()->findPath("/Player");
-    if (player == nullptr) return;
-    const Vec3 p = player->position();
     const std::string tmp = options_.statusFile + ".tmp";
     {
       std::ofstream out(tmp);
-      out << fmt::format("frame {} time {:.3f} player {:.3f} {:.3f} {:.3f}\n", engine.frameCount(),
-                         engine.scaledTime(), p.x, p.y, p.z);
+      out << fmt::format("frame {} time {:.3f} player ", engine.frameCount(), engine.scaledTime());
+      if (player != nullptr) {
+        const Vec3 p = player->position();
+        out << fmt::format("{:.3f} {:.3f} {:.3f}\n", p.x, p.y, p.z);
+      } else {
+        out << "none none none\n";
+      }
+      out << "scene " << engine.scene()->name << "\n";
+      std::vector<Button*> buttons;
+      ui.reachable(buttons);
+      for (const UiNode& n : layout.nodes()) {
+        if (!n.shown) continue;
+        const char* kind = nullptr;
+        if (auto* b = n.object->get<Button>();
+            b != nullptr && std::find(buttons.begin(), buttons.end(), b) != buttons.end())
+          kind = "button";
+        else if (auto* t = n.object->get<Text>();
+                 t != nullptr && t->isActiveAndEnabled() && !t->text.empty())
+          kind = "text";
+        const auto* field = n.object->get<InputField>();
+        if (field != nullptr && field->isActiveAndEnabled()) kind = "field";
+        if (kind != nullptr)
+          out << fmt::format("{} {:.0f} {:.0f} {:.0f} {:.0f} {}", kind, n.rect.x, n.rect.y,
+                             n.rect.w, n.rect.h, n.object->path())
+              << (field != nullptr ? "\t" + field->text : std::string()) << "\n";
+      }
     }
     std::error_code ec;
     std::filesystem::rename(tmp, options_.statusFile, ec);

@@ -16,7 +16,7 @@ struct WindowOptions {
   int level = 0;             // 0: start at "Loading"; 1..15: straight into that level
   std::string scene;         // a scene to start in instead (by name, from the scenes folder)
   int frames = 0;            // > 0: render exactly this many fixed steps, then quit
-  std::string screenshot;    // with --frames: write the last frame here (PNG)
+  std::string screenshot;    // with --frames: write the last frame here (PNG); else F12 does
   double seconds = 0;        // > 0: quit after this many game seconds
   int quality = 0;           // 0: the game's quality setting; 1..3 forces one
   std::string statusFile;    // where the player's position is written every frame (tests)

@@ -188,7 +188,11 @@ void UiInteraction::submit() {
   reachable(scratch_);
   for (Button* b : scratch_)
     if (b == focused_) return press(*b);
-  if (!scratch_.empty()) focused_ = scratch_.front();
+  if (scratch_.empty()) return;
+  // With nothing focused, Enter takes the first control, and presses it when it is the only
+  // one (a dialog's OK).
+  focused_ = scratch_.front();
+  if (scratch_.size() == 1) press(*focused_);
 }
 
 bool UiInteraction::back() {

@@ -147,7 +147,8 @@ def run_window(exe, display, home, args, timeout=240):
 
 def check_level(exe, scenes, display, home):
     shots = {}
-    for name, frames, profile in (("start", 90, "a.db"), ("play", 600, "b.db"), ("again", 90, "c.db")):
+    # "start" waits past the opening text and the briefing, which the UI draws over the world.
+    for name, frames, profile in (("start", 240, "a.db"), ("play", 600, "b.db"), ("again", 240, "c.db")):
         path = os.path.join(home, name + ".png")
         run_window(exe, display, home, ["--profile", os.path.join(home, profile), "--scenes", scenes,
                                         "--level", "2", "--frames", str(frames), "--screenshot", path])

@@ -13,3 +13,11 @@ foreach(check IN ITEMS level animals keys)
   set_tests_properties(window.${check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 PROCESSORS 2
     ENVIRONMENT "LSAN_OPTIONS=detect_leaks=0")
 endforeach()
+# The UI: texts drawn and on screen at two sizes; a real-input run from the menu into level 1.
+foreach(check IN ITEMS screens clicks)
+  add_test(NAME window.ui.${check}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/ui_check.py $<TARGET_FILE:vellicor>
+            ${PROJECT_SOURCE_DIR}/scenes ${check})
+  set_tests_properties(window.ui.${check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 PROCESSORS 2
+    ENVIRONMENT "LSAN_OPTIONS=detect_leaks=0")
+endforeach()

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "app/autoplay/hands.h"
 #include "app/autoplay/monkey.h"
 #include "app/autoplay/session.h"
+#include "engine/profile/profile_stores.h"
 #include "game/play/gameplay_handler_script.h"
 #include "game/profile/profile_keys.h"
 #include "platform/components/button.h"
@@ -68,18 +70,26 @@ TEST(Autoplay, PlaysEveryLevelFromAFreshProfileToItsCompleteDialog) {
   EXPECT_GT(r.presses, 15u);  // at least each level's briefing was confirmed by a press
 }
 
-TEST(Autoplay, PlaysARangeOfLevelsAndStopsAfterItsLast) {
-  auto session = quietSession();
-  AutoplayOptions options;
-  options.first = 7;
-  options.last = 8;
-  std::ostringstream out;
-  const RunResult r = playLevels(*session, options, out);
-  EXPECT_EQ(r.asked, 2);
-  EXPECT_EQ(r.completed, 2) << out.str();
-  EXPECT_EQ(out.str().find("level 6:"), std::string::npos) << out.str();
-  EXPECT_EQ(out.str().find("level 9:"), std::string::npos) << out.str();
-  EXPECT_EQ(keys::read(keys::CurrentLevel), 9);
+TEST(Autoplay, PlaysARangeOfLevelsAndStopsAfterItsLastKeepingTheProfileFile) {
+  test::TempDir dir("vellicor-autoplay");
+  const std::filesystem::path file = dir.path() / "profile.db";
+  {
+    auto session = quietSession(file.string());
+    AutoplayOptions options;
+    options.first = 7;
+    options.last = 8;
+    std::ostringstream out;
+    const RunResult r = playLevels(*session, options, out);
+    EXPECT_EQ(r.asked, 2);
+    EXPECT_EQ(r.completed, 2) << out.str();
+    EXPECT_EQ(out.str().find("level 6:"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("level 9:"), std::string::npos) << out.str();
+  }
+  std::string error;
+  auto stored = SqliteProfileStore::open(file, error);
+  ASSERT_NE(stored, nullptr) << error;
+  EXPECT_EQ(stored->getInt(keys::CurrentLevel.name, 0), 9);
+  EXPECT_EQ(stored->getInt(keys::totalLevels.name, 0), 9);
 }
 
 TEST(Autoplay, SpendsEarningsInTheShopsThroughTheirControls) {

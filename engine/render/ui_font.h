@@ -1,0 +1,62 @@
+// Glyphs of one TrueType font (DejaVu Sans) rasterised with FreeType on demand into one
+// single-channel atlas texture, per pixel size (sizes are rounded to whole pixels). A 2 x 2
+// white block at the atlas's corner serves flat shapes, so text and shapes share one texture
+// and one draw call. When the atlas fills up it starts over at the next frame.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vel::render {
+
+struct Glyph {
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas coordinates
+  float left = 0, top = 0;               // bitmap offset from the pen, pixels (top: up)
+  float width = 0, height = 0;           // bitmap size, pixels
+  float advance = 0;                     // pen advance, pixels
+};
+
+class UiFont {
+ public:
+  UiFont() = default;
+  ~UiFont();
+  UiFont(const UiFont&) = delete;
+  UiFont& operator=(const UiFont&) = delete;
+
+  // Opens the font file and makes the atlas; needs a current GL context.
+  bool init(const std::string& fontFile, std::string& error);
+  // Starts a frame: an atlas that filled up last frame is cleared.
+  void beginFrame();
+  // The glyph of code point `c` at `pixels` size (rasterised now when new).
+  const Glyph& glyph(char32_t c, int pixels);
+  // Line metrics at `pixels` size.
+  float ascent(int pixels);
+  float lineHeight(int pixels);
+  GLuint texture() const { return texture_; }
+  // Atlas coordinates of a white texel, for flat shapes.
+  float whiteU() const { return 1.0f / kAtlas; }
+  float whiteV() const { return 1.0f / kAtlas; }
+
+ private:
+  static constexpr int kAtlas = 1024;
+  void clear();
+  void* library_ = nullptr;  // FT_Library
+  void* face_ = nullptr;     // FT_Face
+  GLuint texture_ = 0;
+  int penX_ = 0, penY_ = 0, rowHeight_ = 0;
+  bool full_ = false;
+  int facePixels_ = 0;
+  std::unordered_map<std::uint64_t, Glyph> glyphs_;
+  std::vector<std::uint8_t> upload_;
+};
+
+// Decodes the next code point of UTF-8 text at `i` (advancing it); a broken sequence gives
+// U+FFFD and moves one byte on.
+char32_t nextCodepoint(std::string_view s, std::size_t& i);
+
+}  // namespace vel::render

@@ -1,0 +1,365 @@
+#include "engine/render/ui_pass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/render/shaders.h"
+#include "engine/ui/ui_interaction.h"
+#include "platform/components/button.h"
+#include "platform/components/image.h"
+#include "platform/components/input_field.h"
+#include "platform/components/joystick.h"
+#include "platform/components/minimap_marker.h"
+#include "platform/components/text.h"
+#include "platform/object.h"
+
+namespace vel::render {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+const char* const kVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+  vUv = aUv;
+  vColour = aColour;
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kFragment = R"(
+in vec2 vUv;
+in vec4 vColour;
+uniform sampler2D uAtlas;
+out vec4 fragColour;
+void main() {
+  fragColour = vec4(vColour.rgb, vColour.a * texture(uAtlas, vUv).r);
+}
+)";
+
+enum Align { kLeft, kCentre, kRight };
+
+int alignOf(const std::string& a) {
+  return a == "left" ? kLeft : a == "right" ? kRight : kCentre;
+}
+
+}  // namespace
+
+UiPass::~UiPass() {
+  if (vbo_ != 0) glDeleteBuffers(1, &vbo_);
+  if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
+  if (program_ != 0) glDeleteProgram(program_);
+}
+
+bool UiPass::init(const std::string& fontFile, std::string& error) {
+  if (!font_.init(fontFile, error)) return false;
+  program_ = compileProgram(kVertex, kFragment, error);
+  if (program_ == 0) {
+    error = "UI: " + error;
+    return false;
+  }
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const GLsizei stride = 8 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(4 * sizeof(float)));
+  glBindVertexArray(0);
+  return true;
+}
+
+void UiPass::vertex(float x, float y, float u, float v, Colour c) {
+  vertices_.insert(vertices_.end(), {x, y, u, v, c.r, c.g, c.b, c.a});
+}
+
+void UiPass::tri(float x0, float y0, float x1, float y1, float x2, float y2, Colour c) {
+  const float u = font_.whiteU(), v = font_.whiteV();
+  vertex(x0, y0, u, v, c);
+  vertex(x1, y1, u, v, c);
+  vertex(x2, y2, u, v, c);
+}
+
+void UiPass::rect(const UiRect& r, Colour c) {
+  if (r.w <= 0 || r.h <= 0 || c.a <= 0) return;
+  tri(r.x, r.y, r.x + r.w, r.y, r.x + r.w, r.y + r.h, c);
+  tri(r.x, r.y, r.x + r.w, r.y + r.h, r.x, r.y + r.h, c);
+}
+
+void UiPass::frame(const UiRect& r, float t, Colour c) {
+  rect({r.x, r.y, r.w, t}, c);
+  rect({r.x, r.y + r.h - t, r.w, t}, c);
+  rect({r.x, r.y + t, t, r.h - 2 * t}, c);
+  rect({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, c);
+}
+
+// A pie from `from` (turns clockwise from 12 o'clock) over `sweep` turns.
+void UiPass::disc(float cx, float cy, float radius, Colour c, float from, float sweep) {
+  if (radius <= 0 || sweep <= 0) return;
+  const int segments = std::max(3, static_cast<int>(48 * sweep));
+  for (int i = 0; i < segments; ++i) {
+    const float a0 = (from + sweep * static_cast<float>(i) / segments) * 2 * kPi;
+    const float a1 = (from + sweep * static_cast<float>(i + 1) / segments) * 2 * kPi;
+    tri(cx, cy, cx + radius * std::sin(a0), cy - radius * std::cos(a0), cx + radius * std::sin(a1),
+        cy - radius * std::cos(a1), c);
+  }
+}
+
+float UiPass::lineWidth(std::string_view s, int px) {
+  float w = 0;
+  for (std::size_t i = 0; i < s.size();) w += font_.glyph(nextCodepoint(s, i), px).advance;
+  return w;
+}
+
+// Breaks `s` into lines_ no wider than `width` at spaces and at line breaks.
+void UiPass::wrap(std::string_view s, float width, int px) {
+  lines_.clear();
+  std::size_t start = 0;
+  while (start <= s.size()) {
+    std::size_t end = s.find('\n', start);
+    if (end == std::string_view::npos) end = s.size();
+    std::string_view para = s.substr(start, end - start);
+    if (para.empty()) lines_.push_back({});
+    while (!para.empty()) {
+      std::size_t cut = para.size();
+      while (lineWidth(para.substr(0, cut), px) > width) {
+        const std::size_t space = para.rfind(' ', cut - 1);
+        if (space == std::string_view::npos || space == 0) break;  // one long word: keep it
+        cut = space;
+      }
+      lines_.push_back(para.substr(0, cut));
+      para.remove_prefix(std::min(para.size(), cut + 1));
+    }
+    start = end + 1;
+  }
+}
+
+void UiPass::text(std::string_view s, const UiRect& box, float pixels, Colour c, int align,
+                  bool contrast) {
+  if (s.empty() || box.w <= 0 || box.h <= 0) return;
+  int px = std::max(6, static_cast<int>(std::lround(pixels)));
+  float lh = 0;
+  // Shrinks the size until the wrapped text fits its box.
+  for (int tries = 0;; ++tries) {
+    wrap(s, box.w, px);
+    lh = font_.lineHeight(px);
+    float widest = 0;
+    for (std::string_view l : lines_) widest = std::max(widest, lineWidth(l, px));
+    const bool fits = lh * static_cast<float>(lines_.size()) <= box.h + 1 && widest <= box.w + 1;
+    if (fits || px <= 6 || tries > 12) break;
+    px = std::max(6, static_cast<int>(static_cast<float>(px) * 0.88f));
+  }
+  const float total = lh * static_cast<float>(lines_.size());
+  const float ascent = font_.ascent(px);
+  float baseline = std::round(box.y + (box.h - total) / 2 + ascent);
+  const Colour shadow{0, 0, 0, c.a * (contrast ? 0.85f : 0.55f)};
+  for (std::string_view l : lines_) {
+    const float w = lineWidth(l, px);
+    float x = align == kLeft    ? box.x
+              : align == kRight ? box.x + box.w - w
+                                : box.x + (box.w - w) / 2;
+    x = std::round(x);
+    if (contrast) rect({x - 4, baseline - ascent - 2, w + 8, lh + 2}, {0, 0, 0, 0.8f});
+    for (std::size_t i = 0; i < l.size();) {
+      const Glyph& g = font_.glyph(nextCodepoint(l, i), px);
+      if (g.width > 0) {
+        const float x0 = x + g.left, y0 = baseline - g.top;
+        const float off = std::max(1.0f, static_cast<float>(px) / 24);
+        for (int pass = contrast ? 1 : 0; pass < 2; ++pass) {
+          const Colour col = pass == 0 ? shadow : c;
+          const float d = pass == 0 ? off : 0;
+          vertex(x0 + d, y0 + d, g.u0, g.v0, col);
+          vertex(x0 + d + g.width, y0 + d, g.u1, g.v0, col);
+          vertex(x0 + d + g.width, y0 + d + g.height, g.u1, g.v1, col);
+          vertex(x0 + d, y0 + d, g.u0, g.v0, col);
+          vertex(x0 + d + g.width, y0 + d + g.height, g.u1, g.v1, col);
+          vertex(x0 + d, y0 + d + g.height, g.u0, g.v1, col);
+        }
+      }
+      x += g.advance;
+    }
+    baseline += lh;
+  }
+}
+
+void UiPass::draw(Engine& engine, const UiLayout& layout, const UiInteraction* interaction,
+                  int width, int height, const UiLook& look) {
+  drawCalls_ = 0;
+  if (engine.scene() == nullptr || program_ == 0) return;
+  font_.beginFrame();
+  vertices_.clear();
+  const float s = layout.scale();
+  const Button* hovered = interaction ? interaction->hovered() : nullptr;
+  const Button* held = interaction ? interaction->held() : nullptr;
+  const Button* focused =
+      interaction && interaction->keyboardMode() ? interaction->focused() : nullptr;
+  const InputField* editing = interaction ? interaction->editing() : nullptr;
+
+  // The animal the minimap centres on: the one the joystick steers, else the player.
+  const GameObject* centre = engine.scene()->findPath("/Player");
+  for (Component* c : engine.scene()->componentsOf(Joystick::bindings()))
+    if (auto* j = static_cast<Joystick*>(c); j->isActiveAndEnabled() && j->animal != nullptr)
+      centre = j->animal;
+
+  for (const UiNode& n : layout.nodes()) {
+    if (!n.shown) continue;
+    const GameObject& o = *n.object;
+    const UiRect& r = n.rect;
+    const Button* button = nullptr;
+    for (const auto& comp : o.components()) {
+      if (!comp->enabled()) continue;
+      if (auto* b = dynamic_cast<const Button*>(comp.get())) {
+        button = b;
+        const bool off = !b->interactable;
+        Colour base = off            ? Colour{0.30f, 0.30f, 0.30f, 0.92f}
+                      : b == held    ? Colour{0.09f, 0.19f, 0.12f, 0.96f}
+                      : b == hovered ? Colour{0.26f, 0.46f, 0.30f, 0.96f}
+                                     : Colour{0.16f, 0.32f, 0.21f, 0.94f};
+        rect(r, base);
+        frame(r, std::max(1.0f, 2 * s), {1, 1, 1, off ? 0.15f : 0.35f});
+        if (b == focused) frame({r.x - 3, r.y - 3, r.w + 6, r.h + 6}, 3, {1, 0.85f, 0.2f, 1});
+      } else if (auto* img = dynamic_cast<const Image*>(comp.get())) {
+        const Colour c{img->colour.x, img->colour.y, img->colour.z, img->alpha};
+        if (o.get<Joystick>() != nullptr) {
+          const float rad = std::min(r.w, r.h) / 2;
+          disc(r.x + r.w / 2, r.y + r.h / 2, rad, {c.r, c.g, c.b, 0.28f});
+          disc(r.x + r.w / 2, r.y + r.h / 2, rad * 0.38f, {1, 1, 1, 0.75f});
+          continue;
+        }
+        if (img->fillMethod == "radial") {
+          const float rad = std::min(r.w, r.h) / 2;
+          disc(r.x + r.w / 2, r.y + r.h / 2, rad, c, 0, img->fill());
+          continue;
+        }
+        UiRect shown = r;
+        if (img->fillMethod == "horizontal") shown.w = r.w * img->fill();
+        if (img->sprite == "coin") {
+          disc(r.x + r.w / 2, r.y + r.h / 2, std::min(r.w, r.h) / 2, c);
+          disc(r.x + r.w / 2, r.y + r.h / 2, std::min(r.w, r.h) * 0.32f,
+               {c.r * 0.8f, c.g * 0.75f, c.b * 0.6f, c.a});
+        } else if (img->sprite == "diamond") {
+          const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+          tri(cx, r.y, r.x + r.w, cy, cx, r.y + r.h, c);
+          tri(cx, r.y, cx, r.y + r.h, r.x, cy, c);
+        } else if (img->sprite.rfind("flag", 0) == 0) {
+          // Four made-up banners, three stripes each.
+          static const Colour kStripes[4][3] = {
+              {{0.1f, 0.4f, 0.8f, 1}, {1, 1, 1, 1}, {0.8f, 0.1f, 0.1f, 1}},
+              {{0.1f, 0.6f, 0.2f, 1}, {1, 0.85f, 0.1f, 1}, {0.1f, 0.6f, 0.2f, 1}},
+              {{0.9f, 0.5f, 0.1f, 1}, {1, 1, 1, 1}, {0.1f, 0.5f, 0.2f, 1}},
+              {{0.1f, 0.1f, 0.1f, 1}, {0.8f, 0.1f, 0.1f, 1}, {1, 0.8f, 0.1f, 1}}};
+          const auto& st = kStripes[(img->sprite.back() - '0') & 3];
+          for (int k = 0; k < 3; ++k)
+            rect({r.x, r.y + r.h * static_cast<float>(k) / 3, r.w, r.h / 3}, st[k]);
+        } else if (img->sprite == "paw") {
+          const float u = std::min(r.w, r.h), cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+          disc(cx, cy + u * 0.15f, u * 0.26f, c);
+          for (int t = 0; t < 4; ++t)
+            disc(cx + u * (-0.33f + 0.22f * static_cast<float>(t)),
+                 cy - u * (t == 0 || t == 3 ? 0.12f : 0.3f), u * 0.11f, c);
+        } else if (img->sprite == "clock") {
+          const float u = std::min(r.w, r.h), cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+          disc(cx, cy, u / 2, c);
+          disc(cx, cy, u * 0.4f, {0.1f, 0.1f, 0.1f, c.a});
+          rect({cx - u * 0.03f, cy - u * 0.3f, u * 0.06f, u * 0.3f}, c);
+          rect({cx, cy - u * 0.03f, u * 0.22f, u * 0.06f}, c);
+        } else if (img->sprite == "lock") {
+          rect(r, {0, 0, 0, 0.55f * c.a});
+          const float u = std::min(r.w, r.h);
+          const UiRect body{r.x + r.w / 2 - u * 0.25f, r.y + r.h / 2 - u * 0.05f, u * 0.5f,
+                            u * 0.35f};
+          frame({body.x + u * 0.08f, body.y - u * 0.22f, u * 0.34f, u * 0.3f}, u * 0.06f,
+                {0.85f, 0.85f, 0.85f, 1});
+          rect(body, {0.85f, 0.85f, 0.85f, 1});
+        } else {
+          rect(shown, c);
+        }
+        if (o.name() == "Minimap" && centre != nullptr) {
+          frame(r, std::max(1.0f, 2 * s), {1, 1, 1, 0.5f});
+          const Vec3 at = centre->position();
+          const float half = std::min(r.w, r.h) / 2, cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+          for (Component* mc : engine.scene()->componentsOf(MinimapMarker::bindings())) {
+            auto* m = static_cast<MinimapMarker*>(mc);
+            if (!m->shown() || &m->object() == centre) continue;
+            const Vec3 p = m->object().position();
+            float dx = (p.x - at.x) / kMinimapRange, dy = -(p.z - at.z) / kMinimapRange;
+            const float len = std::max(std::fabs(dx), std::fabs(dy));
+            if (len > 0.94f) dx *= 0.94f / len, dy *= 0.94f / len;  // beyond the map: its edge
+            disc(cx + dx * half, cy + dy * half, std::max(3.0f, half * 0.05f),
+                 {m->colour.x, m->colour.y, m->colour.z, 1});
+          }
+          const float a = half * 0.09f;
+          tri(cx, cy - a * 1.4f, cx + a, cy + a, cx - a, cy + a, {1, 1, 1, 1});
+        }
+      } else if (auto* t = dynamic_cast<const Text*>(comp.get())) {
+        const Colour c = look.highContrast ? Colour{1, 1, 1, 1}
+                                           : Colour{t->colour.x, t->colour.y, t->colour.z, 1};
+        text(t->text, r, t->fontSize * s, c, alignOf(t->alignment), look.highContrast);
+      } else if (auto* f = dynamic_cast<const InputField*>(comp.get())) {
+        const bool active = f == editing;
+        rect(r, {0.05f, 0.07f, 0.06f, 0.92f});
+        frame(r, std::max(1.0f, 2 * s), active ? Colour{1, 0.85f, 0.2f, 1} : Colour{1, 1, 1, 0.4f});
+        const UiRect inner{r.x + 12 * s, r.y, r.w - 24 * s, r.h};
+        const float px = std::min(r.h * 0.5f, 36 * s);
+        const bool empty = f->text.empty();
+        const float w = lineWidth(f->text, static_cast<int>(std::lround(px)));
+        if (active && interaction->selectionAll() && !empty)
+          rect({inner.x - 2, r.y + r.h * 0.2f, w + 4, r.h * 0.6f}, {0.2f, 0.4f, 0.8f, 0.8f});
+        text(empty ? f->placeholder : f->text, inner, px,
+             empty ? Colour{0.6f, 0.6f, 0.6f, 1} : Colour{1, 1, 1, 1}, kLeft, false);
+        if (active && std::fmod(look.time, 1.0f) < 0.55f)
+          rect({inner.x + w + 2, r.y + r.h * 0.2f, std::max(2.0f, 2 * s), r.h * 0.6f},
+               {1, 1, 1, 1});
+        if (f->characterLimit > 0) {
+          std::size_t letters = 0;
+          for (std::size_t i = 0; i < f->text.size(); nextCodepoint(f->text, i)) ++letters;
+          const std::string count =
+              std::to_string(letters) + "/" + std::to_string(f->characterLimit);
+          text(count, {r.x, r.y + r.h, r.w, r.h * 0.4f}, r.h * 0.3f, {0.8f, 0.8f, 0.8f, 1}, kRight,
+               false);
+        }
+      }
+    }
+    if (button != nullptr && !button->label.empty()) {
+      const float px = std::min(r.h * 0.42f, 34 * s);
+      const Colour c = button->interactable ? Colour{1, 1, 1, 1} : Colour{0.75f, 0.75f, 0.75f, 1};
+      text(button->label, {r.x + 6 * s, r.y, r.w - 12 * s, r.h}, px, c, kCentre, look.highContrast);
+    }
+  }
+  if (vertices_.empty()) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program_);
+  glUniform2f(glGetUniformLocation(program_, "uScreen"), static_cast<float>(width),
+              static_cast<float>(height));
+  glUniform1i(glGetUniformLocation(program_, "uAtlas"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, font_.texture());
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)),
+               vertices_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size() / 8));
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  drawCalls_ = 1;
+}
+
+}  // namespace vel::render

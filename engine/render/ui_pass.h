@@ -1,0 +1,74 @@
+// Draws the scene's UI over the 3D view in one batch: every shown widget in layout order
+// (engine/ui/ui_layout.h) as textured triangles from one atlas (engine/render/ui_font.h).
+//
+// - Image: its colour and opacity; a sprite name draws its symbol ("coin", "diamond", "lock",
+//   else a plain panel); "horizontal" fill shows the left part, "radial" a clockwise sweep
+//   from 12 o'clock. An object named "Minimap" also shows every shown MinimapMarker around
+//   the animal the Joystick steers (north up, kMinimapRange metres to the edge).
+// - Text: DejaVu Sans at fontSize reference pixels, wrapped to its box, shrunk until it fits,
+//   aligned as asked and centred vertically; high contrast puts a dark band behind it.
+// - Button: a panel in the normal, hover, pressed or disabled look, its label, and a frame
+//   around the keyboard focus.
+// - InputField: its text or placeholder, a blinking caret, the selection, the letter count
+//   against its limit.
+// - Joystick: a ring with its knob.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/ui_font.h"
+#include "engine/ui/ui_layout.h"
+
+namespace vel {
+class Engine;
+class UiInteraction;
+class Text;
+}  // namespace vel
+
+namespace vel::render {
+
+inline constexpr float kMinimapRange = 60;  // metres from the animal to the map's edge
+
+struct UiLook {
+  bool highContrast = false;
+  float time = 0;  // seconds, for the caret's blink
+};
+
+class UiPass {
+ public:
+  UiPass() = default;
+  ~UiPass();
+  UiPass(const UiPass&) = delete;
+  UiPass& operator=(const UiPass&) = delete;
+
+  bool init(const std::string& fontFile, std::string& error);
+  void draw(Engine& engine, const UiLayout& layout, const UiInteraction* interaction, int width,
+            int height, const UiLook& look);
+  int drawCalls() const { return drawCalls_; }
+
+ private:
+  struct Colour {
+    float r, g, b, a;
+  };
+  void rect(const UiRect& r, Colour c);
+  void frame(const UiRect& r, float t, Colour c);
+  void disc(float cx, float cy, float radius, Colour c, float from = 0, float sweep = 1);
+  void tri(float x0, float y0, float x1, float y1, float x2, float y2, Colour c);
+  void text(std::string_view s, const UiRect& box, float pixels, Colour c, int align,
+            bool contrast);
+  float lineWidth(std::string_view s, int px);
+  void wrap(std::string_view s, float width, int px);
+  void vertex(float x, float y, float u, float v, Colour c);
+
+  UiFont font_;
+  GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+  std::vector<float> vertices_;
+  std::vector<std::string_view> lines_;
+  int drawCalls_ = 0;
+};
+
+}  // namespace vel::render
