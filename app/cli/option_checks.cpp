@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "platform/format.h"
 
@@ -12,6 +13,11 @@ namespace vel::app {
 namespace {
 
 constexpr std::size_t kExcerpt = 24;
+
+constexpr std::pair<const char*, LogLevel> kLogLevels[] = {
+    {"trace", LogLevel::Trace},     {"debug", LogLevel::Debug}, {"info", LogLevel::Info},
+    {"warning", LogLevel::Warning}, {"error", LogLevel::Error},
+};
 
 bool isDigits(std::string_view s) {
   if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
@@ -78,6 +84,19 @@ CLI::Validator secondsUpTo(double max, std::string what) {
         return {};
       },
       "above 0, at most " + general(max));
+}
+
+void addLogLevelOption(CLI::App& cmd, std::string& level) {
+  std::vector<std::string> names;
+  for (const auto& [name, value] : kLogLevels) names.emplace_back(name);
+  cmd.add_option("--log-level", level, "Lowest level of log lines written")
+      ->check(CLI::IsMember(names));
+}
+
+LogLevel logLevelNamed(std::string_view name) {
+  for (const auto& [n, value] : kLogLevels)
+    if (name == n) return value;
+  return LogLevel::Info;
 }
 
 }  // namespace vel::app

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/log.h"
+
 namespace vel::app {
 
 // A whole number from `min` to `max`; `what` names one ("a level" -> "20 is not a level from 1
@@ -16,6 +18,12 @@ CLI::Validator secondsUpTo(double max, std::string what);
 
 // `text` quoted for a message: at most a short excerpt, control characters escaped.
 std::string excerpt(std::string_view text);
+
+// `--log-level L`: the lowest level of diagnostic lines written, one of "trace", "debug",
+// "info", "warning" and "error", into `level`; `logLevelNamed` turns the name into the level
+// (info for any other name).
+void addLogLevelOption(CLI::App& cmd, std::string& level);
+LogLevel logLevelNamed(std::string_view name);
 
 // Parses the whole of `text` as a finite number; false for anything else ("1e", "nan").
 bool parseNumber(std::string_view text, double& out);

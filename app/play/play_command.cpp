@@ -36,14 +36,6 @@ int fail(int status, const std::string& message) {
   return status;
 }
 
-LogLevel logLevelOf(const std::string& name) {
-  return name == "trace"     ? LogLevel::Trace
-         : name == "debug"   ? LogLevel::Debug
-         : name == "warning" ? LogLevel::Warning
-         : name == "error"   ? LogLevel::Error
-                             : LogLevel::Info;
-}
-
 }  // namespace
 
 int runPlay(const PlayOptions& options) {
@@ -103,7 +95,7 @@ int runPlay(const PlayOptions& options) {
   registerEngineComponents(engine.registry());
   registerGameComponents(engine.registry());
   // Info and above: the game's level-flow lines; the per-frame movement lines are Debug.
-  const LogLevel threshold = logLevelOf(options.logLevel);
+  const LogLevel threshold = logLevelNamed(options.logLevel);
   if (options.logFile.empty()) {
     engine.logRecord().setSink(stderr, threshold);
   } else if (!engine.logRecord().openSinkFile(options.logFile, threshold)) {
@@ -142,8 +134,7 @@ Run definePlay(CLI::App& cmd) {
   cmd.add_option("--scenes", options->scenesDir, "Scenes folder (default: the installed scenes)");
   cmd.add_option("--log", options->logFile,
                  "Append the diagnostic log to this file (default: stderr)");
-  cmd.add_option("--log-level", options->logLevel, "Lowest level of log lines written")
-      ->check(CLI::IsMember({"trace", "debug", "info", "warning", "error"}));
+  addLogLevelOption(cmd, options->logLevel);
   cmd.add_flag("--from-start", options->fromStart,
                "Start in the loading scene and go through the menu to the level");
   return [options] { return runPlay(*options); };

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "app/autoplay/bot_system.h"
+#include "app/cli/option_checks.h"
 #include "app/commands.h"
 #include "app/data_dir.h"
 #include "app/play/play_store.h"
@@ -160,14 +161,6 @@ void onFocus(GLFWwindow* w, int focused) {
   if (s != nullptr && focused == GLFW_FALSE) s->focusLost = true;
 }
 
-LogLevel levelNamed(const std::string& name) {
-  return name == "trace"     ? LogLevel::Trace
-         : name == "debug"   ? LogLevel::Debug
-         : name == "warning" ? LogLevel::Warning
-         : name == "error"   ? LogLevel::Error
-                             : LogLevel::Info;
-}
-
 void commit(Engine& engine) {
   if (auto* c = dynamic_cast<CommittingProfileStore*>(&engine.profileStore())) c->commit();
 }
@@ -267,8 +260,9 @@ class WindowRun {
     registerEngineComponents(engine->registry());
     registerGameComponents(engine->registry());
     if (options_.logFile.empty()) {
-      engine->logRecord().setSink(stderr, levelNamed(options_.logLevel));
-    } else if (!engine->logRecord().openSinkFile(options_.logFile, levelNamed(options_.logLevel))) {
+      engine->logRecord().setSink(stderr, logLevelNamed(options_.logLevel));
+    } else if (!engine->logRecord().openSinkFile(options_.logFile,
+                                                 logLevelNamed(options_.logLevel))) {
       error = "cannot write the log file " + options_.logFile;
       return nullptr;
     }

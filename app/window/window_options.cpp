@@ -36,8 +36,7 @@ Run defineWindow(CLI::App& cmd) {
                "The bot plays (from --level, or level 1) while you watch");
   cmd.add_flag("--probe", o->probe, "Exit 0 when a display can be opened, 1 when not");
   cmd.add_option("--log", o->logFile, "Append the diagnostic log to this file (default: stderr)");
-  cmd.add_option("--log-level", o->logLevel, "Lowest level of log lines written")
-      ->check(CLI::IsMember({"trace", "debug", "info", "warning", "error"}));
+  addLogLevelOption(cmd, o->logLevel);
   return [o] { return runWindow(*o); };
 }
 
