@@ -6,15 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/registry.h"
 #include "game/frontend/animation_end.h"
 #include "game/profile/profile_keys.h"
+#include "game/register_game_components.h"
 #include "platform/components/animator.h"
-#include "tests/game/frontend/menu_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
-class LevelSelectionTest : public frontend_test::MenuFixture {
+class LevelSelectionTest : public vel::test::SceneFixture {
  protected:
+  LevelSelectionTest() : SceneFixture("MainMenu") {}
+
   // A screen with `controls` level controls (each with an Animator, off) and `lockCount` locks.
   LevelSelectionScript& screen(int controls, int lockCount) {
     auto& s = object("MenuManager").add<LevelSelectionScript>();

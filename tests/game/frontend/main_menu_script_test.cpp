@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/registry.h"
 #include "game/profile/profile_keys.h"
+#include "game/register_game_components.h"
 #include "platform/clock.h"
 #include "platform/components/animator.h"
 #include "platform/components/button.h"
 #include "platform/components/text.h"
-#include "tests/game/frontend/menu_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
@@ -77,8 +79,10 @@ TEST(GiftChestClock, StoredTicksParseOnlyAsDecimalWholeNumbers) {
   }
 }
 
-class MainMenuTest : public frontend_test::MenuFixture {
+class MainMenuTest : public vel::test::SceneFixture {
  protected:
+  MainMenuTest() : SceneFixture("MainMenu") {}
+
   // The menu object with the texts and objects the tested operations touch.
   MainMenuScript& menu() {
     vel::GameObject& m = object("MenuManager");

@@ -3,17 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 
+#include "engine/registry.h"
 #include "game/profile/profile_keys.h"
+#include "game/register_game_components.h"
 #include "platform/components/text.h"
-#include "tests/game/frontend/menu_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
-class TextTyperTest : public frontend_test::MenuFixture {
+class TextTyperTest : public vel::test::SceneFixture {
  protected:
-  explicit TextTyperTest(const std::string& sceneName = "Tiger Scene") : MenuFixture(sceneName) {}
+  explicit TextTyperTest(const std::string& sceneName = "Tiger Scene") : SceneFixture(sceneName) {}
 
   // A shown text holding `message`, typed at `pause`, with a hidden OK control.
   void build(const std::string& message, float pause) {
@@ -62,7 +66,7 @@ TEST_F(TextTyperTest, OkControlAfterOneSecondInLevelsTwoToFourAndFiveOtherwise) 
     t.okbutton = &button;
     fresh.startScene(std::move(s));
     const double wait = level >= 2 && level <= 4 ? 1.0 : 5.0;
-    fresh.runFrames(static_cast<std::uint64_t>(std::llround((wait - 0.05) / frontend_test::kStep)));
+    fresh.runFrames(static_cast<std::uint64_t>(std::llround((wait - 0.05) / vel::test::kStep)));
     EXPECT_FALSE(button.activeSelf());
     fresh.runFrames(6);
     EXPECT_TRUE(button.activeSelf());

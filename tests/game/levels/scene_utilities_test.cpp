@@ -28,35 +28,13 @@
 #include "platform/components/skinned_mesh_renderer.h"
 #include "platform/object.h"
 #include "platform/time.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
-
-class SceneUtilitiesTest : public ::testing::Test {
+class SceneUtilitiesTest : public vel::test::SceneFixture {
  protected:
-  SceneUtilitiesTest() {
-    vel::registerEngineComponents(engine.registry());
-    vel::registerGameComponents(engine.registry());
-    scene = engine.newScene("Tiger Scene");
-  }
-  ~SceneUtilitiesTest() override { WaterHandlerScript::Water.clear(); }
-
-  vel::GameObject& object(const std::string& name, vel::GameObject* parent = nullptr) {
-    return scene->create(name, parent);
-  }
-  void start() { engine.startScene(std::move(scene)); }
-  void runSeconds(double seconds) {
-    engine.runFrames(static_cast<std::uint64_t>(std::llround(seconds / kStep)));
-  }
-  bool logged(const std::string& part) {
-    for (const std::string& l : engine.logRecord().lines())
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-
-  vel::Engine engine{vel::EngineConfig{}};
-  std::unique_ptr<vel::Scene> scene;
+  SceneUtilitiesTest() : SceneFixture("Tiger Scene") {}
 };
 
 TEST_F(SceneUtilitiesTest, FreeCameraStaysWithoutInputAndTurnsAndFliesWithIt) {
@@ -188,7 +166,7 @@ TEST_F(SceneUtilitiesTest, SkinFollowsTheSelectedAnimalAndAShortListIsNoFault) {
     engine.logRecord().clear();
     start();
     EXPECT_EQ(skinned.material, c.expected) << c.what;
-    EXPECT_EQ(logged("no entry of mat"), std::string(c.expected) == "plain") << c.what;
+    EXPECT_EQ(logged("no entry of mat") > 0, std::string(c.expected) == "plain") << c.what;
   }
 
   // A plain mesh takes the skin too.

@@ -19,23 +19,14 @@
 #include "game/register_game_components.h"
 #include "platform/components/text.h"
 #include "platform/object.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
-class ShopsTest : public ::testing::Test {
+class ShopsTest : public vel::test::SceneFixture {
  protected:
-  ShopsTest() {
-    vel::registerEngineComponents(engine.registry());
-    vel::registerGameComponents(engine.registry());
-    scene = engine.newScene("MainMenu");
-  }
+  ShopsTest() : SceneFixture("MainMenu") {}
 
-  vel::GameObject& object(const std::string& name, vel::GameObject* parent = nullptr,
-                          bool active = true) {
-    vel::GameObject& o = scene->create(name, parent);
-    o.setActive(active);
-    return o;
-  }
   vel::Text* text(const std::string& name, vel::GameObject* parent = nullptr) {
     return &object(name, parent).add<vel::Text>();
   }
@@ -88,7 +79,6 @@ class ShopsTest : public ::testing::Test {
     s.NotEnoughText = &notice;
     s.Can = &ui;
   }
-  void start() { engine.startScene(std::move(scene)); }
   std::int32_t stored(const char* key, std::int32_t fallback = -99) {
     return engine.profileStore().getInt(key, fallback);
   }
@@ -98,15 +88,6 @@ class ShopsTest : public ::testing::Test {
       if (l == line) ++n;
     return n;
   }
-  std::size_t warnings(const std::string& part) {
-    std::size_t n = 0;
-    for (const std::string& l : engine.logRecord().lines())
-      if (l.find(part) != std::string::npos) ++n;
-    return n;
-  }
-
-  vel::Engine engine{vel::EngineConfig{}};
-  std::unique_ptr<vel::Scene> scene;
   MainMenuScript* menu = nullptr;
   LevelSelectionScript* levels = nullptr;
   CarSelectionScript* car = nullptr;
@@ -270,8 +251,8 @@ TEST_F(ShopsTest, ShortPriceAndCameraListsWarnOnceAndIndexNothingOutOfRange) {
   engine.profileStore().setInt("SelectedBus", 4);
   engine.profileStore().setInt("Cash", 99999);
   start();
-  EXPECT_EQ(warnings("CarSelectionScript.WolfPrices has 3 entries"), 1u);
-  EXPECT_EQ(warnings("CarSelectionScript.CamPoints has 2 entries"), 1u);
+  EXPECT_EQ(logged("CarSelectionScript.WolfPrices has 3 entries"), 1u);
+  EXPECT_EQ(logged("CarSelectionScript.CamPoints has 2 entries"), 1u);
   EXPECT_EQ(car->VehiclePriceText->text, "");
   car->BuyButtonClicked();
   EXPECT_FALSE(car->BuyDialog->activeSelf());

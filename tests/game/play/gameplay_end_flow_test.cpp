@@ -8,7 +8,7 @@
 #include "game/profile/profile_keys.h"
 #include "platform/scene.h"
 #include "platform/time.h"
-#include "tests/game/level_fixture.h"
+#include "tests/game/play/level_fixture.h"
 
 namespace {
 

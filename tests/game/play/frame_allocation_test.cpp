@@ -24,19 +24,18 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
-class FrameAllocationTest : public ::testing::Test {
+class FrameAllocationTest : public vel::test::GameTest {
  protected:
   FrameAllocationTest() : engine(config()) {
-    GameplayHandlerScript::Move.clear();
     vel::registerEngineComponents(engine.registry());
     vel::registerGameComponents(engine.registry());
     engine.logRecord().disableSink();
     engine.setProfile(std::make_unique<vel::MemoryProfileStore>());
   }
-  ~FrameAllocationTest() override { GameplayHandlerScript::Move.clear(); }
 
   static vel::EngineConfig config() {
     vel::EngineConfig c;

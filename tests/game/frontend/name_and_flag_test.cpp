@@ -15,15 +15,13 @@
 #include "platform/components/input_field.h"
 #include "platform/components/text.h"
 #include "platform/object.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
-class NameAndFlagTest : public ::testing::Test {
+class NameAndFlagTest : public vel::test::SceneFixture {
  protected:
-  NameAndFlagTest() {
-    vel::registerEngineComponents(engine.registry());
-    vel::registerGameComponents(engine.registry());
-    scene = engine.newScene("MainMenu");
+  NameAndFlagTest() : SceneFixture("MainMenu") {
     menu = &scene->create("MenuManager", nullptr).add<MainMenuScript>();
     menu->setEnabled(false);
     menu->NameText = &scene->create("NameText", nullptr).add<vel::Text>();
@@ -44,15 +42,6 @@ class NameAndFlagTest : public ::testing::Test {
     ok = &okObject.add<vel::Button>();
     panel->OKBtn = &okObject;
   }
-  void start() { engine.startScene(std::move(scene)); }
-  std::vector<bool> shown(const std::vector<vel::GameObject*>& v) const {
-    std::vector<bool> out;
-    for (const vel::GameObject* o : v) out.push_back(o->activeSelf());
-    return out;
-  }
-
-  vel::Engine engine{vel::EngineConfig{}};
-  std::unique_ptr<vel::Scene> scene;
   MainMenuScript* menu = nullptr;
   EnterNameAndFlagScript* panel = nullptr;
   vel::InputField* field = nullptr;

@@ -12,7 +12,7 @@
 #include "platform/components/controller_event.h"
 #include "platform/format.h"
 #include "platform/time.h"
-#include "tests/game/level_fixture.h"
+#include "tests/game/play/level_fixture.h"
 
 namespace {
 

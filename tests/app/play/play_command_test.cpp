@@ -18,27 +18,16 @@
 
 #include "app/commands.h"
 #include "engine/profile/profile_stores.h"
-#include "tests/support/temp_dir.h"
+#include "tests/app/play/play_fixture.h"
 
 namespace vel::app {
 namespace {
 
 namespace fs = std::filesystem;
 
-class PlayCommand : public ::testing::Test {
+class PlayCommand : public test::PlayTest {
  protected:
-  // Runs the job with standard output captured.
-  int play(PlayOptions options, std::string& out) {
-    if (options.scenesDir.empty()) options.scenesDir = VELLICOR_SCENES_DIR;
-    std::ostringstream captured;
-    std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
-    const auto flags = std::cout.flags();
-    const int status = runPlay(options);
-    std::cout.flags(flags);
-    std::cout.rdbuf(old);
-    out = captured.str();
-    return status;
-  }
+  PlayCommand() : PlayTest("vellicor-play") {}
 
   static bool hasLine(const std::string& out, const std::string& line) {
     std::istringstream in(out);
@@ -46,8 +35,6 @@ class PlayCommand : public ::testing::Test {
       if (l == line) return true;
     return false;
   }
-
-  fs::path profile() const { return dir_ / "profile.db"; }
 
   void storeInt(const std::string& key, int value) {
     std::string error;
@@ -75,8 +62,6 @@ class PlayCommand : public ::testing::Test {
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   }
   std::string profileArg() const { return "--profile \"" + profile().string() + "\""; }
-  test::TempDir folder_{"vellicor-play"};
-  const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(PlayCommand, AFreshProfilePlaysTheChosenLevelThroughItsBriefing) {

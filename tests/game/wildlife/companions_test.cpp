@@ -23,6 +23,7 @@
 #include "platform/components/rigid_body.h"
 #include "platform/object.h"
 #include "platform/time.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
@@ -30,38 +31,16 @@ using vel::Vec3;
 
 constexpr float kStep = 1.0f / 60.0f;  // the engine's headless frame step
 
-class CompanionsTest : public ::testing::Test {
+class CompanionsTest : public vel::test::SceneFixture {
  protected:
-  CompanionsTest() {
-    vel::registerEngineComponents(engine.registry());
-    scene = engine.newScene("Tiger Scene");
-  }
+  CompanionsTest() : SceneFixture("Tiger Scene") {}
 
-  vel::GameObject& object(const std::string& name, vel::GameObject* parent = nullptr) {
-    return scene->create(name, parent);
-  }
   // The level controller with its own hooks off, as the scene's would be before play.
   GameplayHandlerScript& controller() {
     auto& gh = object("Level Controller").add<GameplayHandlerScript>();
     gh.setEnabled(false);
     return gh;
   }
-  void start() {
-    engine.logRecord().clear();
-    engine.startScene(std::move(scene));
-  }
-  void runSeconds(double seconds) {
-    engine.runFrames(static_cast<std::uint64_t>(std::llround(seconds / kStep)));
-  }
-  std::size_t warningsContaining(const std::string& part) {
-    std::size_t n = 0;
-    for (const std::string& l : engine.logRecord().lines())
-      if (l.find(part) != std::string::npos) ++n;
-    return n;
-  }
-
-  vel::Engine engine{vel::EngineConfig{}};
-  std::unique_ptr<vel::Scene> scene;
 };
 
 void expectNear(Vec3 actual, Vec3 expected) {
@@ -173,14 +152,14 @@ TEST_F(CompanionsTest, TigerWithMissingSceneDataWarnsOnceAndGoesOn) {
   runSeconds(1);
   loneScript.diablecontroller();
 
-  EXPECT_EQ(warningsContaining("TigerNCp on /LoneTiger: no player"), 1u);
-  EXPECT_EQ(warningsContaining("TigerNCp on /LoneTiger: no AnimalController"), 1u);
-  EXPECT_EQ(warningsContaining("TigerNCp on /BareTiger: no AnimalController"), 1u);
-  EXPECT_EQ(warningsContaining("TigerNCp on /BareTiger: no RigidBody"), 1u);
+  EXPECT_EQ(logged("TigerNCp on /LoneTiger: no player"), 1u);
+  EXPECT_EQ(logged("TigerNCp on /LoneTiger: no AnimalController"), 1u);
+  EXPECT_EQ(logged("TigerNCp on /BareTiger: no AnimalController"), 1u);
+  EXPECT_EQ(logged("TigerNCp on /BareTiger: no RigidBody"), 1u);
   vel::GameObject& zone = engine.scene()->create("Den", nullptr);
   zone.setTag("Complete");
   engine.deliverTriggerEnter(lone, zone.add<vel::BoxCollider>());
-  EXPECT_EQ(warningsContaining("TigerNCp on /LoneTiger: no child 9 to hide"), 1u);
+  EXPECT_EQ(logged("TigerNCp on /LoneTiger: no child 9 to hide"), 1u);
 }
 
 // --- The walkers ---
@@ -251,9 +230,9 @@ TEST_F(CompanionsTest, WalkerWithoutItsPartsWarnsOnceEachAndStillWalks) {
   walker.Sniff = true;
   runSeconds(0.5);
   expectNear(animal.position(), {0, 0, 0.5f + kStep});
-  EXPECT_EQ(warningsContaining("AiWAlk on /Sniffer: no Animator"), 1u);
-  EXPECT_EQ(warningsContaining("AiWAlk on /Sniffer: no Gp"), 1u);
-  EXPECT_EQ(warningsContaining("AiWAlk on /Sniffer: no AudioSource"), 1u);
+  EXPECT_EQ(logged("AiWAlk on /Sniffer: no Animator"), 1u);
+  EXPECT_EQ(logged("AiWAlk on /Sniffer: no Gp"), 1u);
+  EXPECT_EQ(logged("AiWAlk on /Sniffer: no AudioSource"), 1u);
 }
 
 TEST_F(CompanionsTest, PauseHoldsEveryWalkerAndGliderUntilTimeRunsAgain) {
@@ -364,8 +343,8 @@ TEST_F(CompanionsTest, GliderWithoutTargetAndTutorialAnimalWithoutControllerWarn
   object("TutorialDeer").add<AIWA>();
   start();
   runSeconds(1);
-  EXPECT_EQ(warningsContaining("FollowScript on /Glider: no Target"), 1u);
-  EXPECT_EQ(warningsContaining("AIWA on /TutorialDeer: no level controller"), 1u);
+  EXPECT_EQ(logged("FollowScript on /Glider: no Target"), 1u);
+  EXPECT_EQ(logged("AIWA on /TutorialDeer: no level controller"), 1u);
   expectNear(engine.scene()->findPath("/TutorialDeer")->position(), {0, 0, 0});
 }
 

@@ -1,4 +1,4 @@
-#include "tests/game/level_fixture.h"
+#include "tests/game/play/level_fixture.h"
 
 #include <unistd.h>
 
@@ -44,17 +44,12 @@ vel::EngineConfig configFor(const std::filesystem::path& dir) {
 }  // namespace
 
 LevelFixture::LevelFixture() : scenesDir(writeScenes()), engine(configFor(scenesDir)) {
-  GameplayHandlerScript::Move.clear();
   vel::registerEngineComponents(engine.registry());
   engine.setProfile(std::make_unique<vel::MemoryProfileStore>());
   vel::SceneCatalog catalog;
   std::string error;
   EXPECT_TRUE(catalog.read(scenesDir, error)) << error;
   engine.setCatalog(catalog);
-}
-
-LevelFixture::~LevelFixture() {
-  GameplayHandlerScript::Move.clear();
 }
 
 vel::GameObject& LevelFixture::object(const std::string& name, vel::GameObject* parent,

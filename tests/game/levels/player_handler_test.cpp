@@ -16,7 +16,7 @@
 #include "platform/components/rigid_body.h"
 #include "platform/scene.h"
 #include "platform/time.h"
-#include "tests/game/level_fixture.h"
+#include "tests/game/play/level_fixture.h"
 
 namespace {
 

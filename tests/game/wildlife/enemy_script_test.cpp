@@ -19,6 +19,7 @@
 #include "platform/components/nav_agent.h"
 #include "platform/format.h"
 #include "platform/scene.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
@@ -38,14 +39,12 @@ struct Layout {
 // and its route points at child 1. The controller's own hooks stay off, so its level flow
 // (briefing, completion) does not run; the tests raise Move themselves as the controller
 // does during play.
-class EnemyScriptTest : public ::testing::Test {
+class EnemyScriptTest : public vel::test::GameTest {
  protected:
   EnemyScriptTest() {
-    GameplayHandlerScript::Move.clear();
     vel::registerEngineComponents(engine.registry());
     engine.setProfile(std::make_unique<vel::MemoryProfileStore>());
   }
-  ~EnemyScriptTest() override { GameplayHandlerScript::Move.clear(); }
 
   void build(const Layout& layout) {
     keys::write(keys::CurrentLevel, layout.level);

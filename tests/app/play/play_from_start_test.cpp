@@ -9,29 +9,23 @@
 
 #include "app/commands.h"
 #include "engine/profile/profile_stores.h"
-#include "tests/support/temp_dir.h"
+#include "tests/app/play/play_fixture.h"
 
 namespace vel::app {
 namespace {
 
-class PlayFromStart : public ::testing::Test {
+class PlayFromStart : public test::PlayTest {
  protected:
+  PlayFromStart() : PlayTest("vellicor-from-start") {}
+
   int play(int level, std::string& out) {
     PlayOptions options;
-    options.scenesDir = VELLICOR_SCENES_DIR;
     options.profilePath = profile().string();
     options.level = level;
     options.seconds = 2;
     options.fromStart = true;
     options.logLevel = "error";
-    std::ostringstream captured;
-    std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
-    const auto flags = std::cout.flags();
-    const int status = runPlay(options);
-    std::cout.flags(flags);
-    std::cout.rdbuf(old);
-    out = captured.str();
-    return status;
+    return PlayTest::play(options, out);
   }
   // The lines of `out` from `first` on, in order, each present (others may lie between).
   static bool inOrder(const std::string& out, std::initializer_list<const char*> lines) {
@@ -41,8 +35,6 @@ class PlayFromStart : public ::testing::Test {
       if (l == *want) ++want;
     return want == lines.end();
   }
-  std::filesystem::path profile() const { return folder_.path() / "profile.db"; }
-  test::TempDir folder_{"vellicor-from-start"};
 };
 
 TEST_F(PlayFromStart, AFreshProfileGoesThroughTheLoadingSceneTheMenuAndTheLevelSelection) {

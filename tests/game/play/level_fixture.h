@@ -22,15 +22,15 @@
 #include "platform/components/orbit_camera.h"
 #include "platform/components/text.h"
 #include "platform/object.h"
+#include "tests/support/game_fixture.h"
 
 namespace level_test {
 
 inline constexpr int kTargetsPerLevel = 5;
 
-class LevelFixture : public ::testing::Test {
+class LevelFixture : public vel::test::GameTest {
  protected:
   LevelFixture();
-  ~LevelFixture() override;
 
   // Builds the scene for the stored profile (not started yet); tests may adjust it.
   void build();

@@ -13,15 +13,13 @@
 #include "game/register_game_components.h"
 #include "platform/components/text.h"
 #include "platform/object.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
-class TutorialScriptTest : public ::testing::Test {
+class TutorialScriptTest : public vel::test::SceneFixture {
  protected:
-  TutorialScriptTest() {
-    vel::registerEngineComponents(engine.registry());
-    vel::registerGameComponents(engine.registry());
-    scene = engine.newScene("Tiger Scene");
+  TutorialScriptTest() : SceneFixture("Tiger Scene") {
     vel::GameObject& ui = scene->create("TutorialUI", nullptr);
     tut = &ui.add<TutorialScript>();
     for (int k = 0; k < 4; ++k) {
@@ -39,15 +37,6 @@ class TutorialScriptTest : public ::testing::Test {
     tut->Loading = &scene->create("Loading", &ui);
     tut->Loading->setActive(false);
   }
-  void start() { engine.startScene(std::move(scene)); }
-  std::vector<bool> shown(const std::vector<vel::GameObject*>& v) const {
-    std::vector<bool> out;
-    for (const vel::GameObject* o : v) out.push_back(o->activeSelf());
-    return out;
-  }
-
-  vel::Engine engine{vel::EngineConfig{}};
-  std::unique_ptr<vel::Scene> scene;
   TutorialScript* tut = nullptr;
   vel::Text* prompt = nullptr;
 };

@@ -11,7 +11,7 @@
 #include "platform/components/animator.h"
 #include "platform/components/controller_event_listener.h"
 #include "platform/components/mesh_renderer.h"
-#include "tests/game/level_fixture.h"
+#include "tests/game/play/level_fixture.h"
 
 namespace {
 

@@ -416,9 +416,7 @@ TEST_F(ScenarioRunnerTest, EveryFileGetsAFreshEngineAndTheSummaryAddsUp) {
 
 // The built executable: its exit status follows the summary.
 TEST_F(ScenarioRunnerTest, ExecutableExitStatusFollowsTheChecks) {
-  const std::string scenes = fs::weakly_canonical(fs::path(__FILE__).parent_path() / ".." /
-                                                  "scenarios" / "runner" / "scenes")
-                                 .string();
+  const std::string scenes = (fs::path(VELLICOR_TEST_SCENARIOS_DIR) / "runner" / "scenes").string();
   write(dir_ / "good.scn", "load \"Widgets\"\nexpect scene \"Widgets\"\n");
   write(dir_ / "bad.scn", "load \"Widgets\"\nexpect scene \"Field\"\n");
   auto runExe = [&](const std::string& file, std::string& output) {

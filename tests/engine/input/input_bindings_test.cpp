@@ -1,0 +1,73 @@
+// The input bindings file without a device: the defaults, faults reported by line, a valid
+// entry replacing its default and a missing file written.
+#include "engine/input/input_bindings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace vel {
+namespace {
+
+using devices::Bindings;
+using devices::parseBindings;
+
+TEST(InputBindings, TheDefaultFileParsesToTheDefaults) {
+  std::vector<std::string> messages;
+  const Bindings b = parseBindings(devices::defaultBindingsFile(), "input.toml", messages);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(b.keys, devices::defaultBindings().keys);
+  EXPECT_EQ(b.pad, devices::defaultBindings().pad);
+  EXPECT_EQ(b.keys.at("Attack"), (std::vector<std::string>{"Space", "Mouse1"}));
+}
+
+TEST(InputBindings, FaultsAreReportedWithTheirLineAndLeaveDefaults) {
+  struct Case {
+    const char* text;
+    const char* expectLine;
+    const char* action;  // keeps its default
+  };
+  const Case cases[] = {
+      {"[keys]\nAttack = [\"Space\"\n", "input.toml:2", "Attack"},  // syntax
+      {"[keys]\nPick = [\"E\"]\nAttack = [\"Spacebar\"]\n", "input.toml:3",
+       "Attack"},                                                          // unknown key
+      {"[keys]\n\nAttack = \"Space\"\n", "input.toml:3", "Attack"},        // not a list
+      {"[gamepad]\nAttack = [\"Triangle\"]\n", "input.toml:2", "Attack"},  // unknown button
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> messages;
+    const Bindings b = parseBindings(c.text, "input.toml", messages);
+    ASSERT_FALSE(messages.empty()) << c.text;
+    EXPECT_EQ(messages[0].rfind(c.expectLine, 0), 0u) << messages[0];
+    EXPECT_EQ(b.keys.at(c.action), devices::defaultBindings().keys.at(c.action)) << c.text;
+    EXPECT_EQ(b.pad.at(c.action), devices::defaultBindings().pad.at(c.action)) << c.text;
+  }
+}
+
+TEST(InputBindings, AValidEntryReplacesItsDefaultAndAMissingFileIsWritten) {
+  std::vector<std::string> messages;
+  const Bindings b =
+      parseBindings("[keys]\nAttack = [\"J\", \"F5\"]\n[mouse]\ninvert_y = true\n", "f", messages);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(b.keys.at("Attack"), (std::vector<std::string>{"J", "F5"}));
+  EXPECT_EQ(b.keys.at("Pick"), devices::defaultBindings().keys.at("Pick"));
+  EXPECT_TRUE(b.invertMouseY);
+
+  test::TempDir dir;
+  const auto file = dir.path() / "vellicor" / "input.toml";
+  messages.clear();
+  devices::loadBindings(file, messages);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  std::ifstream in(file);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, devices::defaultBindingsFile());
+}
+
+}  // namespace
+}  // namespace vel
