@@ -1,9 +1,9 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -33,10 +33,21 @@ struct Shape {
   Vec3 center;
   Vec3 size;  // a box's size, a sphere's radius (in x)
 };
-static_assert(sizeof(Shape) == 16 * sizeof(float), "compared byte for byte");
 
+// Bitwise, so that a NaN equals itself; field by field from registers, as a byte compare of
+// a copy just written would stall on reading it back.
+std::uint32_t bits(float f) {
+  return std::bit_cast<std::uint32_t>(f);
+}
+std::uint32_t differs(const Vec3& l, const Vec3& r) {
+  return (bits(l.x) ^ bits(r.x)) | (bits(l.y) ^ bits(r.y)) | (bits(l.z) ^ bits(r.z));
+}
 bool sameShape(const Shape& l, const Shape& r) {
-  return std::memcmp(&l, &r, sizeof(Shape)) == 0;  // bitwise: a NaN equals itself
+  const std::uint32_t turn =
+      (bits(l.rotation.w) ^ bits(r.rotation.w)) | (bits(l.rotation.x) ^ bits(r.rotation.x)) |
+      (bits(l.rotation.y) ^ bits(r.rotation.y)) | (bits(l.rotation.z) ^ bits(r.rotation.z));
+  return (differs(l.position, r.position) | turn | differs(l.scale, r.scale) |
+          differs(l.center, r.center) | differs(l.size, r.size)) == 0;
 }
 
 // One collider of the scene, in collider order, with what the last steps saw of it.
