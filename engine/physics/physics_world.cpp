@@ -331,11 +331,17 @@ void PhysicsWorld::Impl::reshape(Tracked& t, std::uint32_t index) {
 // One pass over the colliders in order; false when the scene's lists no longer match the
 // tracked ones (a collider was added or removed), before anything was looked at past it.
 bool PhysicsWorld::Impl::refreshPass() {
+  constexpr std::size_t kLookAhead = 6;
   std::uint32_t t = 0;
   std::size_t triggers = 0;
   for (const ClassList& type : colliders) {
     for (Component* c : *type.components) {
       if (t == tracked.size() || tracked[t].collider != c) return false;
+      // The colliders and their objects lie all over the scene's memory: ask for them ahead.
+      if (t + kLookAhead < tracked.size()) {
+        __builtin_prefetch(tracked[t + kLookAhead].collider);
+        __builtin_prefetch(tracked[t + kLookAhead].object);
+      }
       Tracked& e = tracked[t];
       look(e, t++);
       triggers += e.takesPart && e.trigger;
