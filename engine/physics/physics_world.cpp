@@ -118,7 +118,7 @@ bool live(const Component& c) {
   return c.isActiveAndEnabled() && !c.object().destroyed();
 }
 
-void shapeOf(Kind kind, const Collider& c, Shape& s) {
+[[gnu::always_inline]] inline void shapeOf(Kind kind, const Collider& c, Shape& s) {
   const GameObject& o = c.object();
   s.position = o.position();
   s.rotation = o.rotation();
