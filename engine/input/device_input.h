@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/input/input_bindings.h"
 #include "engine/services/engine_services.h"
@@ -34,6 +35,8 @@ class DeviceInput : public InputService {
   // stick. Taking clears them.
   void takeLook(float& x, float& y);
   const Bindings& bindings() const { return bindings_; }
+  // New bindings (a key rebound, the look sensitivity changed) take effect with the next poll.
+  void setBindings(Bindings b) { bindings_ = std::move(b); }
 
  private:
   bool codeDown(int code) const;
