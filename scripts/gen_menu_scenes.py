@@ -292,7 +292,7 @@ def stepper(here, name, label, y, operation, bar=False):
     children = [
         text("Label", label, (0.5, 0.5), (-560, y), (380, 80), alignment="left"),
         button("Less", "-", (0.5, 0.5), (-260, y), (90, 80), [on_settings(here, operation, -1)]),
-        button("More", "+", (0.5, 0.5), (220 if bar else 220, y), (90, 80),
+        button("More", "+", (0.5, 0.5), (220, y), (90, 80),
                [on_settings(here, operation, 1)]),
         text("Value", "", (0.5, 0.5), (value_x, y), (180, 70)),
     ]
@@ -323,9 +323,11 @@ def settings_panel():
         text("SoundLabel", "Sound", (0.5, 0.5), (-560, 140), (380, 80), alignment="left"),
         choice("SoundOnButton", "On", (-220, 140), [on_menu("SelectSound", 0)]),
         choice("SoundOffButton", "Off", (60, 140), [on_menu("SelectSound", 1)]),
-        stepper(here, "Music", "Music volume", 30, "MusicVolume", bar=True),
-        stepper(here, "Effects", "Effects volume", -80, "EffectsVolume", bar=True),
-        stepper(here, "UiScale", "UI scale", -190, "UiScale"),
+        # The UI scale's row stays on screen and clear of Back and Controls at 200 %, so a
+        # player can always step it back down.
+        stepper(here, "UiScale", "UI scale", 30, "UiScale"),
+        stepper(here, "Music", "Music volume", -80, "MusicVolume", bar=True),
+        stepper(here, "Effects", "Effects volume", -190, "EffectsVolume", bar=True),
         toggle(here, "FullscreenButton", "Fullscreen", (-460, -310), "Fullscreen", 380),
         toggle(here, "VsyncButton", "Vsync", (-40, -310), "Vsync", 380),
         toggle(here, "ContrastButton", "High contrast text", (420, -310), "HighContrast", 460),

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/window/settings_file.h"
@@ -14,6 +15,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
+#include "engine/ui/ui_layout.h"
 #include "engine/ui/ui_press.h"
 #include "game/register_game_components.h"
 #include "platform/components/audio_source.h"
@@ -239,6 +241,27 @@ TEST_F(SettingsPanel, AKeyControlTakesTheNextKeyAndWritesTheBindingsFile) {
   EXPECT_FALSE(app::WindowSettings::awaitingKey(engine));
   EXPECT_FALSE(settings.takeKey(engine, "K", messages));
   EXPECT_EQ(readFile(dir.path() / "input.toml"), before);
+}
+
+TEST_F(SettingsPanel, TheUiScaleCanAlwaysBeSteppedBackDown) {
+  // At the largest scale the panel overflows the window, but the scale's own controls stay on
+  // screen and no other control of the panel covers them.
+  UiLayout layout;
+  for (auto [w, h] : {std::pair{1280.f, 720.f}, std::pair{800.f, 600.f}}) {
+    layout.update(*engine.scene(), w, h, kUiScaleRange.max);
+    for (const char* name : {"/UiScale/Less", "/UiScale/More"}) {
+      SCOPED_TRACE(std::string(name) + " at " + std::to_string(w));
+      const UiNode* n = layout.find(at(kPanel + name));
+      ASSERT_NE(n, nullptr);
+      EXPECT_TRUE(n->rect.inside(layout.canvas()));
+      for (const UiNode& other : layout.nodes()) {
+        if (&other == n || !other.shown || other.object->get<Button>() == nullptr ||
+            other.object->path().rfind(kPanel, 0) != 0)
+          continue;
+        EXPECT_FALSE(other.rect.overlaps(n->rect)) << other.object->path();
+      }
+    }
+  }
 }
 
 }  // namespace

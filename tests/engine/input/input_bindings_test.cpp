@@ -1,5 +1,6 @@
 // The input bindings file without a device: the defaults, faults reported by line, a valid
-// entry replacing its default and a missing file written.
+// entry replacing its default, a missing file written, keys rebound and written back; and a held
+// attack read as repeated presses.
 #include "engine/input/input_bindings.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/device_input.h"
 #include "tests/support/temp_dir.h"
 
 namespace vel {
@@ -119,6 +121,15 @@ TEST(InputBindings, ARebindMovesTheKeyAndTheFileKeepsIt) {
   EXPECT_EQ(read.pad, b.pad);
   EXPECT_FLOAT_EQ(read.mouseSensitivity, 0.25f);
   EXPECT_TRUE(read.invertMouseY);
+}
+
+TEST(HeldAttack, RepeatsAsPressesWhileHeld) {
+  devices::HoldRepeat bite(3);
+  std::string read;
+  for (bool held : {true, true, true, true, true, true, true, false, true, true, true})
+    read += bite.step(held) ? 'd' : '.';
+  // Every third step of a hold reads up, so the game sees a new press; a release starts over.
+  EXPECT_EQ(read, "dd.dd.d.dd.");
 }
 
 }  // namespace
