@@ -164,6 +164,7 @@ struct PhysicsWorld::Impl {
   // Every collider of the scene in collider order (box colliders before sphere colliders,
   // each in creation order), rebuilt only when a collider is added or removed.
   std::vector<Tracked> tracked;
+  std::vector<Tracked> earlier;  // the list before its last rebuild
   std::vector<std::uint32_t> changedList;
   std::vector<std::uint32_t> largeList;  // the large volumes that take part
   bool largeStale = true;
@@ -235,6 +236,7 @@ void PhysicsWorld::Impl::reserveFor(std::size_t colliders) {
   reservedFor = 2 * colliders;
   const std::size_t n = reservedFor;
   tracked.reserve(n);
+  earlier.reserve(n);
   byAddress.reserve(n);
   scratch.reserve(n);
   for (auto* v : {&changedList, &largeList}) v->reserve(n);
@@ -373,21 +375,29 @@ void PhysicsWorld::Impl::refresh() {
   }
 }
 
-// The colliders anew from the scene's lists. The contacts held keep their colliders: they are
-// found again by address (one whose collider is gone ends without an exit), and every collider
-// is looked at afresh.
+// The colliders anew from the scene's lists (a collider was added or removed). One that was
+// there before keeps what the world knew of it, so only the new ones are tested again; the
+// contacts held are found again by address (one whose collider is gone ends without an exit).
 void PhysicsWorld::Impl::rebuildTracked() {
+  earlier.swap(tracked);
   tracked.clear();
   for (const ClassList& type : colliders)
     for (Component* c : *type.components) {
       auto* collider = static_cast<Collider*>(c);
       Tracked& e = tracked.emplace_back();
+      std::uint32_t before = 0;
+      if (indexOf(collider, before)) {  // `byAddress` still indexes `earlier`
+        e = earlier[before];
+        e.inGrid = false;  // the grid is built again
+      }
       e.collider = collider;
       e.object = &collider->object();
       e.kind = type.kind;
       e.exact = type.type->boundsAreExact;
     }
   changedList.clear();
+  for (std::uint32_t i = 0; i < tracked.size(); ++i)
+    if (tracked[i].changed) changedList.push_back(i);
   byAddress.clear();
   for (std::uint32_t i = 0; i < tracked.size(); ++i) byAddress.push_back({tracked[i].collider, i});
   std::sort(byAddress.begin(), byAddress.end(), [](const auto& l, const auto& r) {
@@ -608,6 +618,7 @@ void PhysicsWorld::clear() {
   m.movers.clear();
   m.colliders.clear();
   m.tracked.clear();
+  m.earlier.clear();
   m.changedList.clear();
   m.largeList.clear();
   m.byAddress.clear();
