@@ -138,9 +138,28 @@ void BM_HerdActivation(benchmark::State& state) {
   reportPerAnimal(state, n);
 }
 
+// Hiding a shown herd of N animals in scene order: each one's deactivation and its removal
+// from Move (the first subscribed goes first). Showing it again between runs is not timed.
+void BM_HerdDeactivation(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Herd herd(n);
+  for (auto _ : state) {
+    herd.herd().setActive(false);
+    state.PauseTiming();
+    herd.herd().setActive(true);
+    state.ResumeTiming();
+  }
+  reportPerAnimal(state, n);
+}
+
 BENCHMARK(BM_WildlifeMovementStep)->RangeMultiplier(10)->Range(10, 100000);
 BENCHMARK(BM_WildlifeFrame)->RangeMultiplier(10)->Range(10, 100000);
 BENCHMARK(BM_HerdActivation)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_HerdDeactivation)
     ->RangeMultiplier(10)
     ->Range(100, 100000)
     ->Unit(benchmark::kMillisecond)
