@@ -83,6 +83,7 @@ void DeviceInput::poll() {
     vertical_ += static_cast<float>(std::clamp((dragY_ - y) / kDragRadius, -1.0, 1.0));
     held_["Attack"] = held_["Attack"] && !left;  // the thumb drag is not a bite
   }
+  held_["Attack"] = bite_.step(held_["Attack"]);
 
   const float s = bindings_.mouseSensitivity;
   mouseX_ = haveCursor_ && !dragging_ ? static_cast<float>(x - lastX_) * s : 0.0f;
@@ -100,7 +101,9 @@ void DeviceInput::poll() {
     horizontal_ += deadZone(pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X], z);
     vertical_ -= deadZone(pad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y], z);
     const float rx = deadZone(pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_X], z);
-    const float ry = deadZone(pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_Y], z);
+    // The inverted look turns the stick's vertical look over as it does the mouse's.
+    const float ry =
+        deadZone(pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_Y], z) * (bindings_.invertMouseY ? -1.0f : 1.0f);
     mouseX_ += rx;
     mouseY_ += ry;
     lookX_ += rx * 1.5f;
