@@ -45,7 +45,7 @@ def _image(o, c, parent_name):
         c["fillMethod"] = "horizontal"
     if parent_name == "SkillButtons":
         c["fillMethod"] = "radial"
-        c["colour"], c["alpha"] = [1, 0.8, 0.3], 0.45
+        c["colour"], c["alpha"] = [1, 0.92, 0.7], 1
     if o.get("name") == "SprintButton":
         c["colour"], c["alpha"] = [0.16, 0.32, 0.21], 0.94
 

@@ -39,6 +39,7 @@
 #include "platform/components/camera.h"
 #include "platform/components/input_field.h"
 #include "platform/components/joystick.h"
+#include "platform/components/minimap_marker.h"
 #include "platform/components/text.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -68,43 +69,48 @@ struct WindowState {
 };
 
 // Keys the UI takes first: the arrows and Enter while it owns the keys, Esc when the shown
-// screen has a back control, Backspace while a field is edited. The rest go to the game.
+// screen has a back control, Backspace while a field is edited. The rest go to the game. The
+// gamepad's D-pad, south and east buttons take the same path (PadUi).
 bool uiKey(WindowState& s, int key) {
   UiInteraction& ui = *s.ui;
-  if (ui.editing() != nullptr) {
-    if (key == GLFW_KEY_BACKSPACE) ui.erase();
-    if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER || key == GLFW_KEY_ESCAPE)
-      ui.endEditing();
-    return true;  // typing is not playing
+  if (ui.editing() != nullptr && key == GLFW_KEY_BACKSPACE) {
+    ui.erase();
+    return true;
   }
-  if (key == GLFW_KEY_ESCAPE) return ui.back();
-  if (!s.uiOwnsKeys) return false;
+  UiCommand c{};
   switch (key) {
     case GLFW_KEY_UP:
-      ui.navigate(UiDirection::Up);
-      return true;
+      c = UiCommand::Up;
+      break;
     case GLFW_KEY_DOWN:
-      ui.navigate(UiDirection::Down);
-      return true;
+      c = UiCommand::Down;
+      break;
     case GLFW_KEY_LEFT:
-      ui.navigate(UiDirection::Left);
-      return true;
+      c = UiCommand::Left;
+      break;
     case GLFW_KEY_RIGHT:
-      ui.navigate(UiDirection::Right);
-      return true;
+      c = UiCommand::Right;
+      break;
     case GLFW_KEY_ENTER:
     case GLFW_KEY_KP_ENTER:
-      ui.submit();
-      return true;
+      c = UiCommand::Press;
+      break;
+    case GLFW_KEY_ESCAPE:
+      c = UiCommand::Back;
+      break;
     default:
-      return false;
+      return ui.editing() != nullptr;  // typing is not playing
   }
+  return ui.command(c, !s.uiOwnsKeys);
 }
 
 void onKey(GLFWwindow* w, int key, int, int action, int) {
   auto* s = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
   if (s == nullptr || (action != GLFW_PRESS && action != GLFW_REPEAT)) return;
-  if (s->ui != nullptr && uiKey(*s, key)) return;
+  if (s->ui != nullptr && uiKey(*s, key)) {
+    if (s->devices) s->devices->swallow(key);  // the game does not see it down too
+    return;
+  }
   if (action != GLFW_PRESS) return;
   if (s->devices) s->devices->noteDown(key);
   if (key == s->overlayKey) s->overlay = !s->overlay;
@@ -140,10 +146,15 @@ void onMouse(GLFWwindow* w, int button, int action, int) {
     float x = 0, y = 0;
     cursorAt(w, *s, x, y);
     const UiHit hit = s->ui->hit(x, y);
-    const bool onUi = hit.button != nullptr || hit.field != nullptr || hit.blocked;
+    const bool onUi =
+        hit.button != nullptr || hit.field != nullptr || hit.stick != nullptr || hit.blocked;
     if (action == GLFW_PRESS) s->ui->pointerDown(x, y);
     if (action == GLFW_RELEASE) s->ui->pointerUp(x, y);
-    if (onUi) return;
+    if (onUi) {
+      // Held on a control or the joystick, the button is not the game's attack.
+      if (action == GLFW_PRESS && s->devices) s->devices->swallow(-2 - button);
+      return;
+    }
   }
   if (s->devices && action == GLFW_PRESS) s->devices->noteDown(-2 - button);
 }
@@ -305,6 +316,7 @@ class WindowRun {
     engine->addSystem(std::make_unique<audio::AudioSystem>(assetsDir() / "sounds"));
     engine->addSystem(std::make_unique<RenderSystem>(renderer, window_));
     GameControls controls;
+    PadUi padUi;
     WindowState state;
     state.devices = &devices;
     glfwSetWindowUserPointer(window_, &state);
@@ -316,10 +328,14 @@ class WindowRun {
     UiLayout uiLayout;
     UiInteraction ui(*engine);
     render::UiPass uiPass;
-    if (uiPass.init(VELLICOR_UI_FONT, error))
+    if (uiPass.init(VELLICOR_UI_FONT, error)) {
       state.ui = &ui;
-    else
+      std::vector<std::string> problems;
+      uiPass.loadSprites(assetsDir() / "ui", problems);
+      for (const std::string& m : problems) log(m, LogLevel::Warning);
+    } else {
       log("the UI cannot be drawn: " + error, LogLevel::Warning);
+    }
 
     const double step = engine->config().step;
     auto last = std::chrono::steady_clock::now();
@@ -332,6 +348,10 @@ class WindowRun {
       frameMs = frameMs * 0.9 + real * 1000 * 0.1;
 
       glfwPollEvents();
+      if (state.ui != nullptr) {
+        padUi.apply(devices, ui, !state.uiOwnsKeys);
+        devices.setTouchStick(ui.stick().x, ui.stick().y, ui.stickHeld() != nullptr);
+      }
       if (options_.autoplay) devices.poll();
       controls.apply(devices, *engine);
       if (state.focusLost) {
@@ -405,9 +425,10 @@ class WindowRun {
   }
 
   // The status file, rewritten every frame for tests that drive the window: the frame, the
-  // time and the player's position (or "none"), the scene, then one line per control a player
-  // can press ("button X Y W H PATH"), per shown text ("text X Y W H PATH") and per input
-  // field ("field X Y W H PATH", a tab, its text), in pixels.
+  // time and the player's position (or "none"), the scene, the player's heading and the
+  // minimap's marks ("marker X Z PATH", world units), then one line per control a player can
+  // press ("button X Y W H PATH"), per shown text ("text X Y W H PATH") and per input field
+  // ("field X Y W H PATH", a tab, its text), in pixels.
   void writeStatus(Engine& engine, const UiLayout& layout, const UiInteraction& ui) {
     if (options_.statusFile.empty() || engine.scene() == nullptr) return;
     GameObject* player = engine.scene()->findPath("/Player");
@@ -422,6 +443,15 @@ class WindowRun {
         out << "none none none\n";
       }
       out << "scene " << engine.scene()->name << "\n";
+      // Where the player's animal faces (degrees about y) and what the minimap marks, for a
+      // test that steers by keys.
+      if (player != nullptr) {
+        out << fmt::format("heading {:.1f}\n", player->rotation().euler().y);
+        for (Component* c : engine.scene()->componentsOf(MinimapMarker::bindings()))
+          if (auto* m = static_cast<MinimapMarker*>(c); m->shown() && &m->object() != player)
+            out << fmt::format("marker {:.2f} {:.2f} {}\n", m->object().position().x,
+                               m->object().position().z, m->object().path());
+      }
       std::vector<Button*> buttons;
       ui.reachable(buttons);
       for (const UiNode& n : layout.nodes()) {

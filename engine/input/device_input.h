@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/input/input_bindings.h"
 #include "engine/services/engine_services.h"
@@ -27,6 +28,13 @@ class DeviceInput : public InputService {
 
   // Notes a key or mouse button that went down (from the window's callbacks).
   void noteDown(int code);
+  // A key, mouse button (-2 - button) or gamepad button the UI took: no action sees it down
+  // until it is released, so one press never both clicks a control and acts in the game.
+  void swallow(int code);
+  void swallowPad(int button);
+  // The on-screen joystick's deflection (x right, y up), added to "Horizontal"/"Vertical" at
+  // the next poll; `held` while a pointer drags it (the mouse does not look around then).
+  void setTouchStick(float x, float y, bool held);
   bool held(std::string_view action) const;
   // Whether the action went down since it was last taken; taking clears it.
   bool takePressed(std::string_view action);
@@ -37,6 +45,7 @@ class DeviceInput : public InputService {
 
  private:
   bool codeDown(int code) const;
+  bool padDown(const unsigned char* buttons, int b) const;
   GLFWwindow* window_;
   Bindings bindings_;
   std::map<std::string, bool, std::less<>> held_, was_;
@@ -45,9 +54,10 @@ class DeviceInput : public InputService {
   float horizontal_ = 0, vertical_ = 0, mouseX_ = 0, mouseY_ = 0, lookX_ = 0, lookY_ = 0;
   double lastX_ = 0, lastY_ = 0;
   bool haveCursor_ = false;
-  // A left-button drag that starts in the lower-left quarter steers like a thumb stick.
-  bool dragging_ = false;
-  double dragX_ = 0, dragY_ = 0;
+  std::vector<int> swallowedKeys_;
+  unsigned swallowedPad_ = 0;  // one bit per gamepad button
+  float touchX_ = 0, touchY_ = 0;
+  bool touchHeld_ = false;
 };
 
 }  // namespace vel::devices
