@@ -12,12 +12,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "app/autoplay/bot_system.h"
+#include "app/autoplay/eyes.h"
 #include "app/cli/option_checks.h"
 #include "app/commands.h"
 #include "app/data_dir.h"
@@ -39,7 +41,6 @@
 #include "platform/components/camera.h"
 #include "platform/components/input_field.h"
 #include "platform/components/joystick.h"
-#include "platform/components/minimap_marker.h"
 #include "platform/components/text.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -425,10 +426,12 @@ class WindowRun {
   }
 
   // The status file, rewritten every frame for tests that drive the window: the frame, the
-  // time and the player's position (or "none"), the scene, the player's heading and the
-  // minimap's marks ("marker X Z PATH", world units), then one line per control a player can
-  // press ("button X Y W H PATH"), per shown text ("text X Y W H PATH") and per input field
-  // ("field X Y W H PATH", a tab, its text), in pixels.
+  // time and the player's position (or "none"), the scene, the steered animal's heading
+  // (degrees from +z towards +x) and place ("heading DEG X Z"), the minimap's marks ("marker KIND X
+  // Z") and the things in sight ("thing KIND X Z marked"), in world units, then one line per
+  // control a player can press ("button X Y W H PATH"), per shown text ("text X Y W H PATH"), per
+  // input field ("field X Y W H PATH", a tab, its text) and for the joystick ("stick X Y W H
+  // PATH"), in pixels.
   void writeStatus(Engine& engine, const UiLayout& layout, const UiInteraction& ui) {
     if (options_.statusFile.empty() || engine.scene() == nullptr) return;
     GameObject* player = engine.scene()->findPath("/Player");
@@ -443,14 +446,25 @@ class WindowRun {
         out << "none none none\n";
       }
       out << "scene " << engine.scene()->name << "\n";
-      // Where the player's animal faces (degrees about y) and what the minimap marks, for a
-      // test that steers by keys.
+      // Where the player's animal faces (degrees about y), and what a player reads off the
+      // minimap and sees around the animal (the bot's eyes), for a test that steers by keys.
       if (player != nullptr) {
-        out << fmt::format("heading {:.1f}\n", player->rotation().euler().y);
-        for (Component* c : engine.scene()->componentsOf(MinimapMarker::bindings()))
-          if (auto* m = static_cast<MinimapMarker*>(c); m->shown() && &m->object() != player)
-            out << fmt::format("marker {:.2f} {:.2f} {}\n", m->object().position().x,
-                               m->object().position().z, m->object().path());
+        autoplay::View view;
+        autoplay::look(engine, view);
+        if (view.steering)
+          out << fmt::format("heading {:.1f} {:.3f} {:.3f}\n",
+                             std::atan2(view.facing.x, view.facing.z) * 57.2957795f, view.me.x,
+                             view.me.z);
+        static constexpr const char* kMarks[] = {"prey",   "ally", "goal", "checkpoint",
+                                                 "ground", "item", "other"};
+        static constexpr const char* kThings[] = {"animal", "coin",       "prey", "plant",
+                                                  "power",  "checkpoint", "goal", "finish"};
+        for (const autoplay::SeenMarker& m : view.markers)
+          out << fmt::format("marker {} {:.2f} {:.2f}\n", kMarks[static_cast<int>(m.kind)],
+                             m.position.x, m.position.z);
+        for (const autoplay::SeenThing& t : view.things)
+          out << fmt::format("thing {} {:.2f} {:.2f} {}\n", kThings[static_cast<int>(t.kind)],
+                             t.position.x, t.position.z, t.marked ? "marked" : "unmarked");
       }
       std::vector<Button*> buttons;
       ui.reachable(buttons);
@@ -465,6 +479,8 @@ class WindowRun {
           kind = "text";
         const auto* field = n.object->get<InputField>();
         if (field != nullptr && field->isActiveAndEnabled()) kind = "field";
+        if (const auto* j = n.object->get<Joystick>(); j != nullptr && j->isActiveAndEnabled())
+          kind = "stick";
         if (kind != nullptr)
           out << fmt::format("{} {:.0f} {:.0f} {:.0f} {:.0f} {}", kind, n.rect.x, n.rect.y,
                              n.rect.w, n.rect.h, n.object->path())
