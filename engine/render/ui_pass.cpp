@@ -12,7 +12,6 @@
 #include "platform/components/joystick.h"
 #include "platform/components/minimap_marker.h"
 #include "platform/components/text.h"
-#include "platform/log.h"
 #include "platform/object.h"
 
 namespace vel::render {
@@ -95,11 +94,7 @@ void UiPass::loadSprites(const std::filesystem::path& dir, std::vector<std::stri
 }
 
 const SpriteRect* UiPass::sprite(const std::string& name) {
-  if (name.empty() || !haveSprites_) return nullptr;
-  if (const SpriteRect* s = sprites_.find(name)) return s;
-  if (warned_.insert(name).second)
-    logWarning("UI: no sprite \"" + name + "\" in the atlas; drawn as a plain rectangle");
-  return nullptr;
+  return haveSprites_ ? sprites_.use(name) : nullptr;  // without an atlas all draw plain
 }
 
 // The part of a sprite from `from` to `to` (0..1 across) in the same part of `r`.
@@ -325,7 +320,7 @@ void UiPass::draw(Engine& engine, const UiLayout& layout, const UiInteraction* i
             spriteQuad(r, *sp, c);
           else
             disc(r.x + r.w / 2, r.y + r.h / 2, rad, {c.r, c.g, c.b, 0.28f});
-          if (const SpriteRect* k = sprites_.find("knob"); k != nullptr && haveSprites_)
+          if (const SpriteRect* k = sprite("knob"))
             spriteQuad({kx - rad * 0.4f, ky - rad * 0.4f, rad * 0.8f, rad * 0.8f}, *k, c);
           else
             disc(kx, ky, rad * 0.38f, {1, 1, 1, 0.75f});

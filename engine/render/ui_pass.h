@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/render/ui_font.h"
@@ -77,7 +76,6 @@ class UiPass {
   UiFont font_;
   UiSprites sprites_;
   bool haveSprites_ = false;
-  std::unordered_set<std::string> warned_;  // sprite names already reported missing
   GLuint program_ = 0, vao_ = 0, vbo_ = 0;
   std::vector<float> vertices_;
   std::vector<std::string_view> lines_;

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/log.h"
+
 namespace vel::render {
 
 std::unordered_map<std::string, SpriteRect> parseSpriteIndex(std::string_view text, int width,
@@ -34,6 +36,16 @@ std::unordered_map<std::string, SpriteRect> parseSpriteIndex(std::string_view te
   return out;
 }
 
+const SpriteRect* UiSprites::use(const std::string& name) {
+  if (name.empty()) return nullptr;
+  if (auto it = sprites_.find(name); it != sprites_.end()) return &it->second;
+  if (warned_.count(name) == 0) {
+    warned_.insert(name);
+    logWarning("UI: no sprite \"" + name + "\" in the atlas; drawn as a plain rectangle");
+  }
+  return nullptr;
+}
+
 UiSprites::~UiSprites() {
   if (texture_ != 0) glDeleteTextures(1, &texture_);
 }
@@ -55,7 +67,7 @@ bool UiSprites::load(const std::filesystem::path& dir, std::string& error,
   }
   std::stringstream text;
   text << index.rdbuf();
-  sprites_ = parseSpriteIndex(text.str(), w, h, problems);
+  setIndex(parseSpriteIndex(text.str(), w, h, problems));
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace vel::render {
@@ -34,15 +36,20 @@ class UiSprites {
   // there are no sprites (the error says why); problems in the index go to `problems`.
   bool load(const std::filesystem::path& dir, std::string& error,
             std::vector<std::string>& problems);
-  const SpriteRect* find(const std::string& name) const {
-    auto it = sprites_.find(name);
-    return it == sprites_.end() ? nullptr : &it->second;
+  // The sprites without an atlas texture (what load() reads from the index).
+  void setIndex(std::unordered_map<std::string, SpriteRect> sprites) {
+    sprites_ = std::move(sprites);
   }
+  // The sprite to draw for an image's sprite name, or nullptr for a plain rectangle: for no
+  // name, and for a name the atlas lacks, which is logged once as a warning.
+  const SpriteRect* use(const std::string& name);
+  bool loaded() const { return texture_ != 0; }
   GLuint texture() const { return texture_; }
 
  private:
   GLuint texture_ = 0;
   std::unordered_map<std::string, SpriteRect> sprites_;
+  std::unordered_set<std::string> warned_;  // names already reported missing
 };
 
 }  // namespace vel::render

@@ -378,10 +378,10 @@ def hunt(p, seconds):
             keys.append("d")
         elif error < -8:
             keys.append("a")
-        if abs(error) < 70 and not (animal and dist < 1.2):
+        if abs(error) < 70 and not (animal and dist < 0.6):
             keys.append("w")
         p.hold(keys)
-        if animal and dist < 3.0 and abs(error) < 35 and time.time() - last_bite > 0.5:
+        if animal and dist < 1.4 and abs(error) < 35 and time.time() - last_bite > 0.5:
             p.xdo("key", "space")
             last_bite = time.time()
         time.sleep(0.08)
@@ -390,6 +390,7 @@ def hunt(p, seconds):
 
 def check_game(exe, scenes, display, home):
     p = Player(exe, scenes, display, home)
+    started = time.time()
     try:
         p.scene("MainMenu")
         p.click("/Intro/SkipButton")
@@ -413,11 +414,19 @@ def check_game(exe, scenes, display, home):
         p.control("/GameplayButtons/AttackButton", 30)
         print("level 1 runs")
         hunt(p, 240)
-        print("level 1 complete")
+        print(f"level 1 complete after {time.time() - started:.0f} s")
         p.click("/CompleteDialog/HomeButton")
         p.scene("MainMenu", 60)
-        p.control("/MainPanel/PlayButton", 60)
-        print("back in the menu")
+        # Still nameless, the player is asked for a name again: put off once more.
+        deadline = time.time() + 60
+        while not p.shows("/MainPanel/PlayButton"):
+            assert time.time() < deadline, f"no main menu; the window shows {read_status(p.status)}"
+            for control in ("/Intro/SkipButton", "/NamePanel/LaterButton"):
+                box = p.shows(control)
+                if box:
+                    p.press_at(box)
+            time.sleep(0.2)
+        print(f"back in the menu after {time.time() - started:.0f} s")
     finally:
         p.close()
 
