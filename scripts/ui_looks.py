@@ -10,7 +10,7 @@ need, from a few rules, so the generators' tables stay about the game:
   indices), which darkens and blocks what lies behind it;
 - meters fill from the left and skill buttons sweep round as they recharge (`fillMethod`);
 - the sprint control (an image the game reads as held) shows its white symbol with its name
-  beneath (a label appended after its children, so their indices stay).
+  above it (a label appended after its children, so their indices stay).
 """
 
 REF_W, REF_H = 1920, 1080
@@ -58,8 +58,8 @@ def _walk(o, parent_name):
     if o.get("name") == "SprintButton" and not any(c.get("name") == "Label" for c in children):
         size = next(c["size"] for c in o["components"] if c.get("type") == "Image")
         o["children"] = children + [{"name": "Label", "components": [{
-            "type": "Text", "text": "Sprint", "fontSize": 28, "anchor": [0.5, 0, 0],
-            "offset": [0, -16, 0], "size": [size[0] + 40, 34, 0]}]}]
+            "type": "Text", "text": "Sprint", "fontSize": 28, "anchor": [0.5, 1, 0],
+            "offset": [0, 16, 0], "size": [size[0] + 40, 34, 0]}]}]
     comps = o.setdefault("components", [])
     if _is_dialog(o) and not any(c.get("type") == "Image" for c in comps):
         comps.append(dict(DIM))

@@ -354,7 +354,7 @@ def aim(world):
 
 def hunt(p, seconds):
     """Plays the running level by keys until its complete dialog shows: turns towards the aim
-    with A/D, walks with W, bites with Space when close."""
+    with A/D, walks with W (sprints with Shift to catch up), bites with Space when close."""
     deadline = time.time() + seconds
     last_bite = 0
     while time.time() < deadline:
@@ -374,14 +374,17 @@ def hunt(p, seconds):
         dist = moved((tx, tz), (mx, mz))
         error = wrap(math.degrees(math.atan2(tx - mx, tz - mz)) - heading)
         keys = []
-        if error > 8:
+        if error > 6:
             keys.append("d")
-        elif error < -8:
+        elif error < -6:
             keys.append("a")
-        if abs(error) < 70 and not (animal and dist < 0.6):
+        # Close by, turn first: walking on would circle the prey.
+        if abs(error) < (25 if dist < 4 else 70) and not (animal and dist < 0.6):
             keys.append("w")
+            if animal and dist > 2.5 and abs(error) < 30:
+                keys.append("shift")  # sprint to catch up
         p.hold(keys)
-        if animal and dist < 1.4 and abs(error) < 35 and time.time() - last_bite > 0.5:
+        if animal and dist < 1.6 and abs(error) < 40 and time.time() - last_bite > 0.4:
             p.xdo("key", "space")
             last_bite = time.time()
         time.sleep(0.08)
