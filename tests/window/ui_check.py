@@ -281,6 +281,8 @@ def play_into_level(p, shots=None):
         p.xdo("keydown", "w")
         time.sleep(2)
         p.xdo("keyup", "w")
+        p.xdo("key", "1")  # the first skill: its control shows the cool-down's sweep
+        time.sleep(3)
     shot("ui-level.png", "/GameplayButtons/AttackButton")
 
 
