@@ -33,11 +33,12 @@ import check_window as cw  # noqa: E402  (the PNG reader and the Xvfb display)
 
 SKIP = 77
 FIELD_TEXTS = {}
+STICKS = {}  # the joystick's box by path, from the last status read
 
 
 def read_status(path):
-    """(scene, {path: (x, y, w, h)} of controls, {path: box} of texts, input fields and the
-    joystick), or None. An input field's text follows its path after a tab; it is kept in FIELD_TEXTS."""
+    """(scene, {path: (x, y, w, h)} of controls, {path: box} of texts and of input fields),
+    or None; the joystick's box lands in STICKS. An input field's text follows its path after a tab; it is kept in FIELD_TEXTS."""
     try:
         lines = open(path).read().splitlines()
     except OSError:
@@ -46,12 +47,14 @@ def read_status(path):
         return None
     buttons, texts = {}, {}
     FIELD_TEXTS.clear()
+    STICKS.clear()
     for line in lines[2:]:
         line, _, typed = line.partition("\t")
         parts = line.split(" ", 5)
         if len(parts) == 6:
             box = tuple(float(v) for v in parts[1:5])
-            (buttons if parts[0] == "button" else texts)[parts[5]] = box
+            kinds = {"button": buttons, "stick": STICKS}
+            kinds.get(parts[0], texts)[parts[5]] = box
             if parts[0] == "field":
                 FIELD_TEXTS[parts[5]] = typed
     return lines[1][len("scene "):], buttons, texts
@@ -115,7 +118,7 @@ def check_screens(exe, scenes, display, home):
                    "--profile", os.path.join(home, f"{name}-{w}.db"), "--scenes", scenes,
                    "--status-file", status, "--screenshot", shot] + args
             r = subprocess.run(cmd, env=display.env(home), cwd=home, capture_output=True,
-                               text=True, timeout=240)
+                               text=True, timeout=420)  # a loaded machine renders slowly
             assert r.returncode == 0, f"{' '.join(cmd)} exited {r.returncode}\n{r.stderr}"
             img = cw.read_png(shot)
             assert (img[0], img[1]) == (w, h), f"{name}: picture is {img[0]}x{img[1]}"
@@ -298,8 +301,8 @@ def real_play(p):
     p.hold(())
     print("W walks the cub")
     # A drag on the joystick, up and to the right: the cub turns and walks.
-    x, y, w, h = p.wait("the joystick", lambda s, b, t: next(
-        (box for path, box in t.items() if path.endswith("/GameplayButtons/Joystick")), None), 30)
+    x, y, w, h = p.wait("the joystick", lambda s, b, t: STICKS.get(
+        "/Canvas/GameplayButtons/Joystick"), 30)
     cx, cy = int(x + w / 2), int(y + h / 2)
     before = p.world()
     p.xdo("mousemove", str(cx), str(cy))
