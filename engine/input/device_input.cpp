@@ -99,6 +99,8 @@ void DeviceInput::poll() {
 
   double x = 0, y = 0;
   glfwGetCursorPos(window_, &x, &y);
+  held_["Attack"] = bite_.step(held_["Attack"]);
+
   const float s = bindings_.mouseSensitivity;
   mouseX_ = haveCursor_ && !touchHeld_ ? static_cast<float>(x - lastX_) * s : 0.0f;
   mouseY_ = haveCursor_ && !touchHeld_ ? static_cast<float>(y - lastY_) * s : 0.0f;
