@@ -70,6 +70,7 @@ std::string GameObject::path() const {
 }
 
 void GameObject::markPoseDirty() {
+  if (!poseDirty_) worldPoseChanged();
   poseDirty_ = true;
   markChildrenDirty();
 }
@@ -132,6 +133,7 @@ void GameObject::setLocalPosition(Vec3 p) {
     worldPosition_ =
         worldPositionUnder(q.worldPosition_, q.worldRotation_, q.worldScale_, q.plainPose_, p);
   }
+  worldPoseChanged();
   markChildrenDirty();
 }
 
@@ -145,6 +147,7 @@ void GameObject::setLocalRotation(Quat r) {
                                       : worldRotationUnder(parent_->worldRotation_,
                                                            parent_->plainPose_, localRotation_);
   plainPose_ = unturnedAndUnscaled(worldRotation_, worldScale_);
+  worldPoseChanged();
   markChildrenDirty();
 }
 

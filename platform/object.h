@@ -80,6 +80,13 @@ class alignas(64) GameObject {
     return worldScale_;
   }
   Vec3 forward() const { return rotation().forward(); }
+
+  // Watched poses: code that caches an object's world pose across frames (an animal its route
+  // point) watches the object; any later change to the world pose of a watched object (its
+  // own or an ancestor's) advances watchedPoseChanges(), so the cache holds while that count
+  // does. Counted for all watched objects together: they rarely move.
+  void watchPose() { watched_ = true; }
+  static std::uint64_t watchedPoseChanges() { return watchedPoseChanges_; }
   // Turns the object so that its forward axis points at `target`, with the world's up as up.
   void lookAt(Vec3 target);
 
@@ -111,6 +118,7 @@ class alignas(64) GameObject {
   bool active_ = true;
   bool destroyed_ = false;
   mutable bool plainPose_ = true;  // world rotation identity and world scale 1 (when clean)
+  bool watched_ = false;
   mutable Vec3 worldPosition_;
   mutable Quat worldRotation_;
   GameObject* parent_ = nullptr;
@@ -133,6 +141,10 @@ class alignas(64) GameObject {
   void transformChanged() {
     if (!poseDirty_) markPoseDirty();
   }
+  void worldPoseChanged() {
+    if (watched_) ++watchedPoseChanges_;
+  }
+  inline static std::uint64_t watchedPoseChanges_ = 0;
   void markPoseDirty();
   // Marks the descendants stale (this object's own pose is up to date).
   void markChildrenDirty();

@@ -70,6 +70,9 @@ class EnemyScript : public vel::Component {
   void stop();
   // The route point at currentPoint, or nullptr when the route has none.
   vel::GameObject* routePoint() const;
+  // The world position of a route point; the last one read is kept while no watched pose
+  // changes (route points stand still), which saves reading the point every frame.
+  vel::Vec3 routePointAt(vel::GameObject& point);
   // Whether the animal already looks along `direction` (world), upright.
   bool alreadyFacing(vel::Vec3 direction) const;
   void findParts();
@@ -83,6 +86,9 @@ class EnemyScript : public vel::Component {
   vel::AnimatorFlag deadFlag_{"Dead"};
   vel::AnimatorFlag fightingFlag_{"Fighting"};
   vel::AnimatorFlag attackFlag_{"Attack"};
+  vel::GameObject* cachedPoint_ = nullptr;
+  vel::Vec3 cachedPointAt_;
+  std::uint64_t cachedPointStamp_ = 0;
   bool dead_ = false;            // the death sequence has run since the last activation
   bool warnedNoPlayer_ = false;  // one warning per activation, not one per frame
 };
