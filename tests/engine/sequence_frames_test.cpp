@@ -15,27 +15,30 @@
 namespace vel {
 namespace {
 
-Sequence waitsOnce(int* steps) {
-  ++*steps;
-  co_await waitSeconds(1);
-  ++*steps;
-}
-
-// A frame larger than the pool's largest block (the array lives across the wait).
-Sequence holdsALot(int* steps) {
-  std::array<char, 4096> scratch{};
-  scratch[0] = 1;
-  co_await waitSeconds(1);
-  *steps += scratch[0];
-}
+// Sequences are members, as the game's are.
+struct Runner {
+  int steps = 0;
+  Sequence waitsOnce() {
+    ++steps;
+    co_await waitSeconds(1);
+    ++steps;
+  }
+  // A frame larger than the pool's largest block (the array lives across the wait).
+  Sequence holdsALot() {
+    std::array<char, 4096> scratch{};
+    scratch[0] = 1;
+    co_await waitSeconds(1);
+    steps += scratch[0];
+  }
+};
 
 TEST(SequenceFrames, AFrameEndedIsReusedWithoutAllocating) {
-  int steps = 0;
-  { Sequence warm = waitsOnce(&steps); }  // the first frame of this size may carve a block
+  Runner runner;
+  { Sequence warm = runner.waitsOnce(); }  // the first frame of this size may carve a block
   const auto before = sequence_frames::stats().inUse;
   const std::uint64_t allocations = test_support::allocationCount();
   for (int i = 0; i < 100; ++i) {
-    Sequence s = waitsOnce(&steps);
+    Sequence s = runner.waitsOnce();
     ASSERT_TRUE(s);
   }
   EXPECT_EQ(test_support::allocationCount(), allocations);
@@ -60,10 +63,10 @@ TEST(SequenceFrames, BlocksInUseAreDistinctAndEachSizeClassIsKeptApart) {
 }
 
 TEST(SequenceFrames, FramesTooLargeForThePoolStillRun) {
-  int steps = 0;
+  Runner runner;
   const auto outside = sequence_frames::stats().outside;
   {
-    Sequence s = holdsALot(&steps);
+    Sequence s = runner.holdsALot();
     EXPECT_EQ(sequence_frames::stats().outside, outside + 1);
   }
   EXPECT_EQ(sequence_frames::stats().outside, outside);
