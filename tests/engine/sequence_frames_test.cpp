@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <set>
 
@@ -23,12 +24,13 @@ struct Runner {
     co_await waitSeconds(1);
     ++steps;
   }
-  // A frame larger than the pool's largest block (the array lives across the wait).
+  // A frame larger than the pool's largest block: the buffer lives across the wait (volatile,
+  // so that no compiler keeps less of it).
   Sequence holdsALot() {
-    std::array<char, 4096> scratch{};
-    scratch[0] = 1;
+    volatile char scratch[4096];
+    for (std::size_t i = 0; i < sizeof scratch; ++i) scratch[i] = static_cast<char>(i);
     co_await waitSeconds(1);
-    steps += scratch[0];
+    steps += scratch[4095];
   }
 };
 
