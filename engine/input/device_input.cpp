@@ -101,7 +101,9 @@ void DeviceInput::poll() {
     horizontal_ += deadZone(pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X], z);
     vertical_ -= deadZone(pad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y], z);
     const float rx = deadZone(pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_X], z);
-    const float ry = deadZone(pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_Y], z);
+    // The inverted look turns the stick's vertical look over as it does the mouse's.
+    const float ry =
+        deadZone(pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_Y], z) * (bindings_.invertMouseY ? -1.0f : 1.0f);
     mouseX_ += rx;
     mouseY_ += ry;
     lookX_ += rx * 1.5f;
