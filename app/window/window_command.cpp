@@ -463,6 +463,7 @@ class WindowRun {
     // --quality times one level only.
     const int first = options_.quality > 0 ? options_.quality : 1;
     const int last = options_.quality > 0 ? options_.quality : 3;
+    std::vector<std::uint8_t> shot;
     for (int q = first; q <= last; ++q) {
       renderer.forceQuality(q);
       double total = 0, worst = 0;
@@ -474,6 +475,9 @@ class WindowRun {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count();
+        // --screenshot keeps the last frame timed.
+        if (q == last && i + 1 == kWarmUp + kTimed && !options_.screenshot.empty())
+          renderer.readPixels(fw, fh, shot);
         glfwSwapBuffers(window_);
         if (i >= kWarmUp) {
           total += ms;
@@ -484,6 +488,10 @@ class WindowRun {
       std::cout << fmt::format(
           "quality {}: {:.2f} ms per frame (worst {:.2f}), {} draw calls, {} instances\n", q,
           total / kTimed, worst, s.drawCalls, s.instances);
+    }
+    if (!options_.screenshot.empty() && !writePng(options_.screenshot, fw, fh, shot)) {
+      std::cerr << "vellicor window --bench: cannot write " << options_.screenshot << "\n";
+      return 1;
     }
     return 0;
   }

@@ -174,6 +174,7 @@ void Renderer::drawWorld(int width, int height, const Quality& q, bool shadows) 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
+  glUseProgram(scene_);  // the sky left its own program bound
   drawBatches(false, true);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
