@@ -46,6 +46,7 @@ namespace vel::render {
 struct Quality {
   float renderScale;
   int shadowSize;  // 0: no shadow map
+  int shadowTaps;  // filtered look-ups into it per pixel: 1 or 4
   float drawDistance;
   int msaa;
 };
@@ -96,7 +97,25 @@ class Renderer {
     Mat4 world;
     const Playback* playback;
   };
+  // A compiled variant of the scene's shaders (shaders.h) and its per-draw uniforms.
+  struct Program {
+    GLuint id = 0;
+    GLint fit = -1, joints = -1, mode = -1, offset = -1;
+  };
+  // What the programs' uniform block "Frame" holds (std140: mat4s, then vec4s).
+  struct FrameUniforms {
+    Mat4 viewProj, lightViewProj;
+    float sunDir[4], sunColour[4], skyColour[4], groundColour[4], eye[4], fogColour[4];
+    float fog[4];  // start, end, time
+    float groundRect[4];
+  };
 
+  // The programs (renderer.cpp): a scene draw's variant follows its mode and this frame's
+  // shadow look-ups.
+  bool compilePrograms(std::string& error);
+  const Program& sceneProgram(int mode, bool skinned) const;
+  const Program& depthProgram(bool skinned) const { return depth_[skinned ? 1 : 0]; }
+  void use(const Program& p);
   // What to draw, and instanced batches (renderer_instancing.cpp).
   const Model* modelFor(const std::string& material);
   const Model* shapeFor(const std::string& shape);
@@ -108,8 +127,8 @@ class Renderer {
   void addSkinned(const Component& c, const Model* model, const Mat4& world, float dt);
   void drawSkinned(bool shadowPass);
   // The passes of a frame (renderer_shadow.cpp, renderer_world.cpp).
-  void drawShadowMap(const Quality& q, Quat turn);
-  void drawWorld(int width, int height, const Quality& q, bool shadows);
+  void drawShadowMap(const Quality& q);
+  void drawWorld(int width, int height, const Quality& q);
   void ensureTargets(int width, int height, const Quality& q);
 
   std::filesystem::path modelsDir_;
@@ -117,7 +136,15 @@ class Renderer {
   std::map<std::string, std::unique_ptr<Model>, std::less<>> shapes_;
   std::unique_ptr<Model> ground_, lake_;
   std::vector<Scattered> scattered_;
-  GLuint scene_ = 0, shadowProgram_ = 0, sky_ = 0, overlay_ = 0;
+  // Scene programs by shading (lit, ground, water, unlit), skinned and shadow look-ups (0, 1,
+  // 4); only the variants drawn are built. Depth programs: static and skinned.
+  std::array<Program, 4 * 2 * 3> scene_{};
+  std::array<Program, 2> depth_{};
+  GLuint current_ = 0;  // the program in use
+  int taps_ = 0;        // this frame's shadow look-ups
+  GLuint sky_ = 0, overlay_ = 0;
+  GLuint frameUbo_ = 0;
+  FrameUniforms frame_{};
   GLuint emptyVao_ = 0, instanceVbo_ = 0, whiteTexture_ = 0;
   GLuint groundTexture_ = 0, detailTexture_ = 0;
   GLuint overlayVao_ = 0, overlayVbo_ = 0;

@@ -143,14 +143,14 @@ void Renderer::collect(Engine& engine, Vec3 eye, float dt) {
 }
 
 void Renderer::drawBatches(bool shadowPass, bool blendedPass) {
-  const GLuint program = shadowPass ? shadowProgram_ : scene_;
-  glUniform1i(loc(program, "uSkinned"), 0);
   for (const Batch& b : batches_) {
     if (b.instances.empty() || b.blended != blendedPass) continue;
     if (shadowPass && (b.mode != kLit || b.blended)) continue;
-    glUniformMatrix4fv(loc(program, "uFit"), 1, GL_FALSE, b.model->fit.data());
+    const Program& p = shadowPass ? depthProgram(false) : sceneProgram(b.mode, false);
+    use(p);
+    glUniformMatrix4fv(p.fit, 1, GL_FALSE, b.model->fit.data());
     if (!shadowPass) {
-      glUniform1i(loc(program, "uMode"), b.mode);
+      if (p.mode >= 0) glUniform1i(p.mode, b.mode);
       glBindTexture(GL_TEXTURE_2D, b.model->texture != 0 ? b.model->texture : whiteTexture_);
     }
     glBindVertexArray(b.model->vao);

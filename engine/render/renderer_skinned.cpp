@@ -52,16 +52,14 @@ void Renderer::addSkinned(const Component& c, const Model* model, const Mat4& wo
 }
 
 void Renderer::drawSkinned(bool shadowPass) {
-  const GLuint program = shadowPass ? shadowProgram_ : scene_;
-  glUniform1i(loc(program, "uSkinned"), 1);
-  if (!shadowPass) glUniform1i(loc(program, "uMode"), kLit);
-  const GLint jointsAt = loc(program, "uJoints");
-  const GLint fitAt = loc(program, "uFit");
+  if (skinned_.empty()) return;
+  const Program& p = shadowPass ? depthProgram(true) : sceneProgram(kLit, true);
+  use(p);
   for (const Skinned& s : skinned_) {
     jointMatrices(*s.model, *s.playback, joints_, scratchPose_, scratchGlobal_);
-    glUniformMatrix4fv(jointsAt, static_cast<GLsizei>(s.model->joints.size()), GL_FALSE,
+    glUniformMatrix4fv(p.joints, static_cast<GLsizei>(s.model->joints.size()), GL_FALSE,
                        joints_[0].data());
-    glUniformMatrix4fv(fitAt, 1, GL_FALSE, s.model->fit.data());
+    glUniformMatrix4fv(p.fit, 1, GL_FALSE, s.model->fit.data());
     if (!shadowPass)
       glBindTexture(GL_TEXTURE_2D, s.model->texture != 0 ? s.model->texture : whiteTexture_);
     glBindVertexArray(s.model->vao);
@@ -78,7 +76,6 @@ void Renderer::drawSkinned(bool shadowPass) {
     ++stats_.drawCalls;
     ++stats_.skinned;
   }
-  glUniform1i(loc(program, "uSkinned"), 0);
 }
 
 }  // namespace vel::render
