@@ -32,11 +32,11 @@ std::size_t variant(int mode, bool skinned, int taps) {
 Quality qualityFor(int level) {
   switch (std::clamp(level, 1, 3)) {
     case 1:
-      return {0.6f, 1024, 1, 130, 0};
+      return {0.6f, 1024, 1, 130, 0, false};
     case 2:
-      return {0.8f, 2048, 4, 220, 0};
+      return {0.8f, 2048, 4, 220, 0, true};
     default:
-      return {1.0f, 2048, 4, 320, 2};
+      return {1.0f, 2048, 4, 320, 2, true};
   }
 }
 
@@ -168,7 +168,7 @@ bool Renderer::init(std::string& error) {
 
   std::vector<Vertex> v;
   std::vector<std::uint32_t> i;
-  buildGround(v, i);
+  buildGround(v, i, groundChunks_);
   ground_ = std::make_unique<Model>();
   ground_->name = "ground";
   uploadModel(*ground_, v, i);
@@ -192,6 +192,14 @@ void Renderer::draw(Engine& engine, int width, int height, float dt) {
   const Quality q = qualityFor(qualityLevel_);
   time_ += dt;
   Scene* scene = engine.scene();
+  if (blendMipmaps_ != (q.blendMipmaps ? 1 : 0)) {
+    blendMipmaps_ = q.blendMipmaps ? 1 : 0;
+    const GLint filter = q.blendMipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+    for (GLuint t : {groundTexture_, detailTexture_}) {
+      glBindTexture(GL_TEXTURE_2D, t);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    }
+  }
 
   // The view.
   Vec3 eye{0, 5, -10};

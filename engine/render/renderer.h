@@ -49,6 +49,7 @@ struct Quality {
   int shadowTaps;  // filtered look-ups into it per pixel: 1 or 4
   float drawDistance;
   int msaa;
+  bool blendMipmaps;  // the ground's textures: blend two mipmap levels (else the nearest)
 };
 // The settings of quality level `level` (clamped to 1..3).
 Quality qualityFor(int level);
@@ -135,6 +136,7 @@ class Renderer {
   std::map<std::string, std::unique_ptr<Model>, std::less<>> models_;  // null: no such file
   std::map<std::string, std::unique_ptr<Model>, std::less<>> shapes_;
   std::unique_ptr<Model> ground_, lake_;
+  std::vector<GroundChunk> groundChunks_;
   std::vector<Scattered> scattered_;
   // Scene programs by shading (lit, ground, water, unlit), skinned and shadow look-ups (0, 1,
   // 4); only the variants drawn are built. Depth programs: static and skinned.
@@ -154,6 +156,7 @@ class Renderer {
   GLuint resolveFbo_ = 0, resolveColour_ = 0;      // single-sampled, scaled target
   GLuint resolveDepth_ = 0;
   int targetW_ = 0, targetH_ = 0, targetSamples_ = -1;
+  int blendMipmaps_ = -1;  // the ground textures' filtering now (-1: not set)
 
   std::vector<Batch> batches_;
   std::vector<Skinned> skinned_;

@@ -3,6 +3,7 @@
 // batches; the target is resolved and scaled to the window.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "engine/render/renderer.h"
@@ -110,7 +111,7 @@ void Renderer::drawWorld(int width, int height, const Quality& q) {
   glBindTexture(GL_TEXTURE_2D, groundTexture_);
   glActiveTexture(GL_TEXTURE0);
 
-  // The land: ground and lake (one instance each, placed as they are).
+  // The land: the ground's chunks in view (runs of neighbours in one draw), and the lake.
   const Mat4 identity;
   for (const auto& [model, mode] :
        {std::pair{ground_.get(), kGround}, std::pair{lake_.get(), kWater}}) {
@@ -125,8 +126,27 @@ void Renderer::drawWorld(int width, int height, const Quality& q) {
       glVertexAttrib4f(6 + k, identity.m[k * 4], identity.m[k * 4 + 1], identity.m[k * 4 + 2],
                        identity.m[k * 4 + 3]);
     glVertexAttrib4f(10, 1, 1, 1, 1);
-    glDrawElements(GL_TRIANGLES, model->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
+    auto drawRange = [&](std::uint32_t first, std::uint32_t count) {
+      if (count == 0) return;
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(std::uintptr_t{first} * sizeof(std::uint32_t)));
+      ++stats_.drawCalls;
+    };
+    if (mode != kGround) {
+      drawRange(0, static_cast<std::uint32_t>(model->indexCount));
+      continue;
+    }
+    std::uint32_t first = 0, count = 0;
+    for (const GroundChunk& c : groundChunks_) {
+      if (!visible(c.centre, c.radius)) continue;
+      if (first + count != c.first) {
+        drawRange(first, count);
+        first = c.first;
+        count = 0;
+      }
+      count += c.count;
+    }
+    drawRange(first, count);
   }
 
   drawBatches(false, false);
