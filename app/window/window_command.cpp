@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -445,7 +446,9 @@ class WindowRun {
     std::filesystem::rename(tmp, options_.statusFile, ec);
   }
 
-  // Frame times of the busiest level at each quality, at the window's size.
+  // Frame times of the busiest level at each quality, at the window's size: one step, its
+  // drawing, the HUD and the swap, in wall-clock time and in the process's CPU time (all the
+  // renderer's threads; steadier than the wall clock on a busy machine).
   int bench(render::Renderer& renderer) {
     constexpr int kBusiestLevel = 15;
     constexpr int kWarmUp = 30, kTimed = 120;
@@ -456,6 +459,10 @@ class WindowRun {
       return 1;
     }
     engine->addSystem(std::make_unique<RenderSystem>(renderer, window_));
+    UiLayout uiLayout;
+    render::UiPass uiPass;
+    const bool hud = uiPass.init(VELLICOR_UI_FONT, error);
+    if (!hud) log("the bench runs without the HUD: " + error, LogLevel::Warning);
     int fw = 0, fh = 0;
     glfwGetFramebufferSize(window_, &fw, &fh);
     std::cout << fmt::format("level {} at {}x{} ({})\n", kBusiestLevel, fw, fh,
@@ -466,28 +473,39 @@ class WindowRun {
     std::vector<std::uint8_t> shot;
     for (int q = first; q <= last; ++q) {
       renderer.forceQuality(q);
-      double total = 0, worst = 0;
+      double total = 0, worst = 0, cpu = 0;
       for (int i = 0; i < kWarmUp + kTimed; ++i) {
         glfwPollEvents();
+        // The level in play: its opening text and briefing confirmed during the warm-up.
+        if (i % 10 == 5 && i < kWarmUp)
+          if (!pressControl(*engine, "skip")) pressControl(*engine, "ObjectiveOkBtnClicked");
         const auto t0 = std::chrono::steady_clock::now();
+        const std::clock_t c0 = std::clock();
         engine->frame();  // one step and its drawing
-        glFinish();
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count();
+        if (hud && engine->scene() != nullptr) {
+          uiLayout.update(*engine->scene(), static_cast<float>(fw), static_cast<float>(fh));
+          uiPass.draw(*engine, uiLayout, nullptr, fw, fh, render::UiLook{});
+        }
         // --screenshot keeps the last frame timed.
         if (q == last && i + 1 == kWarmUp + kTimed && !options_.screenshot.empty())
           renderer.readPixels(fw, fh, shot);
         glfwSwapBuffers(window_);
+        glFinish();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
         if (i >= kWarmUp) {
           total += ms;
           worst = std::max(worst, ms);
+          cpu += 1000.0 * static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
         }
       }
       const auto& s = renderer.stats();
       std::cout << fmt::format(
-          "quality {}: {:.2f} ms per frame (worst {:.2f}), {} draw calls, {} instances\n", q,
-          total / kTimed, worst, s.drawCalls, s.instances);
+          "quality {}: {:.2f} ms per frame (worst {:.2f}; CPU {:.2f} ms), {} draw calls, {} "
+          "instances\n",
+          q, total / kTimed, worst, cpu / kTimed, s.drawCalls + (hud ? uiPass.drawCalls() : 0),
+          s.instances);
     }
     if (!options_.screenshot.empty() && !writePng(options_.screenshot, fw, fh, shot)) {
       std::cerr << "vellicor window --bench: cannot write " << options_.screenshot << "\n";
