@@ -167,7 +167,8 @@ void commit(Engine& engine) {
 }
 
 // Draws the scene in the frame's present phase, with the scaled time since the last present
-// advancing the animations.
+// advancing the animations (and the step poses recorded by a StepPoseSystem for motion
+// between steps).
 class RenderSystem : public EngineSystem {
  public:
   RenderSystem(render::Renderer& renderer, GLFWwindow* window)
@@ -177,7 +178,9 @@ class RenderSystem : public EngineSystem {
   void run(Engine& engine) override {
     int w = 0, h = 0;
     glfwGetFramebufferSize(window_, &w, &h);
-    const double now = engine.scaledTime();
+    // The time drawn: as far into the last step as the interpolation says.
+    const double now = engine.scaledTime() -
+                       (1 - engine.interpolation()) * static_cast<double>(engine.deltaTime());
     renderer_.draw(engine, w, h, static_cast<float>(std::max(0.0, now - last_)));
     last_ = now;
   }
@@ -304,6 +307,7 @@ class WindowRun {
       engine->setInput(std::move(owned));
     }
     engine->addSystem(std::make_unique<audio::AudioSystem>(assetsDir() / "sounds"));
+    engine->addSystem(std::make_unique<render::StepPoseSystem>(renderer));
     engine->addSystem(std::make_unique<RenderSystem>(renderer, window_));
     GameControls controls;
     WindowState state;
@@ -458,6 +462,7 @@ class WindowRun {
       std::cerr << "vellicor window --bench: " << error << "\n";
       return 1;
     }
+    engine->addSystem(std::make_unique<render::StepPoseSystem>(renderer));
     engine->addSystem(std::make_unique<RenderSystem>(renderer, window_));
     UiLayout uiLayout;
     render::UiPass uiPass;

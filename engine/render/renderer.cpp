@@ -205,10 +205,15 @@ void Renderer::draw(Engine& engine, int width, int height, float dt) {
   Vec3 eye{0, 5, -10};
   Quat turn;
   float fov = 60, farClip = 1000;
+  // Between the last step's start and now (recorded in another scene: now).
+  blend_ = scene != nullptr && scene == stepScene_
+               ? std::clamp(static_cast<float>(engine.interpolation()), 0.0f, 1.0f)
+               : 1.0f;
   if (scene != nullptr) {
     if (Camera* cam = Camera::current()) {
-      eye = cam->object().position();
-      turn = cam->object().rotation();
+      const Pose view = drawnPose(cam->object());
+      eye = view.position;
+      turn = view.rotation;
       fov = std::clamp(cam->fieldOfView, 5.0f, 170.0f);
       farClip = std::max(cam->farClip, 1.0f);
     }

@@ -15,6 +15,9 @@
 //   blob; glowing materials unlit and translucent.
 // - Quality 1..3 (the application's quality level) picks render scale, shadow resolution,
 //   draw distance and multisampling.
+// - Motion is smooth at any frame rate: every drawn object (and the camera) is drawn between
+//   its pose at the start of the last fixed step and its pose now, by the engine's
+//   interpolation factor. A StepPoseSystem records the poses at each step's start.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -28,9 +31,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/engine_system.h"
 #include "engine/render/mat4.h"
 #include "engine/render/model.h"
 #include "engine/render/pose.h"
+#include "engine/render/step_poses.h"
 #include "engine/render/world.h"
 
 namespace vel {
@@ -81,6 +86,8 @@ class Renderer {
   int quality() const { return qualityLevel_; }
   // Overrides the application's quality level (0: follow it).
   void forceQuality(int level) { forcedQuality_ = level; }
+  // Records the poses of what is drawn, before the step that is starting moves them.
+  void recordStepPoses(Engine& engine);
 
  private:
   struct Instance {
@@ -117,6 +124,9 @@ class Renderer {
   const Program& sceneProgram(int mode, bool skinned) const;
   const Program& depthProgram(bool skinned) const { return depth_[skinned ? 1 : 0]; }
   void use(const Program& p);
+  // Where an object is drawn this frame (renderer_motion.cpp).
+  using Pose = StepPoses::Pose;
+  Pose drawnPose(const GameObject& o) const;
   // What to draw, and instanced batches (renderer_instancing.cpp).
   const Model* modelFor(const std::string& material);
   const Model* shapeFor(const std::string& shape);
@@ -161,6 +171,9 @@ class Renderer {
   std::vector<Batch> batches_;
   std::vector<Skinned> skinned_;
   std::unordered_map<const void*, Playback> playbacks_;
+  StepPoses stepPoses_;
+  const Scene* stepScene_ = nullptr;  // the scene they were recorded in
+  float blend_ = 1;                   // this frame's interpolation factor
   std::array<Mat4, kMaxJoints> joints_;
   std::array<NodePose, 128> scratchPose_;
   std::array<Mat4, 128> scratchGlobal_;
@@ -173,6 +186,19 @@ class Renderer {
   int forcedQuality_ = 0;
   FrameStats stats_;
   std::vector<float> overlayVertices_;
+};
+
+// Records the renderer's step poses at the start of every fixed step (the input phase). A
+// window that draws between steps adds it with its render system.
+class StepPoseSystem : public EngineSystem {
+ public:
+  explicit StepPoseSystem(Renderer& renderer) : renderer_(renderer) {}
+  std::string_view name() const override { return "step poses"; }
+  SystemPhase phase() const override { return SystemPhase::Input; }
+  void run(Engine& engine) override { renderer_.recordStepPoses(engine); }
+
+ private:
+  Renderer& renderer_;
 };
 
 }  // namespace vel::render

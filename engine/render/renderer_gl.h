@@ -6,6 +6,10 @@
 
 #include "engine/render/mat4.h"
 
+namespace vel {
+class GameObject;
+}
+
 namespace vel::render {
 
 // How a draw is shaded (the program variant, and the unlit program's uMode).
@@ -18,6 +22,9 @@ constexpr Vec3 kGroundAmbient{0.25f, 0.24f, 0.2f};
 constexpr Vec3 kHorizon{0.72f, 0.8f, 0.86f};
 constexpr Vec3 kZenith{0.3f, 0.5f, 0.8f};
 constexpr Vec3 kFogColour{0.68f, 0.75f, 0.8f};
+
+// The object a skinned model's ground speed is measured on: its animator's (renderer_skinned.cpp).
+const GameObject& moverFor(const GameObject& o);
 
 inline GLint loc(GLuint program, const char* name) {
   return glGetUniformLocation(program, name);

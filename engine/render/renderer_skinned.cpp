@@ -20,20 +20,18 @@ const Animator* animatorFor(const GameObject& o) {
   return nullptr;
 }
 
-// The object an animation's ground speed is measured on: the animator's object.
+}  // namespace
+
 const GameObject& moverFor(const GameObject& o) {
   for (const GameObject* g = &o; g != nullptr; g = g->parent())
     if (g->get<Animator>() != nullptr) return *g;
   return o;
 }
 
-}  // namespace
-
 void Renderer::addSkinned(const Component& c, const Model* model, const Mat4& world, float dt) {
   const GameObject& o = c.object();
   Playback& p = playbacks_[&c];
-  const GameObject& mover = moverFor(o);
-  const Vec3 at = mover.position();
+  const Vec3 at = drawnPose(moverFor(o)).position;
   float speed = 0;
   if (p.placed && dt > 0) {
     Vec3 d = at - p.lastPosition;
