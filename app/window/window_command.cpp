@@ -472,44 +472,52 @@ class WindowRun {
     glfwGetFramebufferSize(window_, &fw, &fh);
     std::cout << fmt::format("level {} at {}x{} ({})\n", kBusiestLevel, fw, fh,
                              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::vector<std::uint8_t> shot;
+    // One frame as a player gets it; its wall-clock and CPU milliseconds.
+    auto frame = [&](bool keep, double& ms, double& cpu) {
+      glfwPollEvents();
+      const auto t0 = std::chrono::steady_clock::now();
+      const std::clock_t c0 = std::clock();
+      engine->frame();  // one step and its drawing
+      if (hud && engine->scene() != nullptr) {
+        uiLayout.update(*engine->scene(), static_cast<float>(fw), static_cast<float>(fh));
+        uiPass.draw(*engine, uiLayout, nullptr, fw, fh, render::UiLook{});
+      }
+      if (keep) renderer.readPixels(fw, fh, shot);
+      glfwSwapBuffers(window_);
+      glFinish();
+      ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      cpu = 1000.0 * static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+    };
+    // Into play: the opening text skipped and the briefing confirmed, as a player would.
+    double ms = 0, cpu = 0;
+    int started = -1;
+    for (int i = 0; i < 1200 && (started < 0 || i < started + kWarmUp); ++i) {
+      if (started < 0 && i % 10 == 5 && !pressControl(*engine, "skip") &&
+          pressControl(*engine, "ObjectiveOkBtnClicked"))
+        started = i;
+      frame(false, ms, cpu);
+    }
+    if (started < 0) log("the bench's level did not get into play", LogLevel::Warning);
     // --quality times one level only.
     const int first = options_.quality > 0 ? options_.quality : 1;
     const int last = options_.quality > 0 ? options_.quality : 3;
-    std::vector<std::uint8_t> shot;
     for (int q = first; q <= last; ++q) {
       renderer.forceQuality(q);
-      double total = 0, worst = 0, cpu = 0;
+      double total = 0, worst = 0, cpuTotal = 0;
       for (int i = 0; i < kWarmUp + kTimed; ++i) {
-        glfwPollEvents();
-        // The level in play: its opening text and briefing confirmed during the warm-up.
-        if (i % 10 == 5 && i < kWarmUp)
-          if (!pressControl(*engine, "skip")) pressControl(*engine, "ObjectiveOkBtnClicked");
-        const auto t0 = std::chrono::steady_clock::now();
-        const std::clock_t c0 = std::clock();
-        engine->frame();  // one step and its drawing
-        if (hud && engine->scene() != nullptr) {
-          uiLayout.update(*engine->scene(), static_cast<float>(fw), static_cast<float>(fh));
-          uiPass.draw(*engine, uiLayout, nullptr, fw, fh, render::UiLook{});
-        }
         // --screenshot keeps the last frame timed.
-        if (q == last && i + 1 == kWarmUp + kTimed && !options_.screenshot.empty())
-          renderer.readPixels(fw, fh, shot);
-        glfwSwapBuffers(window_);
-        glFinish();
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count();
-        if (i >= kWarmUp) {
-          total += ms;
-          worst = std::max(worst, ms);
-          cpu += 1000.0 * static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
-        }
+        frame(q == last && i + 1 == kWarmUp + kTimed && !options_.screenshot.empty(), ms, cpu);
+        if (i < kWarmUp) continue;
+        total += ms;
+        worst = std::max(worst, ms);
+        cpuTotal += cpu;
       }
       const auto& s = renderer.stats();
       std::cout << fmt::format(
           "quality {}: {:.2f} ms per frame (worst {:.2f}; CPU {:.2f} ms), {} draw calls, {} "
           "instances\n",
-          q, total / kTimed, worst, cpu / kTimed, s.drawCalls + (hud ? uiPass.drawCalls() : 0),
+          q, total / kTimed, worst, cpuTotal / kTimed, s.drawCalls + (hud ? uiPass.drawCalls() : 0),
           s.instances);
     }
     if (!options_.screenshot.empty() && !writePng(options_.screenshot, fw, fh, shot)) {
