@@ -32,7 +32,7 @@ std::size_t variant(int mode, bool skinned, int taps) {
 Quality qualityFor(int level) {
   switch (std::clamp(level, 1, 3)) {
     case 1:
-      return {0.6f, 1024, 1, 130, 0, false};
+      return {0.5f, 1024, 1, 130, 0, false};
     case 2:
       return {0.8f, 2048, 4, 220, 0, true};
     default:

@@ -48,9 +48,11 @@ uniform mat4 uJoints[48];
 #endif
 #ifndef DEPTH
 out vec3 vNormal;
+out vec3 vWorld;
+#ifndef GROUND
 out vec4 vColour;
 out vec2 vUv;
-out vec3 vWorld;
+#endif
 #if SHADOW_TAPS > 0
 out vec4 vLight;
 #endif
@@ -76,8 +78,10 @@ void main() {
   mat3 a = mat3(m);
   vec3 c0 = cross(a[1], a[2]), c1 = cross(a[2], a[0]), c2 = cross(a[0], a[1]);
   vNormal = mat3(c0, c1, c2) * n;
+#ifndef GROUND
   vColour = aColour * iTint;
   vUv = aUv;
+#endif
 #if SHADOW_TAPS > 0
   vLight = uLightViewProj * world;
 #endif
@@ -92,9 +96,11 @@ inline constexpr const char* kSceneFragment = R"(
 void main() {}
 #else
 in vec3 vNormal;
+in vec3 vWorld;
+#ifndef GROUND
 in vec4 vColour;
 in vec2 vUv;
-in vec3 vWorld;
+#endif
 uniform sampler2D uTexture;
 out vec4 fragColour;
 #if SHADOW_TAPS > 0
@@ -138,7 +144,9 @@ vec3 fogged(vec3 colour) {
   return mix(colour, uFogColour.rgb, fog * fog);
 }
 void main() {
+#ifndef GROUND
   vec4 base = vColour * texture(uTexture, vUv);
+#endif
 #ifdef UNLIT
   if (uMode == 4) {
     fragColour = vec4(0.0, 0.0, 0.0, 0.35 * (1.0 - smoothstep(0.25, 0.5, length(vUv - 0.5))));
@@ -157,7 +165,7 @@ void main() {
   ground *= texture(uTexture, vWorld.xz * 0.2).rgb * 1.6;
   ground = mix(ground, vec3(0.45, 0.44, 0.42), smoothstep(0.55, 0.85, 1.0 - n.y));
   ground = mix(ground, vec3(0.9, 0.92, 0.95), smoothstep(38.0, 48.0, vWorld.y));
-  base = vec4(ground, 1.0);
+  vec4 base = vec4(ground, 1.0);
 #endif
 #ifdef WATER
   vec2 p = vWorld.xz * 0.08 + uOffset + vec2(uFog.z * 0.02, uFog.z * 0.013);
