@@ -25,9 +25,12 @@
 #include "app/play/play_store.h"
 #include "app/window/controls.h"
 #include "app/window/screenshot.h"
+#include "app/window/settings_file.h"
+#include "app/window/settings_window.h"
 #include "engine/audio/audio_system.h"
 #include "engine/engine.h"
 #include "engine/input/device_input.h"
+#include "engine/input/key_names.h"
 #include "engine/profile/profile_stores.h"
 #include "engine/registry.h"
 #include "engine/render/renderer.h"
@@ -59,6 +62,9 @@ std::filesystem::path assetsDir() {
 // The window's callbacks reach the run through the window's user pointer.
 struct WindowState {
   devices::DeviceInput* devices = nullptr;
+  Engine* engine = nullptr;
+  WindowSettings* settings = nullptr;
+  std::vector<std::string> messages;  // from a key rebound in a callback, logged by the loop
   UiInteraction* ui = nullptr;
   bool uiOwnsKeys = true;    // no level is being played under the UI (a menu, a dialog)
   float pixelsPerPoint = 1;  // framebuffer pixels per window coordinate (high DPI)
@@ -105,6 +111,11 @@ bool uiKey(WindowState& s, int key) {
 void onKey(GLFWwindow* w, int key, int, int action, int) {
   auto* s = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
   if (s == nullptr || (action != GLFW_PRESS && action != GLFW_REPEAT)) return;
+  // A key rebinding of the settings panel takes the next key, whatever it would do.
+  if (s->settings != nullptr && s->engine != nullptr && WindowSettings::awaitingKey(*s->engine)) {
+    if (action == GLFW_PRESS) s->settings->takeKey(*s->engine, devices::keyName(key), s->messages);
+    return;
+  }
   if (s->ui != nullptr && uiKey(*s, key)) return;
   if (action != GLFW_PRESS) return;
   if (s->devices) s->devices->noteDown(key);
@@ -212,7 +223,13 @@ class WindowRun {
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
-    GLFWmonitor* monitor = options_.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
+    // The player's settings (not for the benchmark, which times a plain window); the command
+    // line's --fullscreen and --vsync hold for this run only.
+    if (!options_.bench) settings_ = loadSettings(settingsPath(), settingsMessages_);
+    applied_ = settings_;
+    applied_.fullscreen = options_.fullscreen || (!options_.bench && settings_.fullscreen);
+    if (!options_.vsync.empty()) applied_.vsync = options_.vsync == "on";
+    GLFWmonitor* monitor = applied_.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
     int w = options_.width, h = options_.height;
     if (monitor != nullptr) {
       const GLFWvidmode* mode = glfwGetVideoMode(monitor);
@@ -227,7 +244,7 @@ class WindowRun {
     glfwMakeContextCurrent(window_);
     // Fixed-frame runs and the benchmark go as fast as they can; play follows the screen.
     const bool fixed = options_.frames > 0 || options_.bench;
-    glfwSwapInterval(fixed || options_.vsync == "off" ? 0 : 1);
+    glfwSwapInterval(fixed || !applied_.vsync ? 0 : 1);
 
     int status = 1;
     {
@@ -275,6 +292,10 @@ class WindowRun {
     engine->setAnalytics(std::make_unique<RecordingAnalytics>(dir / "analytics.jsonl"));
     engine->setLinks(std::make_unique<RecordingLinks>(true));
     engine->setProfile(std::move(store));
+    // The game's quality setting holds from the first frame, also straight into a level (the
+    // menu applies it again, and every change, through its quality controls).
+    engine->application().setQualityLevel(
+        engine->profileStore().getInt(keys::Quality.name, keys::Quality.fallback), true);
     return engine;
   }
 
@@ -292,9 +313,12 @@ class WindowRun {
       std::cerr << "vellicor window: cannot load \"" << first << "\": " << error << "\n";
       return 1;
     }
-    std::vector<std::string> messages;
+    std::vector<std::string> messages = std::move(settingsMessages_);
+    WindowSettings settings(settingsPath(), devices::bindingsPath(),
+                            devices::loadBindings(devices::bindingsPath(), messages));
+    settings.start(*engine, settings_);
     auto owned = std::make_unique<devices::DeviceInput>(
-        window_, devices::loadBindings(devices::bindingsPath(), messages));
+        window_, lookBindings(settings.bindings(), settings_));
     devices::DeviceInput& devices = *owned;
     for (const std::string& m : messages) log(m, LogLevel::Info);
     // The engine polls the devices in each step's input phase; sound and drawing present. With
@@ -306,12 +330,17 @@ class WindowRun {
     } else {
       engine->setInput(std::move(owned));
     }
-    engine->addSystem(std::make_unique<audio::AudioSystem>(assetsDir() / "sounds"));
+    auto mixer = std::make_unique<audio::AudioSystem>(assetsDir() / "sounds");
+    mixer->setVolumes(mixerVolumes(settings_));
+    audio::AudioSystem& sound = *mixer;
+    engine->addSystem(std::move(mixer));
     engine->addSystem(std::make_unique<render::StepPoseSystem>(renderer));
     engine->addSystem(std::make_unique<RenderSystem>(renderer, window_));
     GameControls controls;
     WindowState state;
     state.devices = &devices;
+    state.engine = engine.get();
+    state.settings = &settings;
     glfwSetWindowUserPointer(window_, &state);
     glfwSetKeyCallback(window_, onKey);
     glfwSetMouseButtonCallback(window_, onMouse);
@@ -337,6 +366,14 @@ class WindowRun {
       frameMs = frameMs * 0.9 + real * 1000 * 0.1;
 
       glfwPollEvents();
+      for (const std::string& m : state.messages) log(m, LogLevel::Info);
+      state.messages.clear();
+      if (settings.takeChange(*engine, state.messages)) {
+        const PlayerSettings& now = engine->playerSettings().values;
+        sound.setVolumes(mixerVolumes(now));
+        devices.setBindings(lookBindings(settings.bindings(), now));
+        applyDisplay(now);
+      }
       if (options_.autoplay) devices.poll();
       controls.apply(devices, *engine);
       if (state.focusLost) {
@@ -360,11 +397,14 @@ class WindowRun {
         int ww = 0, wh = 0;
         glfwGetWindowSize(window_, &ww, &wh);
         state.pixelsPerPoint = ww > 0 ? static_cast<float>(fw) / static_cast<float>(ww) : 1;
-        uiLayout.update(*engine->scene(), static_cast<float>(fw), static_cast<float>(fh));
+        const PlayerSettings& player = engine->playerSettings().values;
+        uiLayout.update(*engine->scene(), static_cast<float>(fw), static_cast<float>(fh),
+                        player.uiScale);
         ui.refresh(uiLayout);
         state.uiOwnsKeys = !levelUnderUi(uiLayout, ui);
         render::UiLook look;
         look.time = static_cast<float>(engine->unscaledTime());
+        look.highContrast = player.highContrast;
         uiPass.draw(*engine, uiLayout, &ui, fw, fh, look);
       }
       if (state.overlay) {
@@ -407,6 +447,26 @@ class WindowRun {
     }
     commit(*engine);
     return 0;
+  }
+
+  // Fullscreen and vsync as the panel set them, where they differ from what the window has.
+  void applyDisplay(const PlayerSettings& now) {
+    if (now.fullscreen != applied_.fullscreen) {
+      applied_.fullscreen = now.fullscreen;
+      if (GLFWmonitor* monitor = glfwGetPrimaryMonitor(); monitor != nullptr && now.fullscreen) {
+        glfwGetWindowPos(window_, &windowed_[0], &windowed_[1]);
+        glfwGetWindowSize(window_, &windowed_[2], &windowed_[3]);
+        const GLFWvidmode* mode = glfwGetVideoMode(monitor);
+        glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+      } else if (!now.fullscreen) {
+        glfwSetWindowMonitor(window_, nullptr, windowed_[0], windowed_[1], windowed_[2],
+                             windowed_[3], GLFW_DONT_CARE);
+      }
+    }
+    if (now.vsync != applied_.vsync) {
+      applied_.vsync = now.vsync;
+      if (options_.frames == 0) glfwSwapInterval(now.vsync ? 1 : 0);
+    }
   }
 
   // The status file, rewritten every frame for tests that drive the window: the frame, the
@@ -529,6 +589,10 @@ class WindowRun {
 
   const WindowOptions& options_;
   GLFWwindow* window_ = nullptr;
+  PlayerSettings settings_;  // as read from settings.toml
+  PlayerSettings applied_;   // what the window has (with the command line's overrides)
+  std::vector<std::string> settingsMessages_;
+  int windowed_[4] = {64, 64, 1280, 720};  // the window's place and size before fullscreen
   std::unique_ptr<devices::DeviceInput> botDevices_;  // with --autoplay: not the input service
 };
 

@@ -83,6 +83,7 @@ void DeviceInput::poll() {
     vertical_ += static_cast<float>(std::clamp((dragY_ - y) / kDragRadius, -1.0, 1.0));
     held_["Attack"] = held_["Attack"] && !left;  // the thumb drag is not a bite
   }
+  held_["Attack"] = bite_.step(held_["Attack"]);
 
   const float s = bindings_.mouseSensitivity;
   mouseX_ = haveCursor_ && !dragging_ ? static_cast<float>(x - lastX_) * s : 0.0f;

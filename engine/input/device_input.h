@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/input/input_bindings.h"
 #include "engine/services/engine_services.h"
@@ -14,6 +15,23 @@
 struct GLFWwindow;
 
 namespace vel::devices {
+
+// A held key read as one press after another: down for `period - 1` steps, then up for one
+// step, for as long as it is held. The animal bites once per press of "Attack", so holding the
+// key keeps biting and no fight needs a rapid repeated press.
+class HoldRepeat {
+ public:
+  explicit HoldRepeat(int period) : period_(period) {}
+  // The key as the game reads it this step, from whether it is held.
+  bool step(bool held) {
+    steps_ = held ? steps_ + 1 : 0;
+    return held && steps_ % period_ != 0;
+  }
+
+ private:
+  int period_;
+  int steps_ = 0;
+};
 
 class DeviceInput : public InputService {
  public:
@@ -34,6 +52,8 @@ class DeviceInput : public InputService {
   // stick. Taking clears them.
   void takeLook(float& x, float& y);
   const Bindings& bindings() const { return bindings_; }
+  // New bindings (a key rebound, the look sensitivity changed) take effect with the next poll.
+  void setBindings(Bindings b) { bindings_ = std::move(b); }
 
  private:
   bool codeDown(int code) const;
@@ -45,6 +65,7 @@ class DeviceInput : public InputService {
   float horizontal_ = 0, vertical_ = 0, mouseX_ = 0, mouseY_ = 0, lookX_ = 0, lookY_ = 0;
   double lastX_ = 0, lastY_ = 0;
   bool haveCursor_ = false;
+  HoldRepeat bite_{20};  // a bite every third of a second at 60 steps a second
   // A left-button drag that starts in the lower-left quarter steers like a thumb stick.
   bool dragging_ = false;
   double dragX_ = 0, dragY_ = 0;

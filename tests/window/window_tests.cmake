@@ -1,6 +1,6 @@
 # The window's tests. The unit tests (bindings, sound files, clips, the land) are part of
 # vellicor_tests; the checks of what a person sees run the window under Xvfb.
-target_link_libraries(vellicor_tests PRIVATE engine_devices)
+target_link_libraries(vellicor_tests PRIVATE app_window engine_devices)
 target_include_directories(vellicor_tests SYSTEM PRIVATE ${STB_INCLUDE_DIR})
 target_compile_definitions(vellicor_tests PRIVATE VELLICOR_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -21,3 +21,9 @@ foreach(check IN ITEMS screens clicks)
   set_tests_properties(window.ui.${check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 PROCESSORS 2
     ENVIRONMENT "LSAN_OPTIONS=detect_leaks=0")
 endforeach()
+# The settings panel by real clicks and keys: its texts drawn, a volume and a key written.
+add_test(NAME window.settings
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/settings_check.py $<TARGET_FILE:vellicor>
+          ${PROJECT_SOURCE_DIR}/scenes)
+set_tests_properties(window.settings PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 PROCESSORS 2
+  ENVIRONMENT "LSAN_OPTIONS=detect_leaks=0")
