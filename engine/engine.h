@@ -176,6 +176,7 @@ class Engine {
   std::vector<GameObject*> walk_;  // the objects of the subtrees being shown, hidden or destroyed
   std::vector<GameObject*> destroyed_;  // roots of the subtrees destroyed this frame
   bool loading_ = false;
+  std::uint64_t hidings_ = 0;  // objects that left the hierarchy so far (showing checks it)
 
   template <class R, class S>
   static R& recorder(const std::unique_ptr<S>& installed);

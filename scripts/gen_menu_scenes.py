@@ -406,8 +406,7 @@ def level_control(n):
     The lock, while shown, keeps the button from being pressed."""
     col, row = (n - 1) % 5, (n - 1) // 5
     path = ITEMS + f"/LevelSelection/Levels/Level{n:02d}"
-    lock = image("Lock", (0.5, 0.5), (0, 0), (180, 180), colour=(0.15, 0.15, 0.15),
-                 sprite="lock", extra=[comp("ClickBlocker", blocked=[path])])
+    lock = image("Lock", (0.5, 0.5), (0, 0), (180, 180), sprite="lock", extra=[comp("ClickBlocker", blocked=[path])])
     return button(f"Level{n:02d}", f"Level {n}", (0.5, 0.5), (-560 + 280 * col, 220 - 230 * row),
                   (200, 200), [on_levels("LevelButtonClicked", n)],
                   extra=[comp("Animator", controller="level_pulse", enabled=False)],
@@ -541,8 +540,11 @@ def animal_shop():
     """Browse with the arrows (the camera flies), buy with cash, select; Select leads on to the
     level selection, Skills to the skill shop."""
     here = ITEMS + "/AnimalShop"
+    # Each pick shows the animal's portrait above its name.
     picks = [button(f"Animal{n}", ANIMAL_NAMES[n - 1], (0.5, 0), (-400 + 200 * (n - 1), 250),
-                    (180, 70), [on_shop("PlayerTextureBtnClicked", n)])
+                    (180, 150), [on_shop("PlayerTextureBtnClicked", n)],
+                    extra=[comp("Image", **rect((0.5, 0), (-400 + 200 * (n - 1), 250), (180, 150)),
+                                colour=[1, 1, 1], fillAmount=1, sprite=f"portrait{n}")])
              for n in range(1, ANIMALS + 1)]
     buy_dialog = obj("BuyDialog", active=False, children=[
         image("Panel", (0.5, 0.5), (0, 0), (800, 420), colour=(0.1, 0.1, 0.1)),
@@ -566,8 +568,7 @@ def animal_shop():
         button("LeftButton", "<", (0, 0.5), (330, 60), (120, 160), [on_shop("LeftButtonClicked")]),
         button("RightButton", ">", (1, 0.5), (-120, 0), (120, 160),
                [on_shop("RightButtonClicked")], active=False),
-        image("Locked", (0.5, 0.5), (0, 0), (160, 160), colour=(0.15, 0.15, 0.15),
-              sprite="lock", active=False),
+        image("Locked", (0.5, 0.5), (0, 0), (160, 160), sprite="lock", active=False),
         text("PriceText", "", (0.5, 0), (0, 380), (400, 70), font=44, colour=(1, 0.85, 0.1)),
         button("BuyButton", "Buy", (0.5, 0), (0, 120), (320, 100), [on_shop("BuyButtonClicked")],
                active=False),
@@ -599,8 +600,10 @@ def skill_shop():
     names = ["Bite", "Pounce", "Roar", "Claw storm", "Leap"]
     skills = [button(f"Skill{s}", names[s], (0.5, 0.5), (-560 + 280 * s, 80), (220, 220),
                      [on_skills("checkskillstatus", s)], children=[
-                         image("Lock", (0.5, 0.5), (0, 0), (120, 120), colour=(0.15, 0.15, 0.15),
-                               sprite="lock", active=s > 0)])
+                         image("Lock", (0.5, 0.5), (0, 0), (120, 120), sprite="lock",
+                               active=s > 0)],
+                     extra=[comp("Image", **rect((0.5, 0.5), (-560 + 280 * s, 80), (220, 220)),
+                                 colour=[1, 1, 1], fillAmount=1, sprite=f"skill{s}")])
               for s in range(SKILLS)]
     fields = skill_shop_fields()
     return panel("SkillShop", [

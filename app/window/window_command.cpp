@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include <memory>
 
 #include "app/autoplay/bot_system.h"
+#include "app/autoplay/eyes.h"
 #include "app/cli/option_checks.h"
 #include "app/commands.h"
 #include "app/data_dir.h"
@@ -75,37 +77,39 @@ struct WindowState {
 };
 
 // Keys the UI takes first: the arrows and Enter while it owns the keys, Esc when the shown
-// screen has a back control, Backspace while a field is edited. The rest go to the game.
+// screen has a back control, Backspace while a field is edited. The rest go to the game. The
+// gamepad's D-pad, south and east buttons take the same path (PadUi).
 bool uiKey(WindowState& s, int key) {
   UiInteraction& ui = *s.ui;
-  if (ui.editing() != nullptr) {
-    if (key == GLFW_KEY_BACKSPACE) ui.erase();
-    if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER || key == GLFW_KEY_ESCAPE)
-      ui.endEditing();
-    return true;  // typing is not playing
+  if (ui.editing() != nullptr && key == GLFW_KEY_BACKSPACE) {
+    ui.erase();
+    return true;
   }
-  if (key == GLFW_KEY_ESCAPE) return ui.back();
-  if (!s.uiOwnsKeys) return false;
+  UiCommand c{};
   switch (key) {
     case GLFW_KEY_UP:
-      ui.navigate(UiDirection::Up);
-      return true;
+      c = UiCommand::Up;
+      break;
     case GLFW_KEY_DOWN:
-      ui.navigate(UiDirection::Down);
-      return true;
+      c = UiCommand::Down;
+      break;
     case GLFW_KEY_LEFT:
-      ui.navigate(UiDirection::Left);
-      return true;
+      c = UiCommand::Left;
+      break;
     case GLFW_KEY_RIGHT:
-      ui.navigate(UiDirection::Right);
-      return true;
+      c = UiCommand::Right;
+      break;
     case GLFW_KEY_ENTER:
     case GLFW_KEY_KP_ENTER:
-      ui.submit();
-      return true;
+      c = UiCommand::Press;
+      break;
+    case GLFW_KEY_ESCAPE:
+      c = UiCommand::Back;
+      break;
     default:
-      return false;
+      return ui.editing() != nullptr;  // typing is not playing
   }
+  return ui.command(c, !s.uiOwnsKeys);
 }
 
 void onKey(GLFWwindow* w, int key, int, int action, int) {
@@ -116,7 +120,10 @@ void onKey(GLFWwindow* w, int key, int, int action, int) {
     if (action == GLFW_PRESS) s->settings->takeKey(*s->engine, devices::keyName(key), s->messages);
     return;
   }
-  if (s->ui != nullptr && uiKey(*s, key)) return;
+  if (s->ui != nullptr && uiKey(*s, key)) {
+    if (s->devices) s->devices->swallow(key);  // the game does not see it down too
+    return;
+  }
   if (action != GLFW_PRESS) return;
   if (s->devices) s->devices->noteDown(key);
   if (key == s->overlayKey) s->overlay = !s->overlay;
@@ -152,10 +159,15 @@ void onMouse(GLFWwindow* w, int button, int action, int) {
     float x = 0, y = 0;
     cursorAt(w, *s, x, y);
     const UiHit hit = s->ui->hit(x, y);
-    const bool onUi = hit.button != nullptr || hit.field != nullptr || hit.blocked;
+    const bool onUi =
+        hit.button != nullptr || hit.field != nullptr || hit.stick != nullptr || hit.blocked;
     if (action == GLFW_PRESS) s->ui->pointerDown(x, y);
     if (action == GLFW_RELEASE) s->ui->pointerUp(x, y);
-    if (onUi) return;
+    if (onUi) {
+      // Held on a control or the joystick, the button is not the game's attack.
+      if (action == GLFW_PRESS && s->devices) s->devices->swallow(-2 - button);
+      return;
+    }
   }
   if (s->devices && action == GLFW_PRESS) s->devices->noteDown(-2 - button);
 }
@@ -337,6 +349,7 @@ class WindowRun {
     engine->addSystem(std::make_unique<render::StepPoseSystem>(renderer));
     engine->addSystem(std::make_unique<RenderSystem>(renderer, window_));
     GameControls controls;
+    PadUi padUi;
     WindowState state;
     state.devices = &devices;
     state.engine = engine.get();
@@ -350,10 +363,14 @@ class WindowRun {
     UiLayout uiLayout;
     UiInteraction ui(*engine);
     render::UiPass uiPass;
-    if (uiPass.init(VELLICOR_UI_FONT, error))
+    if (uiPass.init(VELLICOR_UI_FONT, error)) {
       state.ui = &ui;
-    else
+      std::vector<std::string> problems;
+      uiPass.loadSprites(assetsDir() / "ui", problems);
+      for (const std::string& m : problems) log(m, LogLevel::Warning);
+    } else {
       log("the UI cannot be drawn: " + error, LogLevel::Warning);
+    }
 
     const double step = engine->config().step;
     auto last = std::chrono::steady_clock::now();
@@ -373,6 +390,10 @@ class WindowRun {
         sound.setVolumes(mixerVolumes(now));
         devices.setBindings(lookBindings(settings.bindings(), now));
         applyDisplay(now);
+      }
+      if (state.ui != nullptr) {
+        padUi.apply(devices, ui, !state.uiOwnsKeys);
+        devices.setTouchStick(ui.stick().x, ui.stick().y, ui.stickHeld() != nullptr);
       }
       if (options_.autoplay) devices.poll();
       controls.apply(devices, *engine);
@@ -470,9 +491,12 @@ class WindowRun {
   }
 
   // The status file, rewritten every frame for tests that drive the window: the frame, the
-  // time and the player's position (or "none"), the scene, then one line per control a player
-  // can press ("button X Y W H PATH"), per shown text ("text X Y W H PATH") and per input
-  // field ("field X Y W H PATH", a tab, its text), in pixels.
+  // time and the player's position (or "none"), the scene, the steered animal's heading
+  // (degrees from +z towards +x) and place ("heading DEG X Z"), the minimap's marks
+  // ("marker KIND X Z") and the things in sight ("thing KIND X Z marked"), in world units,
+  // then one line per control a player can press ("button X Y W H PATH"), per shown text
+  // ("text X Y W H PATH"), per input field ("field X Y W H PATH", a tab, its text) and for
+  // the joystick ("stick X Y W H PATH"), in pixels.
   void writeStatus(Engine& engine, const UiLayout& layout, const UiInteraction& ui) {
     if (options_.statusFile.empty() || engine.scene() == nullptr) return;
     GameObject* player = engine.scene()->findPath("/Player");
@@ -487,6 +511,26 @@ class WindowRun {
         out << "none none none\n";
       }
       out << "scene " << engine.scene()->name << "\n";
+      // Where the player's animal faces (degrees about y), and what a player reads off the
+      // minimap and sees around the animal (the bot's eyes), for a test that steers by keys.
+      if (player != nullptr) {
+        autoplay::View view;
+        autoplay::look(engine, view);
+        if (view.steering)
+          out << fmt::format("heading {:.1f} {:.3f} {:.3f}\n",
+                             std::atan2(view.facing.x, view.facing.z) * 57.2957795f, view.me.x,
+                             view.me.z);
+        static constexpr const char* kMarks[] = {"prey",   "ally", "goal", "checkpoint",
+                                                 "ground", "item", "other"};
+        static constexpr const char* kThings[] = {"animal", "coin",       "prey", "plant",
+                                                  "power",  "checkpoint", "goal", "finish"};
+        for (const autoplay::SeenMarker& m : view.markers)
+          out << fmt::format("marker {} {:.2f} {:.2f}\n", kMarks[static_cast<int>(m.kind)],
+                             m.position.x, m.position.z);
+        for (const autoplay::SeenThing& t : view.things)
+          out << fmt::format("thing {} {:.2f} {:.2f} {}\n", kThings[static_cast<int>(t.kind)],
+                             t.position.x, t.position.z, t.marked ? "marked" : "unmarked");
+      }
       std::vector<Button*> buttons;
       ui.reachable(buttons);
       for (const UiNode& n : layout.nodes()) {
@@ -500,6 +544,8 @@ class WindowRun {
           kind = "text";
         const auto* field = n.object->get<InputField>();
         if (field != nullptr && field->isActiveAndEnabled()) kind = "field";
+        if (const auto* j = n.object->get<Joystick>(); j != nullptr && j->isActiveAndEnabled())
+          kind = "stick";
         if (kind != nullptr)
           out << fmt::format("{} {:.0f} {:.0f} {:.0f} {:.0f} {}", kind, n.rect.x, n.rect.y,
                              n.rect.w, n.rect.h, n.object->path())

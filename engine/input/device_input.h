@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/input/input_bindings.h"
 #include "engine/services/engine_services.h"
@@ -45,6 +46,13 @@ class DeviceInput : public InputService {
 
   // Notes a key or mouse button that went down (from the window's callbacks).
   void noteDown(int code);
+  // A key, mouse button (-2 - button) or gamepad button the UI took: no action sees it down
+  // until it is released, so one press never both clicks a control and acts in the game.
+  void swallow(int code);
+  void swallowPad(int button);
+  // The on-screen joystick's deflection (x right, y up), added to "Horizontal"/"Vertical" at
+  // the next poll; `held` while a pointer drags it (the mouse does not look around then).
+  void setTouchStick(float x, float y, bool held);
   bool held(std::string_view action) const;
   // Whether the action went down since it was last taken; taking clears it.
   bool takePressed(std::string_view action);
@@ -57,6 +65,7 @@ class DeviceInput : public InputService {
 
  private:
   bool codeDown(int code) const;
+  bool padDown(const unsigned char* buttons, int b) const;
   GLFWwindow* window_;
   Bindings bindings_;
   std::map<std::string, bool, std::less<>> held_, was_;
@@ -66,9 +75,10 @@ class DeviceInput : public InputService {
   double lastX_ = 0, lastY_ = 0;
   bool haveCursor_ = false;
   HoldRepeat bite_{20};  // a bite every third of a second at 60 steps a second
-  // A left-button drag that starts in the lower-left quarter steers like a thumb stick.
-  bool dragging_ = false;
-  double dragX_ = 0, dragY_ = 0;
+  std::vector<int> swallowedKeys_;
+  unsigned swallowedPad_ = 0;  // one bit per gamepad button
+  float touchX_ = 0, touchY_ = 0;
+  bool touchHeld_ = false;
 };
 
 }  // namespace vel::devices

@@ -128,6 +128,15 @@ bool live(const Component& c) {
                              : Vec3{static_cast<const SphereCollider&>(c).radius, 0, 0};
 }
 
+// The loops over a class's components chase two pointers per component (the component, then
+// its object), which in a large herd are cache misses one after the other. Asking for the
+// component a few steps ahead, and for the object of one that has arrived, hides them.
+void prefetchAhead(const std::vector<Component*>& list, std::size_t i) {
+  constexpr std::size_t kAhead = 12;
+  if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead]);
+  if (i + kAhead / 2 < list.size()) __builtin_prefetch(&list[i + kAhead / 2]->object());
+}
+
 // The classes of a scene that take part, in their fixed order.
 bool moverBefore(const ClassBinding* l, const ClassBinding* r) {
   if (l->motionGroup != r->motionGroup) return l->motionGroup < r->motionGroup;
@@ -246,6 +255,7 @@ void PhysicsWorld::Impl::move(float dt) {
   for (const ClassList& mover : movers) {
     const std::vector<Component*>& list = *mover.components;
     for (std::size_t i = 0; i < list.size(); ++i) {
+      prefetchAhead(list, i);
       Component* c = list[i];
       if (live(*c)) mover.type->move(*c, step);
     }
@@ -275,9 +285,14 @@ float PhysicsStep::groundUnder(const GameObject& body, Vec3 min, Vec3 max, float
 
 std::size_t PhysicsWorld::Impl::liveTriggers() const {
   std::size_t n = 0;
-  for (const ClassList& type : colliders)
-    for (const Component* c : *type.components)
+  for (const ClassList& type : colliders) {
+    const std::vector<Component*>& list = *type.components;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      prefetchAhead(list, i);
+      const Component* c = list[i];
       if (static_cast<const Collider*>(c)->isTrigger && live(*c)) ++n;
+    }
+  }
   return n;
 }
 

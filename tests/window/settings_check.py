@@ -70,7 +70,7 @@ def check(p, home, picture):
 
 
 def main():
-    exe, scenes = sys.argv[1:3]
+    exe, scenes = (os.path.abspath(a) for a in sys.argv[1:3])
     picture = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None
     if shutil.which("xdotool") is None:
         sys.exit("FAIL: xdotool is not installed (scripts/install-deps installs it)")
