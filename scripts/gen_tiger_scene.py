@@ -111,12 +111,17 @@ KINDS = {
 }
 
 
-def health_bar_chain():
+# What an animal looks like beside its body: the size its model is drawn at, where it differs
+# from the body (a rabbit drawn as big as a hare, so that it reads across a clearing).
+LOOKS = {"Rabbit": (0.5, 0.62, 0.8)}
+
+
+def health_bar_chain(height):
     fill = obj("Fill", comps=[comp("Image", **rect((0.5, 0.5), (0, 0), (100, 12)),
                                    colour=[0.9, 0.1, 0.1], fillAmount=1)])
     frame = obj("Frame", comps=[comp("Image", **rect((0.5, 0.5), (0, 0), (104, 16)),
                                      colour=[0.1, 0.1, 0.1], fillAmount=1)], children=[fill])
-    return obj("HealthBar", pos=(0, 2.2, 0), children=[frame])
+    return obj("HealthBar", pos=(0, height, 0), children=[frame])
 
 
 def animal_prefab(kind):
@@ -130,12 +135,15 @@ def animal_prefab(kind):
         comp("MinimapMarker", enabled=False, colour=[1, 0.2, 0.2]),
         comp("AnimationEvents", whileFlag="Fighting", repeatOperation="Damage", repeatPeriod=1.0),
     ]
-    model = obj("Model", pos=(0, size[1] / 2, 0), scale=list(size),
+    look = LOOKS.get(kind, size)
+    # The health bar and the damage text float just over the animal's head.
+    bar = round(look[1] + 0.5, 3)
+    model = obj("Model", pos=(0, look[1] / 2, 0), scale=list(look),
                 comps=[comp("SkinnedMeshRenderer", material=file, colour=list(colour))])
     shadow = obj("Shadow", pos=(0, 0.01, 0),
                  comps=[mesh("plane", [0.1, 0.1, 0.1], material="shadow")],
-                 scale=[size[0] * 1.5, 1, size[2] * 1.2])
-    damage = obj("DamageText", active=False, pos=(0, 2.6, 0),
+                 scale=[look[0] * 1.5, 1, look[2] * 1.2])
+    damage = obj("DamageText", active=False, pos=(0, bar + 0.4, 0),
                  comps=[comp("Text", **rect((0.5, 0.5), (0, 0), (80, 30)), text="-50",
                              fontSize=20, colour=[1, 0.3, 0.2])])
     highlight = obj("Highlight", active=False, pos=(0, 0.05, 0), scale=[3, 1, 3],
@@ -143,9 +151,9 @@ def animal_prefab(kind):
     if ibex:
         horns = obj("Horns", pos=(0, size[1], size[2] / 2),
                     comps=[mesh("capsule", [0.4, 0.35, 0.3])], scale=[0.2, 0.6, 0.2])
-        animal_children = [model, health_bar_chain(), damage, horns, highlight]
+        animal_children = [model, health_bar_chain(bar), damage, horns, highlight]
     else:
-        animal_children = [model, shadow, damage, health_bar_chain(), highlight]
+        animal_children = [model, shadow, damage, health_bar_chain(bar), highlight]
     # An ibex waits hidden, its behaviour off, until the level-9 hand-over releases it.
     animal = obj(kind, layer=LAYER_ANIMALS, active=False if ibex else None,
                  comps=[dict(c, enabled=False) if ibex and c["type"] == "EnemyScript" else c
@@ -250,11 +258,14 @@ LEVEL_CENTRES = [((i % 5) * 180.0 - 360.0, ((i // 5) * 180.0) - 180.0) for i in 
 RACE_FINISH_Z = 30.0  # level 3's finish line, relative to the level's centre
 
 # Per level: kinds of its targets, which targets start hidden (revealed later by the level
-# controller) and whether the target group starts shown (hidden unless `group_active`).
+# controller), whether the target group starts shown (hidden unless `group_active`) and,
+# with `at`, where each target stands (x, z from the level's centre; else in a row ahead).
 LEVELS = {
     # Level 1's fox prowls a route past the cub's start (see `prowler_instance`).
     1: dict(targets=["Rabbit", "Fox"], group_active=True, prowler=1),
-    2: dict(targets=["Rabbit", "Rabbit"]),
+    # Level 2's rabbits graze in sight of the start: the first hops about 10 ahead of the
+    # cub, the second waits further on, so the cub sees its prey from its first step.
+    2: dict(targets=["Rabbit", "Rabbit"], at=[(-3.0, -21.0), (7.0, -12.0)]),
     3: dict(targets=["Fox", "Fox"]),
     4: dict(targets=["Deer", "Deer"]),
     5: dict(targets=["Pig", "Pig"]),
@@ -319,6 +330,8 @@ def target_instance(level, k, kind, hidden):
     count = len(LEVELS[level]["targets"])
     x = -18.0 + 36.0 * k / (count - 1) if count > 1 else 0.0
     z = 12.0 + 9.0 * (k % 2)
+    if "at" in LEVELS[level]:
+        x, z = LEVELS[level]["at"][k]
     inst = {"prefab": f"../../prefabs/{KINDS[kind][0]}.json", "name": f"Target{k}",
             "position": [round(x, 3), 0, z]}
     if hidden:
@@ -1014,9 +1027,12 @@ def scene(free_camera=False):
             comps=[comp("Camera", farClip=1000, fieldOfView=60), comp("CameraMove")]),
         # Cam1 and Cam2 are the two lens set-ups of the orbiting view: children of the main
         # camera, so whichever is shown looks along the orbit with its own lens and range.
+        # It looks at a point above the cub's back from close behind and just above, so the
+        # cub fills the lower middle of the view and the ground ahead shows up to the trees.
         obj("Main Camera", pos=(0, 4, -6), comps=[
             comp("Camera", farClip=1000, fieldOfView=60),
-            comp("OrbitCamera", target="/Player", distance=6, verticalAxis=20)], children=[
+            comp("OrbitCamera", target="/Player", distance=4.5, verticalAxis=12, height=1.2)],
+            children=[
             obj("Cam1", active=False, comps=[comp("Camera", farClip=600, fieldOfView=55)]),
             obj("Cam2", active=False, comps=[comp("Camera", farClip=300, fieldOfView=65)])]),
         player(),

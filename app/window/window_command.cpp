@@ -355,7 +355,8 @@ class WindowRun {
         int ww = 0, wh = 0;
         glfwGetWindowSize(window_, &ww, &wh);
         state.pixelsPerPoint = ww > 0 ? static_cast<float>(fw) / static_cast<float>(ww) : 1;
-        uiLayout.update(*engine->scene(), static_cast<float>(fw), static_cast<float>(fh));
+        uiLayout.update(*engine->scene(), static_cast<float>(fw), static_cast<float>(fh), 1,
+                        renderer.viewProj().data());
         ui.refresh(uiLayout);
         state.uiOwnsKeys = !levelUnderUi(uiLayout, ui);
         render::UiLook look;
