@@ -441,7 +441,9 @@ def level_children(n):
     layout = LEVELS[n]
     hidden = set(layout.get("hidden", []))
     intro = group("Intro", active=n > 4, children=[
-        obj("IntroCamera", pos=(0, 8, -40), rot=(15, 0, 0), comps=[comp("Camera", farClip=400)]),
+        # The briefing's view: from behind the cub's start and above it, over the cub (low in
+        # the picture, clear of the dialog) across the level.
+        obj("IntroCamera", pos=(0, 5, -38), rot=(12, 0, 0), comps=[comp("Camera", farClip=400)]),
         prop("Signpost", (3, 1, -26), colour=(0.45, 0.3, 0.15), scale=[0.3, 2, 0.3]),
     ])
     targets = [target_instance(n, k, kind, k in hidden) for k, kind in enumerate(layout["targets"])]

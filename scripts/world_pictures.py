@@ -29,7 +29,7 @@ GALLERY = os.path.join(ROOT, "tests", "window", "scenes")
 # name: (window arguments beyond the size and profile, scenes folder)
 PICTURES = {
     "level.png": (["--level", "2", "--frames", "600"], None),
-    "hunt.png": (["--level", "2", "--autoplay", "--frames", "1500"], None),
+    "hunt.png": (["--level", "2", "--autoplay", "--frames", "500"], None),
     "fight.png": (["--level", "1", "--frames", "1330"], None),
     "animals.png": (["--scene", "Gallery", "--frames", "20"], GALLERY),
     "menu.png": (["--scene", "MainMenu", "--frames", "120"], None),
