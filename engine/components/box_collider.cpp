@@ -20,18 +20,21 @@ const ClassBinding& BoxCollider::bindings() {
 void BoxCollider::worldBounds(Vec3& min, Vec3& max) const {
   const GameObject& o = object();
   const Quat r = o.rotation();
-  if (r.x == 0 && r.z == 0 && center == Vec3{}) {
-    // Upright (turned about the up axis only) and centred, as most boxes are: the same
-    // arithmetic as below with the terms that are zero left out.
+  if (r.x == 0 && r.z == 0) {
+    // Upright (turned about the up axis only), as most boxes are: the same arithmetic as below
+    // with the terms that are zero left out, for the extent and for the turned centre.
     const Vec3 s = o.lossyScale();
     const float hx = std::fabs(size.x * s.x) * 0.5f, hy = std::fabs(size.y * s.y) * 0.5f,
                 hz = std::fabs(size.z * s.z) * 0.5f;
     const float twoY = r.y * 2.0f;
     const float c = std::fabs(1 + r.y * -twoY), d = std::fabs(-twoY * r.w);
     const Vec3 extent{c * hx + d * hz, hy, d * hx + c * hz};
-    const Vec3 p = o.position();
-    min = p - extent;
-    max = p + extent;
+    const Vec3 v = center.mul(s);
+    const float tx = r.y * v.z * 2.0f, tz = -(r.y * v.x) * 2.0f;
+    const Vec3 mid =
+        o.position() + Vec3{v.x + tx * r.w + r.y * tz, v.y, v.z + tz * r.w - r.y * tx};
+    min = mid - extent;
+    max = mid + extent;
     return;
   }
   const OrientedBox box = physics_detail::orientedBox(*this);

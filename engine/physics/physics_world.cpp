@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -8,7 +9,10 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/physics/contact_grid.h"
+#include "platform/components/box_collider.h"
 #include "platform/components/collider.h"
+#include "platform/components/sphere_collider.h"
 #include "platform/format.h"
 #include "platform/log.h"
 
@@ -16,59 +20,79 @@ namespace vel {
 
 namespace {
 
-// A collider spanning more grid cells than this is tested against the triggers directly.
-constexpr std::int64_t kMaxCellsPerEntry = 64;
-// Cell coordinates are clamped to this range, so that a cell packs into one 64-bit key; volumes
-// beyond it share the border cells (slower there, still exact).
-constexpr float kCellLimit = 1 << 30;
+using physics_detail::CellRange;
+using physics_detail::ContactGrid;
 
-struct Entry {
-  Collider* collider;
-  GameObject* object;
+// What a volume is computed from. Two steps that see the same values see the same volume, so
+// its contacts stand as they were; a class the world does not know is looked at every step.
+enum class Kind : std::uint8_t { Box, Sphere, Other };
+struct Shape {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+  Vec3 center;
+  Vec3 size;  // a box's size, a sphere's radius (in x)
+};
+
+// Bitwise, so that a NaN equals itself; field by field from registers, as a byte compare of
+// a copy just written would stall on reading it back.
+std::uint32_t bits(float f) {
+  return std::bit_cast<std::uint32_t>(f);
+}
+std::uint32_t differs(const Vec3& l, const Vec3& r) {
+  return (bits(l.x) ^ bits(r.x)) | (bits(l.y) ^ bits(r.y)) | (bits(l.z) ^ bits(r.z));
+}
+bool sameShape(const Shape& l, const Shape& r) {
+  const std::uint32_t turn =
+      (bits(l.rotation.w) ^ bits(r.rotation.w)) | (bits(l.rotation.x) ^ bits(r.rotation.x)) |
+      (bits(l.rotation.y) ^ bits(r.rotation.y)) | (bits(l.rotation.z) ^ bits(r.rotation.z));
+  return (differs(l.position, r.position) | turn | differs(l.scale, r.scale) |
+          differs(l.center, r.center) | differs(l.size, r.size)) == 0;
+}
+
+// One collider of the scene, in collider order, with what the last steps saw of it.
+struct Tracked {
+  Collider* collider = nullptr;
+  GameObject* object = nullptr;
+  Kind kind = Kind::Other;
+  bool exact = false;      // its class's overlap test is the bounds test
+  bool seen = false;       // live when last looked at (its shape and flag below are valid)
+  bool takesPart = false;  // seen, with bounds of finite numbers
+  bool trigger = false;
+  bool forced = true;    // look at it afresh (new, or its contacts were ended from outside)
+  bool changed = false;  // since the contacts were last updated; listed in `changedList`
+  bool inGrid = false;   // in the grid at `cells`
+  bool large = false;    // takes part but spans too many cells for the grid
+  Shape shape{};
   Vec3 min, max;
-  bool trigger;
-  bool exact;                                   // its class's overlap test is the bounds test
-  bool large = false;                           // spans too many cells for the grid
-  std::int32_t lo[2] = {0, 0}, hi[2] = {0, 0};  // the cells it covers on the ground (x, z)
+  CellRange cells;
 };
 
-// One grid cell covered by one trigger, with the trigger's bounds, so that most candidates are
-// rejected without touching their entry.
-struct CellRef {
-  std::uint64_t key;
-  std::uint32_t entry;
-  Vec3 min, max;
-};
-
-// A slot of the open-addressing table from a cell to its run of CellRefs.
-struct Bucket {
-  std::uint64_t key;
-  std::uint32_t begin, end;
-  std::uint32_t stamp;  // the step that filled it; a slot of an older step is empty
-};
-
-// A contact between two colliders, keyed by the colliders' addresses (a before b), so it can
-// be matched against the previous step's set whatever the order of the colliders.
-struct Contact {
+// A contact held between steps: entries i < j of the tracked list, with their colliders and
+// objects (the objects let a hidden subtree's contacts be ended without looking them up).
+struct Held {
+  std::uint32_t i, j;
   Collider* a;
   Collider* b;
   GameObject* objectA;
   GameObject* objectB;
 };
 
-bool keyLess(const Contact& l, const Contact& r) {
-  std::less<const Collider*> less;
-  if (l.a != r.a) return less(l.a, r.a);
-  return less(l.b, r.b);
-}
-
-// A pair of entries in delivery order (first < second).
+// A pair of tracked entries in delivery order (first < second).
 struct IndexPair {
   std::uint32_t first, second;
+  friend bool operator==(const IndexPair&, const IndexPair&) = default;
   friend bool operator<(const IndexPair& l, const IndexPair& r) {
     return l.first != r.first ? l.first < r.first : l.second < r.second;
   }
 };
+
+bool before(const Held& h, const IndexPair& p) {
+  return h.i != p.first ? h.i < p.first : h.j < p.second;
+}
+bool before(const IndexPair& p, const Held& h) {
+  return p.first != h.i ? p.first < h.i : p.second < h.j;
+}
 
 bool overlapsBounds(const Vec3& amin, const Vec3& amax, const Vec3& bmin, const Vec3& bmax) {
   return amin.x < bmax.x && bmin.x < amax.x && amin.y < bmax.y && bmin.y < amax.y &&
@@ -94,9 +118,14 @@ bool live(const Component& c) {
   return c.isActiveAndEnabled() && !c.object().destroyed();
 }
 
-std::uint64_t cellKey(std::int32_t x, std::int32_t z) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
-         static_cast<std::uint32_t>(z);
+void shapeOf(Kind kind, const Collider& c, Shape& s) {
+  const GameObject& o = c.object();
+  s.position = o.position();
+  s.rotation = o.rotation();
+  s.scale = o.lossyScale();
+  s.center = c.center;
+  s.size = kind == Kind::Box ? static_cast<const BoxCollider&>(c).size
+                             : Vec3{static_cast<const SphereCollider&>(c).radius, 0, 0};
 }
 
 // The classes of a scene that take part, in their fixed order.
@@ -117,31 +146,28 @@ struct PhysicsWorld::Impl {
   struct ClassList {
     const ClassBinding* type;
     const std::vector<Component*>* components;
+    Kind kind;
   };
   const Scene* scene = nullptr;
   std::size_t classesSeen = 0;
   std::vector<ClassList> movers, colliders;
 
-  std::vector<Entry> entries;
-  std::vector<std::pair<const Collider*, std::uint32_t>> byAddress;  // sorted by address
+  // Every collider of the scene in collider order (box colliders before sphere colliders,
+  // each in creation order), rebuilt only when a collider is added or removed.
+  std::vector<Tracked> tracked;
+  std::vector<std::uint32_t> changedList;
+  std::vector<std::uint32_t> largeList;  // the large volumes that take part
+  bool largeStale = true;
+  std::vector<std::pair<const Collider*, std::uint32_t>> byAddress;  // for remapping
   std::vector<float> scratch;
-  std::vector<CellRef> refs;  // the triggers' cells, sorted by key
-  std::vector<Bucket> table;  // cell -> run of refs
-  std::vector<CellRef> sorted;
-  std::vector<std::uint32_t> refSlot;
-  std::vector<std::uint32_t> usedSlots;  // the table's slots filled this step, in order
-  std::uint32_t tableStamp = 0;
-  std::uint64_t tableMask = 0;
-  unsigned tableShift = 60;  // 64 - log2(table size): the hash takes the product's top bits
-  std::vector<std::uint32_t> smallTriggers, largeTriggers;
+  ContactGrid grid;
+  bool gridStale = true;
+  std::size_t gridTriggers = 0;  // the triggers the grid's cell width was chosen for
+  std::size_t triggersTakingPart = 0;
   std::vector<IndexPair> found;
-  std::vector<Contact> current;
-  std::vector<Contact> previous;      // sorted by key
-  std::vector<Contact> begun, ended;  // this step's changes
-  std::vector<IndexPair> enters, exits;
+  std::vector<Held> held, nextHeld;  // sorted by (i, j)
   ContactChanges changes;
   std::vector<const Collider*> warnedNonFinite;
-  float inverseCellSize = 1;
 
   std::size_t reservedFor = 0;  // the collider count the buffers have room for
 
@@ -149,17 +175,16 @@ struct PhysicsWorld::Impl {
   void reserveFor(std::size_t colliders);
   void move(float dt);
   std::size_t liveTriggers() const;
-  void gather();
-  void findPairs();
-  std::int32_t cellOf(float v) const;
-  // The cells an entry covers on the ground; false when they are too many for the grid.
-  bool cellRange(const Entry& e, std::int32_t lo[2], std::int32_t hi[2]) const;
-  const Bucket* bucketOf(std::uint64_t key) const;
-  void buildTable();
-  void queryGrid(std::uint32_t i, const std::int32_t lo[2], const std::int32_t hi[2]);
+  void refresh();
+  bool refreshPass();
+  void rebuildTracked();
+  void look(Tracked& t, std::uint32_t index);
+  void markChanged(Tracked& t, std::uint32_t index);
+  void rebuildGrid();
+  void place(Tracked& t, std::uint32_t index);
+  void query(std::uint32_t i);
   void testPair(std::uint32_t i, std::uint32_t j);
-  bool indexOf(const Collider* c, std::uint32_t& index) const;
-  void diffContacts();
+  void updateContacts();
 };
 
 struct PhysicsStep::Supports {
@@ -178,8 +203,12 @@ void PhysicsWorld::Impl::refreshClasses(const Scene& s) {
   movers.clear();
   colliders.clear();
   for (const auto& [type, list] : byClass) {
-    if (type->move != nullptr) movers.push_back({type, &list});
-    if (type->collider) colliders.push_back({type, &list});
+    if (type->move != nullptr) movers.push_back({type, &list, Kind::Other});
+    if (!type->collider) continue;
+    const Kind kind = type == &BoxCollider::bindings()      ? Kind::Box
+                      : type == &SphereCollider::bindings() ? Kind::Sphere
+                                                            : Kind::Other;
+    colliders.push_back({type, &list, kind});
   }
   std::sort(movers.begin(), movers.end(),
             [](const ClassList& l, const ClassList& r) { return moverBefore(l.type, r.type); });
@@ -188,27 +217,21 @@ void PhysicsWorld::Impl::refreshClasses(const Scene& s) {
 }
 
 // Room in every buffer for twice the colliders there are, so that steps do not allocate when
-// contacts begin and end or a few colliders are added; a trigger is given up to 4 cells.
+// contacts begin and end or a few colliders are added; a volume is given up to 4 cells.
 void PhysicsWorld::Impl::reserveFor(std::size_t colliders) {
   if (colliders <= reservedFor) return;
   reservedFor = 2 * colliders;
   const std::size_t n = reservedFor;
-  entries.reserve(n);
+  tracked.reserve(n);
   byAddress.reserve(n);
   scratch.reserve(n);
-  smallTriggers.reserve(n);
-  largeTriggers.reserve(n);
-  for (auto* v : {&found, &enters, &exits}) v->reserve(n);
-  for (auto* v : {&current, &previous, &begun, &ended}) v->reserve(n);
+  for (auto* v : {&changedList, &largeList}) v->reserve(n);
+  found.reserve(n);
+  held.reserve(n);
+  nextHeld.reserve(n);
   changes.exits.reserve(n);
   changes.enters.reserve(n);
-  refs.reserve(4 * n);
-  sorted.reserve(4 * n);
-  refSlot.reserve(4 * n);
-  usedSlots.reserve(4 * n);
-  std::size_t slots = 16;
-  while (slots < 8 * n) slots *= 2;
-  table.reserve(slots);
+  grid.reserve(4 * n);
 }
 
 // By index: a mover may add components, which keeps the lists valid but not their ends.
@@ -228,7 +251,7 @@ void PhysicsWorld::Impl::move(float dt) {
 
 void PhysicsStep::holdSupports() {
   if (supports_->gathered) return;
-  supports_->world.gather();
+  supports_->world.refresh();
   supports_->gathered = true;
 }
 
@@ -238,8 +261,8 @@ float PhysicsStep::groundUnder(const GameObject& body, Vec3 min, Vec3 max, float
   constexpr float kSupportTolerance = 1e-3f;
   holdSupports();
   float ground = 0;
-  for (const Entry& e : supports_->world.entries) {
-    if (e.trigger || isSelfOrDescendant(e.object, body)) continue;
+  for (const Tracked& e : supports_->world.tracked) {
+    if (!e.takesPart || e.trigger || isSelfOrDescendant(e.object, body)) continue;
     const bool under =
         spans(min.x, max.x, e.min.x, e.max.x) && spans(min.z, max.z, e.min.z, e.max.z);
     if (under && e.max.y <= bottom + kSupportTolerance) ground = std::max(ground, e.max.y);
@@ -255,117 +278,156 @@ std::size_t PhysicsWorld::Impl::liveTriggers() const {
   return n;
 }
 
-// Every live collider with its world bounds, in collider order; a collider whose bounds are
-// not finite numbers is left out (with one warning).
-void PhysicsWorld::Impl::gather() {
-  entries.clear();
+void PhysicsWorld::Impl::markChanged(Tracked& t, std::uint32_t index) {
+  if (t.changed) return;
+  t.changed = true;
+  changedList.push_back(index);
+}
+
+// Looks at one collider: when it is live with the shape and flag it had, nothing is computed;
+// otherwise its bounds are (a collider whose bounds are not finite numbers is left out, with
+// one warning) and it is marked changed.
+void PhysicsWorld::Impl::look(Tracked& t, std::uint32_t index) {
+  Collider& c = *t.collider;
+  if (!live(c)) {
+    if (t.seen || t.forced) {
+      t.seen = t.takesPart = t.forced = false;
+      markChanged(t, index);
+    }
+    return;
+  }
+  Shape s;
+  if (t.kind != Kind::Other) {
+    shapeOf(t.kind, c, s);
+    if (t.seen && !t.forced && t.trigger == c.isTrigger && sameShape(s, t.shape)) return;
+    t.shape = s;
+  }
+  t.seen = true;
+  t.forced = false;
+  t.trigger = c.isTrigger;
+  markChanged(t, index);
+  c.worldBounds(t.min, t.max);
+  t.takesPart = finite(t.min) && finite(t.max);
+  if (t.takesPart) return;
+  if (std::find(warnedNonFinite.begin(), warnedNonFinite.end(), &c) != warnedNonFinite.end())
+    return;
+  warnedNonFinite.push_back(&c);
+  FixedText<256> line;
+  line << "collider on " << t.object->path()
+       << " has a position or size that is not a finite number; it is left out of contacts";
+  logWarning(line.view());
+}
+
+// One pass over the colliders in order; false when the scene's lists no longer match the
+// tracked ones (a collider was added or removed), before anything was looked at past it.
+bool PhysicsWorld::Impl::refreshPass() {
+  std::uint32_t t = 0;
+  std::size_t triggers = 0;
   for (const ClassList& type : colliders) {
     for (Component* c : *type.components) {
+      if (t == tracked.size() || tracked[t].collider != c) return false;
+      Tracked& e = tracked[t];
+      look(e, t++);
+      triggers += e.takesPart && e.trigger;
+    }
+  }
+  triggersTakingPart = triggers;
+  return t == tracked.size();
+}
+
+void PhysicsWorld::Impl::refresh() {
+  if (!refreshPass()) {
+    rebuildTracked();
+    refreshPass();
+  }
+}
+
+// The colliders anew from the scene's lists. The contacts held keep their colliders: they are
+// found again by address (one whose collider is gone ends without an exit), and every collider
+// is looked at afresh.
+void PhysicsWorld::Impl::rebuildTracked() {
+  tracked.clear();
+  for (const ClassList& type : colliders)
+    for (Component* c : *type.components) {
       auto* collider = static_cast<Collider*>(c);
-      if (!live(*collider)) continue;
-      Entry e{collider,
-              &collider->object(),
-              {},
-              {},
-              collider->isTrigger,
-              type.type->boundsAreExact,
-              false,
-              {0, 0},
-              {0, 0}};
-      collider->worldBounds(e.min, e.max);
-      if (!finite(e.min) || !finite(e.max)) {
-        if (std::find(warnedNonFinite.begin(), warnedNonFinite.end(), collider) ==
-            warnedNonFinite.end()) {
-          warnedNonFinite.push_back(collider);
-          FixedText<256> line;
-          line << "collider on " << e.object->path()
-               << " has a position or size that is not a finite number; it is left out of contacts";
-          logWarning(line.view());
-        }
-        continue;
-      }
-      entries.push_back(e);
+      Tracked& e = tracked.emplace_back();
+      e.collider = collider;
+      e.object = &collider->object();
+      e.kind = type.kind;
+      e.exact = type.type->boundsAreExact;
     }
-  }
-}
-
-// Single precision and no branch: the clamp is a min and a max, the floor a compare.
-std::int32_t PhysicsWorld::Impl::cellOf(float v) const {
-  const float c = std::min(std::max(v * inverseCellSize, -kCellLimit), kCellLimit);
-  const auto t = static_cast<std::int32_t>(c);
-  return t - static_cast<std::int32_t>(c < static_cast<float>(t));
-}
-
-bool PhysicsWorld::Impl::cellRange(const Entry& e, std::int32_t lo[2], std::int32_t hi[2]) const {
-  lo[0] = cellOf(e.min.x);
-  lo[1] = cellOf(e.min.z);
-  hi[0] = cellOf(e.max.x);
-  hi[1] = cellOf(e.max.z);
-  const std::int64_t nx = std::int64_t{hi[0]} - lo[0] + 1, nz = std::int64_t{hi[1]} - lo[1] + 1;
-  return nx * nz <= kMaxCellsPerEntry;
-}
-
-const Bucket* PhysicsWorld::Impl::bucketOf(std::uint64_t key) const {
-  std::uint64_t slot = (key * 0x9E3779B97F4A7C15ull) >> tableShift;
-  for (;; ++slot) {
-    const Bucket& b = table[slot & tableMask];
-    if (b.stamp != tableStamp) return nullptr;
-    if (b.key == key) return &b;
-  }
-}
-
-// The grid holds only the triggers (only contacts with a trigger count): an open-addressing
-// table from cell to its run of trigger cells, with at least twice as many slots as cells,
-// filled by a counting sort. Its size follows the triggers' cells, not the colliders, and each
-// bucket keeps its cells in entry order.
-void PhysicsWorld::Impl::buildTable() {
-  std::size_t slots = 16;
-  tableShift = 60;
-  while (slots < 2 * refs.size()) {
-    slots *= 2;
-    --tableShift;
-  }
-  // Slots of earlier steps count as empty by their stamp, so the table is never cleared; it
-  // is filled anew only when it changes size (or the stamp wraps around).
-  if (table.size() != slots || ++tableStamp == 0) {
-    table.assign(slots, Bucket{0, 0, 0, 0});
-    tableStamp = 1;
-  }
-  tableMask = slots - 1;
-  refSlot.resize(refs.size());
-  usedSlots.clear();
-  // Count the cells per slot (`end` counts until the starts are known)...
-  for (std::size_t r = 0; r < refs.size(); ++r) {
-    std::uint64_t slot = (refs[r].key * 0x9E3779B97F4A7C15ull) >> tableShift;
-    for (;; ++slot) {
-      Bucket& b = table[slot & tableMask];
-      if (b.stamp != tableStamp) {
-        b = {refs[r].key, 0, 0, tableStamp};
-        usedSlots.push_back(static_cast<std::uint32_t>(slot & tableMask));
-      }
-      if (b.key == refs[r].key) {
-        ++b.end;
-        break;
-      }
+  changedList.clear();
+  byAddress.clear();
+  for (std::uint32_t i = 0; i < tracked.size(); ++i) byAddress.push_back({tracked[i].collider, i});
+  std::sort(byAddress.begin(), byAddress.end(), [](const auto& l, const auto& r) {
+    return std::less<const Collider*>()(l.first, r.first);
+  });
+  auto indexOf = [this](const Collider* c, std::uint32_t& index) {
+    auto it = std::lower_bound(byAddress.begin(), byAddress.end(), c,
+                               [](const auto& entry, const Collider* key) {
+                                 return std::less<const Collider*>()(entry.first, key);
+                               });
+    if (it == byAddress.end() || it->first != c) return false;
+    index = it->second;
+    return true;
+  };
+  nextHeld.clear();
+  for (Held h : held) {
+    if (!indexOf(h.a, h.i) || !indexOf(h.b, h.j)) continue;
+    if (h.j < h.i) {
+      std::swap(h.i, h.j);
+      std::swap(h.a, h.b);
+      std::swap(h.objectA, h.objectB);
     }
-    refSlot[r] = static_cast<std::uint32_t>(slot & tableMask);
+    nextHeld.push_back(h);
   }
-  // ...then each used slot's start, and the cells placed from it in order.
-  std::uint32_t next = 0;
-  for (const std::uint32_t u : usedSlots) {
-    Bucket& b = table[u];
-    b.begin = next;
-    next += b.end;
-    b.end = b.begin;
+  std::sort(nextHeld.begin(), nextHeld.end(),
+            [](const Held& l, const Held& r) { return l.i != r.i ? l.i < r.i : l.j < r.j; });
+  held.swap(nextHeld);
+  gridStale = true;
+  largeStale = true;
+}
+
+// The grid's cells are one and a half times the median trigger wide; it is built again when
+// the colliders were rebuilt or the number of triggers has moved far from the one its width
+// was chosen for. The width changes the cost only, never the pairs found.
+void PhysicsWorld::Impl::rebuildGrid() {
+  scratch.clear();
+  for (const Tracked& e : tracked)
+    if (e.takesPart && e.trigger) scratch.push_back(std::max(e.max.x - e.min.x, e.max.z - e.min.z));
+  float cell = 1;
+  if (!scratch.empty()) {
+    auto mid = scratch.begin() + static_cast<std::ptrdiff_t>(scratch.size() / 2);
+    std::nth_element(scratch.begin(), mid, scratch.end());
+    if (*mid > 1e-4f) cell = 1.5f * *mid;
   }
-  sorted.resize(refs.size());
-  for (std::size_t r = 0; r < refs.size(); ++r) sorted[table[refSlot[r]].end++] = refs[r];
-  refs.swap(sorted);
+  grid.reset(cell);
+  gridTriggers = scratch.size();
+  gridStale = false;
+  largeStale = true;
+  for (std::uint32_t i = 0; i < tracked.size(); ++i) {
+    Tracked& e = tracked[i];
+    e.inGrid = e.large = false;
+    if (e.takesPart) place(e, i);
+  }
+}
+
+// Puts a volume that takes part in the grid, or among the large ones.
+void PhysicsWorld::Impl::place(Tracked& e, std::uint32_t index) {
+  CellRange r;
+  const bool fits = grid.cells(e.min.x, e.min.z, e.max.x, e.max.z, r);
+  if (e.large != !fits) largeStale = true;
+  e.large = !fits;
+  if (e.inGrid && fits && r == e.cells) return;  // moved within its cells
+  if (e.inGrid) grid.remove(index, e.cells);
+  e.inGrid = fits;
+  e.cells = r;
+  if (fits) grid.insert(index, r);
 }
 
 void PhysicsWorld::Impl::testPair(std::uint32_t i, std::uint32_t j) {
-  const Entry& a = entries[i];
-  const Entry& b = entries[j];
+  const Tracked& a = tracked[i];
+  const Tracked& b = tracked[j];
   if (!a.trigger && !b.trigger) return;
   if (a.object == b.object) return;  // an object's own volumes do not touch each other
   if (!overlapsBounds(a.min, a.max, b.min, b.max)) return;
@@ -377,146 +439,89 @@ void PhysicsWorld::Impl::testPair(std::uint32_t i, std::uint32_t j) {
   found.push_back(i < j ? IndexPair{i, j} : IndexPair{j, i});
 }
 
-// Broad phase: a uniform grid over the ground (x and z) holding the triggers, which every
-// collider looks up. Cells are one and a half times the median trigger wide; a volume spanning
-// too many cells stays out of the grid and is tested against the triggers directly.
-void PhysicsWorld::Impl::findPairs() {
-  found.clear();
-  const auto n = static_cast<std::uint32_t>(entries.size());
-  if (n < 2) return;
-
-  scratch.clear();
-  for (const Entry& e : entries)
-    if (e.trigger) scratch.push_back(std::max(e.max.x - e.min.x, e.max.z - e.min.z));
-  if (scratch.empty()) return;  // only contacts that ended: none found
-  auto mid = scratch.begin() + static_cast<std::ptrdiff_t>(scratch.size() / 2);
-  std::nth_element(scratch.begin(), mid, scratch.end());
-  inverseCellSize = *mid > 1e-4f ? 1 / (1.5f * *mid) : 1.0f;
-
-  refs.clear();
-  smallTriggers.clear();
-  largeTriggers.clear();
-  std::int32_t lo[2], hi[2];
-  for (std::uint32_t i = 0; i < n; ++i) {
-    Entry& e = entries[i];
-    e.large = !cellRange(e, e.lo, e.hi);
-    std::copy(e.lo, e.lo + 2, lo);
-    std::copy(e.hi, e.hi + 2, hi);
-    if (!e.trigger) continue;
-    if (e.large) {
-      largeTriggers.push_back(i);
-      continue;
-    }
-    smallTriggers.push_back(i);
-    for (std::int32_t x = lo[0]; x <= hi[0]; ++x)
-      for (std::int32_t z = lo[1]; z <= hi[1]; ++z)
-        refs.push_back({cellKey(x, z), i, e.min, e.max});
+// The pairs of a changed volume: the grid's volumes in its cells (a pair met in several cells
+// only in the one where their overlap begins), or every volume when it is large itself, and
+// the large volumes.
+void PhysicsWorld::Impl::query(std::uint32_t i) {
+  const Tracked& a = tracked[i];
+  if (a.large) {
+    for (std::uint32_t j = 0; j < tracked.size(); ++j)
+      if (j != i && tracked[j].takesPart) testPair(i, j);
+    return;
   }
-  buildTable();
-
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const Entry& e = entries[i];
-    if (!e.large) {
-      queryGrid(i, e.lo, e.hi);
-    } else if (!e.trigger) {
-      for (const std::uint32_t t : smallTriggers) testPair(i, t);
-    }
-  }
-  // A large trigger meets everything directly; a pair of two of them is tested from the first.
-  for (const std::uint32_t l : largeTriggers) {
-    for (std::uint32_t j = 0; j < n; ++j) {
-      if (j == l || (j < l && entries[j].trigger && entries[j].large)) continue;
-      testPair(l, j);
-    }
-  }
-  std::sort(found.begin(), found.end());
+  grid.forEach(a.cells, [&](std::int32_t x, std::int32_t z, std::uint32_t j) {
+    if (j == i) return;
+    const Tracked& b = tracked[j];
+    if (!a.trigger && !b.trigger) return;
+    if (!overlapsBounds(a.min, a.max, b.min, b.max)) return;
+    if (grid.cellOf(std::max(a.min.x, b.min.x)) == x &&
+        grid.cellOf(std::max(a.min.z, b.min.z)) == z)
+      testPair(i, j);
+  });
+  for (const std::uint32_t l : largeList)
+    if (l != i) testPair(l, i);
 }
 
-// Tests entry i against the triggers in the cells it covers.
-void PhysicsWorld::Impl::queryGrid(std::uint32_t i, const std::int32_t lo[2],
-                                   const std::int32_t hi[2]) {
-  const Entry& a = entries[i];
-  for (std::int32_t x = lo[0]; x <= hi[0]; ++x)
-    for (std::int32_t z = lo[1]; z <= hi[1]; ++z) {
-      const std::uint64_t key = cellKey(x, z);
-      const Bucket* b = bucketOf(key);
-      if (b == nullptr) continue;
-      for (std::uint32_t r = b->begin; r < b->end; ++r) {
-        const CellRef& ref = refs[r];
-        const std::uint32_t j = ref.entry;
-        // Itself, or a trigger pair seen from its other side.
-        if (j == i || (a.trigger && j < i)) continue;
-        if (!overlapsBounds(a.min, a.max, ref.min, ref.max)) continue;
-        // Report the pair only in the one cell holding the corner where their overlap starts.
-        if (cellOf(std::max(a.min.x, ref.min.x)) == x && cellOf(std::max(a.min.z, ref.min.z)) == z)
-          testPair(i, j);
+// Only pairs with a changed volume can have begun or ended: those are looked for again and
+// merged with the contacts held. Vanished ones between volumes still taking part are exits,
+// the rest (a collider disabled, hidden or destroyed) end silently.
+void PhysicsWorld::Impl::updateContacts() {
+  const bool drifted =
+      triggersTakingPart > 2 * gridTriggers + 8 || 2 * triggersTakingPart + 8 < gridTriggers;
+  if (gridStale || drifted) {
+    rebuildGrid();
+  } else {
+    for (const std::uint32_t i : changedList) {
+      Tracked& e = tracked[i];
+      if (e.takesPart) {
+        place(e, i);
+      } else {
+        if (e.inGrid) grid.remove(i, e.cells);
+        if (e.large) largeStale = true;
+        e.inGrid = e.large = false;
       }
     }
-}
-
-bool PhysicsWorld::Impl::indexOf(const Collider* c, std::uint32_t& index) const {
-  auto it = std::lower_bound(byAddress.begin(), byAddress.end(), c,
-                             [](const auto& entry, const Collider* key) {
-                               return std::less<const Collider*>()(entry.first, key);
-                             });
-  if (it == byAddress.end() || it->first != c) return false;
-  index = it->second;
-  return true;
-}
-
-// Compares this step's contacts with the previous step's: new ones are entries, vanished
-// ones between colliders still present are exits, the rest (a collider disabled, hidden or
-// destroyed) end silently.
-void PhysicsWorld::Impl::diffContacts() {
-  current.clear();
-  for (const IndexPair& p : found) {
-    const Entry& a = entries[p.first];
-    const Entry& b = entries[p.second];
-    if (std::less<const Collider*>()(a.collider, b.collider))
-      current.push_back({a.collider, b.collider, a.object, b.object});
-    else
-      current.push_back({b.collider, a.collider, b.object, a.object});
   }
-  std::sort(current.begin(), current.end(), keyLess);
+  if (largeStale) {
+    largeList.clear();
+    for (std::uint32_t i = 0; i < tracked.size(); ++i)
+      if (tracked[i].takesPart && tracked[i].large) largeList.push_back(i);
+    largeStale = false;
+  }
 
-  // The contacts that began or ended; in a steady frame there are none.
-  begun.clear();
-  ended.clear();
-  std::size_t p = 0, c = 0;
-  while (p < previous.size() || c < current.size()) {
-    if (c == current.size() || (p < previous.size() && keyLess(previous[p], current[c]))) {
-      ended.push_back(previous[p++]);
-    } else if (p == previous.size() || keyLess(current[c], previous[p])) {
-      begun.push_back(current[c++]);
+  found.clear();
+  for (const std::uint32_t i : changedList)
+    if (tracked[i].takesPart) query(i);
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+
+  nextHeld.clear();
+  std::size_t h = 0, f = 0;
+  while (h < held.size() || f < found.size()) {
+    if (f == found.size() || (h < held.size() && before(held[h], found[f]))) {
+      const Held& k = held[h++];
+      const Tracked& a = tracked[k.i];
+      const Tracked& b = tracked[k.j];
+      if (!a.changed && !b.changed) {
+        nextHeld.push_back(k);
+      } else if (a.takesPart && b.takesPart) {
+        changes.exits.push_back({k.a, k.b});
+      }
+    } else if (h == held.size() || before(found[f], held[h])) {
+      const IndexPair p = found[f++];
+      const Tracked& a = tracked[p.first];
+      const Tracked& b = tracked[p.second];
+      nextHeld.push_back({p.first, p.second, a.collider, b.collider, a.object, b.object});
+      changes.enters.push_back({a.collider, b.collider});
     } else {
-      ++p;
-      ++c;
+      nextHeld.push_back(held[h++]);
+      ++f;
     }
   }
-  previous.swap(current);
-  if (begun.empty() && ended.empty()) return;
+  held.swap(nextHeld);
 
-  // Delivery goes in entry order, so map the changed contacts back to entries.
-  byAddress.clear();
-  for (std::uint32_t i = 0; i < entries.size(); ++i) byAddress.push_back({entries[i].collider, i});
-  std::sort(byAddress.begin(), byAddress.end(), [](const auto& l, const auto& r) {
-    return std::less<const Collider*>()(l.first, r.first);
-  });
-  auto toPairs = [this](const std::vector<Contact>& from, std::vector<IndexPair>& out) {
-    out.clear();
-    for (const Contact& k : from) {
-      std::uint32_t i = 0, j = 0;
-      if (!indexOf(k.a, i) || !indexOf(k.b, j)) continue;  // stale: ends without an exit
-      out.push_back(i < j ? IndexPair{i, j} : IndexPair{j, i});
-    }
-    std::sort(out.begin(), out.end());
-  };
-  toPairs(ended, exits);
-  toPairs(begun, enters);
-  for (const IndexPair& e : exits)
-    changes.exits.push_back({entries[e.first].collider, entries[e.second].collider});
-  for (const IndexPair& e : enters)
-    changes.enters.push_back({entries[e.first].collider, entries[e.second].collider});
+  for (const std::uint32_t i : changedList) tracked[i].changed = false;
+  changedList.clear();
 }
 
 const ContactChanges& PhysicsWorld::step(Scene& scene, float deltaTime) {
@@ -534,23 +539,34 @@ const ContactChanges& PhysicsWorld::step(Scene& scene, float deltaTime) {
 
   // (2) Contacts. With no live trigger nothing can touch, and with no contact held nothing
   // can end: then the colliders are not even looked at beyond their flags.
-  if (m.previous.empty() && m.liveTriggers() == 0) return m.changes;
-  m.gather();
-  m.findPairs();
-  m.diffContacts();
+  if (m.held.empty() && m.liveTriggers() == 0) return m.changes;
+  m.refresh();
+  m.updateContacts();
   return m.changes;
 }
 
+// Ending contacts from outside leaves both colliders to be looked at afresh, so that a
+// collider shown or enabled again before the next step finds its contacts anew.
 void PhysicsWorld::forgetObject(const GameObject& object) {
-  std::erase_if(impl_->previous, [&object](const Contact& c) {
-    return isSelfOrDescendant(c.objectA, object) || isSelfOrDescendant(c.objectB, object);
+  Impl& m = *impl_;
+  std::erase_if(m.held, [&](const Held& c) {
+    if (!isSelfOrDescendant(c.objectA, object) && !isSelfOrDescendant(c.objectB, object))
+      return false;
+    m.tracked[c.i].forced = m.tracked[c.j].forced = true;
+    return true;
   });
 }
 
 void PhysicsWorld::forgetCollider(const Collider& collider) {
-  std::erase_if(impl_->previous,
-                [&collider](const Contact& c) { return c.a == &collider || c.b == &collider; });
-  std::erase(impl_->warnedNonFinite, &collider);
+  Impl& m = *impl_;
+  std::erase_if(m.held, [&](const Held& c) {
+    if (c.a != &collider && c.b != &collider) return false;
+    m.tracked[c.i].forced = m.tracked[c.j].forced = true;
+    return true;
+  });
+  for (Tracked& t : m.tracked)
+    if (t.collider == &collider) t.forced = true;
+  std::erase(m.warnedNonFinite, &collider);
 }
 
 void PhysicsWorld::clear() {
@@ -560,20 +576,21 @@ void PhysicsWorld::clear() {
   m.reservedFor = 0;
   m.movers.clear();
   m.colliders.clear();
-  m.entries.clear();
+  m.tracked.clear();
+  m.changedList.clear();
+  m.largeList.clear();
   m.byAddress.clear();
   m.found.clear();
-  m.current.clear();
-  m.previous.clear();
-  m.enters.clear();
-  m.exits.clear();
+  m.held.clear();
+  m.nextHeld.clear();
+  m.gridStale = m.largeStale = true;
   m.changes.exits.clear();
   m.changes.enters.clear();
   m.warnedNonFinite.clear();
 }
 
 std::size_t PhysicsWorld::contactCount() const {
-  return impl_->previous.size();
+  return impl_->held.size();
 }
 
 }  // namespace vel

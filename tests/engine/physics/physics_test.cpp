@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <set>
@@ -23,6 +24,7 @@
 #include "platform/components/rigid_body.h"
 #include "platform/components/sphere_collider.h"
 #include "platform/object.h"
+#include "platform/scene.h"
 
 namespace {
 
@@ -493,6 +495,202 @@ TEST_F(PhysicsTest, BroadPhaseFindsTheSamePairsAsTestingEveryPair) {
   EXPECT_EQ(grid, brute);
   EXPECT_EQ(entries, brute.size());  // each pair once
   EXPECT_EQ(engine.physics().contactCount(), brute.size() / 2);
+}
+
+// Records every contact hook of the scene in one list, in the order they run.
+class OrderRecorder : public vel::Component {
+  VEL_COMPONENT(OrderRecorder)
+ public:
+  struct Event {
+    const GameObject* to;
+    bool enter;
+    const Collider* other;
+    friend bool operator==(const Event&, const Event&) = default;
+  };
+  static std::vector<Event>& log() {
+    static std::vector<Event> events;
+    return events;
+  }
+  void onTriggerEnter(Collider& other) override { log().push_back({&object(), true, &other}); }
+  void onTriggerExit(Collider& other) override { log().push_back({&object(), false, &other}); }
+};
+
+const vel::ClassBinding& OrderRecorder::bindings() {
+  static const vel::ClassBinding table =
+      vel::BindingBuilder<OrderRecorder>("OrderRecorder").build();
+  return table;
+}
+
+// The grid is kept between steps and only what changed is looked at again. Over frames that
+// move, turn, resize, hide, re-show, disable, retype, add and destroy colliders (and move
+// parents), each step's hooks must be exactly those of a full search by testing every pair:
+// exits, then entries, each in collider order, each to the first object and then the second.
+TEST_F(PhysicsTest, KeptGridGivesTheContactsOfAFullSearch) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> pos(-25, 25), size(0.3f, 3), angle(0, 360), unit(0, 1);
+  std::vector<GameObject*> objects, parents;
+  auto addCollider = [&](vel::Scene& s, GameObject* parent) {
+    GameObject& o = s.create("C" + std::to_string(objects.size()), parent);
+    o.setLocalPosition({pos(rng) * (parent ? 0.1f : 1.0f), pos(rng) * 0.1f, pos(rng)});
+    if (unit(rng) < 0.3f) o.setLocalRotation(vel::Quat::fromEuler({0, angle(rng), 0}));
+    if (unit(rng) < 0.1f) o.setLocalRotation(vel::Quat::fromEuler({angle(rng), angle(rng), 0}));
+    Collider* c = nullptr;
+    if (objects.size() % 3 == 0) {
+      auto& sphere = o.add<vel::SphereCollider>();
+      sphere.radius = size(rng) * 0.6f;
+      c = &sphere;
+    } else {
+      auto& b = o.add<vel::BoxCollider>();
+      const float big = objects.size() % 40 == 1 ? 30.0f : 1.0f;  // a few spanning many cells
+      b.size = {size(rng) * big, size(rng), size(rng)};
+      b.center = {0, unit(rng) < 0.5f ? 0.5f : 0.0f, 0};
+      c = &b;
+    }
+    c->isTrigger = unit(rng) < 0.4f;
+    o.add<OrderRecorder>();
+    objects.push_back(&o);
+  };
+  for (int i = 0; i < 6; ++i)
+    parents.push_back(&object("Herd" + std::to_string(i), {pos(rng), 0, pos(rng)}));
+  for (int i = 0; i < 240; ++i) addCollider(*scene, i % 8 == 0 ? parents[i % 6] : nullptr);
+  start();
+  vel::Scene& s = *engine.scene();
+
+  using Pair = std::pair<const Collider*, const Collider*>;
+  auto colliderOf = [](const GameObject& o) { return o.get<vel::Collider>(); };
+  auto live = [](const Collider& c) { return c.isActiveAndEnabled() && !c.object().destroyed(); };
+  // Collider order: boxes, then spheres, each in creation order.
+  auto order = [&] {
+    std::vector<const Collider*> all;
+    for (const auto* type : {&vel::BoxCollider::bindings(), &vel::SphereCollider::bindings()})
+      for (const vel::Component* c : s.componentsOf(*type))
+        all.push_back(static_cast<const Collider*>(c));
+    return all;
+  };
+  auto fullSearch = [&](const std::vector<const Collider*>& all) {
+    std::vector<Pair> pairs;
+    for (std::size_t i = 0; i < all.size(); ++i)
+      for (std::size_t j = i + 1; j < all.size(); ++j) {
+        const Collider& a = *all[i];
+        const Collider& b = *all[j];
+        if (live(a) && live(b) && &a.object() != &b.object() && (a.isTrigger || b.isTrigger) &&
+            a.overlaps(b) && b.overlaps(a))
+          pairs.push_back({&a, &b});
+      }
+    return pairs;
+  };
+  std::vector<Pair> held;  // as of the last step, minus what was ended silently since
+  auto endSilently = [&](const std::function<bool(const Collider*)>& gone) {
+    std::erase_if(held, [&](const Pair& p) { return gone(p.first) || gone(p.second); });
+  };
+  auto inSubtree = [](const Collider* c, const GameObject& root) {
+    for (const GameObject* o = &c->object(); o != nullptr; o = o->parent())
+      if (o == &root) return true;
+    return false;
+  };
+
+  int exits = 0, enters = 0;
+  for (int frame = 0; frame < 80; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    if (frame > 0) {
+      for (GameObject* o : objects) {
+        const float r = unit(rng);
+        if (r < 0.15f)
+          o->setLocalPosition(o->localPosition() + Vec3{pos(rng), 0, pos(rng)} * 0.02f);
+        else if (r < 0.17f)
+          o->setLocalPosition({pos(rng), pos(rng) * 0.1f, pos(rng)});
+        else if (r < 0.19f)
+          o->setLocalRotation(vel::Quat::fromEuler({0, angle(rng), 0}));
+        else if (r < 0.195f)
+          o->setLocalRotation(vel::Quat::fromEuler({angle(rng), 0, angle(rng)}));
+      }
+      for (GameObject* p : parents) p->setLocalPosition(p->localPosition() + Vec3{0.3f, 0, 0});
+      auto any = [&]() -> GameObject& {
+        return *objects[std::uniform_int_distribution<std::size_t>(0, objects.size() - 1)(rng)];
+      };
+      for (int k = 0; k < 3; ++k) {  // hide, or show again
+        GameObject& o = any();
+        if (o.activeSelf()) endSilently([&](const Collider* c) { return inSubtree(c, o); });
+        o.setActive(!o.activeSelf());
+      }
+      {  // hidden and shown again before the next step: a fresh entry if still overlapping
+        GameObject& o = any();
+        if (o.activeInHierarchy()) {
+          endSilently([&](const Collider* c) { return inSubtree(c, o); });
+          o.setActive(false);
+          o.setActive(true);
+        }
+      }
+      if (frame % 10 == 5) {  // a whole herd hidden, then shown again later
+        GameObject& herd = *parents[static_cast<std::size_t>(frame / 10) % parents.size()];
+        if (herd.activeSelf()) endSilently([&](const Collider* c) { return inSubtree(c, herd); });
+        herd.setActive(!herd.activeSelf());
+      }
+      for (int k = 0; k < 2; ++k) {  // disable, or enable again
+        Collider* c = colliderOf(any());
+        if (c->enabled()) endSilently([&](const Collider* x) { return x == c; });
+        c->setEnabled(!c->enabled());
+      }
+      colliderOf(any())->isTrigger ^= true;
+      if (auto* b = dynamic_cast<vel::BoxCollider*>(colliderOf(any()))) b->size = b->size * 1.5f;
+      if (frame % 4 == 1) addCollider(s, unit(rng) < 0.3f ? parents[0] : nullptr);
+      if (frame % 4 == 3) {
+        GameObject& o = any();
+        endSilently([&](const Collider* c) { return inSubtree(c, o); });
+        std::erase(objects, &o);
+        vel::scene::destroy(o);
+      }
+    }
+
+    OrderRecorder::log().clear();
+    frames(1);
+    const std::vector<const Collider*> all = order();
+    auto rank = [&](const Collider* c) {
+      return std::find(all.begin(), all.end(), c) - all.begin();
+    };
+    std::vector<Pair> now = fullSearch(all);
+    std::vector<Pair> ended, begun;
+    std::vector<Pair> sortedHeld = held, sortedNow = now;
+    auto byAddress = [](const Pair& l, const Pair& r) {
+      return std::less<const void*>()(l.first, r.first) ||
+             (l.first == r.first && std::less<const void*>()(l.second, r.second));
+    };
+    std::sort(sortedHeld.begin(), sortedHeld.end(), byAddress);
+    std::sort(sortedNow.begin(), sortedNow.end(), byAddress);
+    std::set_difference(sortedHeld.begin(), sortedHeld.end(), sortedNow.begin(), sortedNow.end(),
+                        std::back_inserter(ended), byAddress);
+    std::set_difference(sortedNow.begin(), sortedNow.end(), sortedHeld.begin(), sortedHeld.end(),
+                        std::back_inserter(begun), byAddress);
+    // A held pair whose collider no longer takes part (destroyed at the frame's end) ends
+    // without an exit; the rest are exits.
+    std::erase_if(ended, [&](const Pair& p) {
+      return std::find(all.begin(), all.end(), p.first) == all.end() ||
+             std::find(all.begin(), all.end(), p.second) == all.end() || !live(*p.first) ||
+             !live(*p.second);
+    });
+    auto inOrder = [&](std::vector<Pair>& list) {
+      for (Pair& p : list)
+        if (rank(p.second) < rank(p.first)) std::swap(p.first, p.second);
+      std::sort(list.begin(), list.end(), [&](const Pair& l, const Pair& r) {
+        return std::pair(rank(l.first), rank(l.second)) < std::pair(rank(r.first), rank(r.second));
+      });
+    };
+    inOrder(ended);
+    inOrder(begun);
+    std::vector<OrderRecorder::Event> expected;
+    for (const auto* list : {&ended, &begun})
+      for (const Pair& p : *list) {
+        expected.push_back({&p.first->object(), list == &begun, p.second});
+        expected.push_back({&p.second->object(), list == &begun, p.first});
+      }
+    ASSERT_EQ(OrderRecorder::log(), expected);
+    EXPECT_EQ(engine.physics().contactCount(), now.size());
+    exits += static_cast<int>(ended.size());
+    enters += static_cast<int>(begun.size());
+    held = now;
+  }
+  EXPECT_GT(enters, 200);  // the frames mean something
+  EXPECT_GT(exits, 50);
 }
 
 }  // namespace
