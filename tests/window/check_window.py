@@ -195,7 +195,8 @@ def check_animals(exe, test_scenes, display, home):
     path = os.path.join(home, "gallery.png")
     r = run_window(exe, display, home, ["--profile", os.path.join(home, "g.db"), "--scenes", test_scenes,
                                         "--scene", "Gallery", "--frames", "20", "--screenshot", path])
-    # The gallery's "Missing" box names a model that has no file: one warning says which and where.
+    # The gallery's "Missing" box (under the ground: drawn, never seen) names a model that has no
+    # file: one warning says which and where.
     said = [line for line in (r.stdout + r.stderr).splitlines() if "no_such_model" in line]
     assert len(said) == 1, f"the missing model was reported {len(said)} times: {said}"
     assert os.path.join("models", "no_such_model.glb") in said[0], f"no place in: {said[0]}"
