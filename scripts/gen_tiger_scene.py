@@ -37,9 +37,27 @@ def mesh(shape="box", colour=None, **kw):
 
 
 def prop(name, pos, shape="box", colour=(0.5, 0.5, 0.5), scale=None, layer=LAYER_PROPS,
-         active=None, comps=None, children=None, tag=None):
+         active=None, comps=None, children=None, tag=None, model=None):
+    """A thing of the scene; with `model` it draws that model (the shape where it is missing)."""
+    look = mesh(shape, list(colour), material=model) if model else mesh(shape, list(colour))
     return obj(name, tag=tag, layer=layer, active=active, pos=pos, scale=scale,
-               comps=[mesh(shape, list(colour))] + (comps or []), children=children)
+               comps=[look] + (comps or []), children=children)
+
+
+# The animals of the scripted scenes, drawn by their models: (model, size of the animal).
+FIGURES = {
+    "MotherTiger": ("tiger", (1.0, 1.3, 2.4)), "Tiger0": ("tiger", (1.0, 1.3, 2.4)),
+    "Tiger1": ("tiger", (1.0, 1.3, 2.4)), "MotherAndCub": ("tiger", (1.0, 1.3, 2.4)),
+    "Cubs": ("tiger_cub_amber", (0.8, 1.1, 2.0)), "DeerFeast": ("deer", (0.7, 1.4, 1.6)),
+    "IbexFeast": ("ibex", (0.7, 1.2, 1.4)), "DeadCroc": ("crocodile", (0.8, 0.5, 3.0)),
+    "LurkingCroc": ("crocodile", (0.8, 0.5, 3.0)), "LungingCroc": ("crocodile", (0.8, 0.6, 3.0)),
+}
+
+
+def figure(name, x, z, colour, **kw):
+    """A scripted scene's animal standing at (x, z): its model at its size."""
+    model, size = FIGURES[name]
+    return prop(name, (x, size[1] / 2, z), colour=colour, scale=list(size), model=model, **kw)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -396,7 +414,8 @@ def closing_scene(name, what, extra=None, what_comps=None):
     """A closing cut-scene: its camera and a prop; hidden until the level's closing step."""
     return group(name, active=False, children=[
         obj("CutCamera", pos=(0, 6, -10), rot=(20, 0, 0), comps=[comp("Camera", farClip=500)]),
-        prop(what, (0, 0.5, 5), colour=(0.9, 0.6, 0.2), comps=what_comps),
+        figure(what, 0, 5, (0.9, 0.6, 0.2), comps=what_comps) if what in FIGURES
+        else prop(what, (0, 0.5, 5), colour=(0.9, 0.6, 0.2), comps=what_comps),
     ] + (extra or []))
 
 
@@ -564,19 +583,18 @@ def level_children(n):
         coins = [coin(f"Coin{i}", (-30 + 3 * i, 0.8, 35 + 4 * (i % 2))) for i in range(20)]
         bank = group("CrocBank", children=[
             prop("Bank", (-6, 0.2, 46), colour=(0.4, 0.35, 0.2), scale=[4, 0.4, 3]),
-            prop("LurkingCroc", (-6, 0.5, 46), colour=(0.25, 0.35, 0.2), scale=[1, 0.5, 3])])
+            figure("LurkingCroc", -6, 46, (0.25, 0.35, 0.2))])
         shallows = group("Shallows", children=[
             prop("Water", (6, 0.05, 46), shape="plane", colour=(0.2, 0.3, 0.4), scale=[5, 1, 4],
                  comps=[comp("textureoffset", scrollSpeed=0.1)]),
-            prop("LungingCroc", (6, 0.6, 46), colour=(0.25, 0.35, 0.2), scale=[1, 0.6, 3],
-                 active=False)])
-        def actor(name, pos, colour):
-            return prop(name, pos, colour=colour, layer=LAYER_ANIMALS,
-                        comps=[comp("Animator", controller="cutscene")])
+            figure("LungingCroc", 6, 46, (0.25, 0.35, 0.2), active=False)])
+        def actor(name, x, z, colour):
+            return figure(name, x, z, colour, layer=LAYER_ANIMALS,
+                          comps=[comp("Animator", controller="cutscene")])
         aftermath = group("Aftermath", children=[
-            group("Fallen", children=[actor("DeadCroc", (0, 0.4, 4), (0.25, 0.35, 0.2))]),
-            group("Family", children=[actor("Tiger0", (-2, 0.6, 6), (0.95, 0.55, 0.15)),
-                                      actor("Tiger1", (2, 0.6, 6), (0.95, 0.55, 0.15))])])
+            group("Fallen", children=[actor("DeadCroc", 0, 4, (0.25, 0.35, 0.2))]),
+            group("Family", children=[actor("Tiger0", -2, 6, (0.95, 0.55, 0.15)),
+                                      actor("Tiger1", 2, 6, (0.95, 0.55, 0.15))])])
         kids += [group("Swamp", children=[group("Coins", children=coins), bank, shallows,
                                           goal("SwampGoal", (0, 0, 50))]),
                  group("SwampClear", active=False, children=[

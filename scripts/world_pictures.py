@@ -9,7 +9,7 @@ pictures:
 
   level.png    level 2 at 10 s: the cub with its family, a rabbit ahead in the woods
   hunt.png     level 2 played by the bot: the cub closes in on a rabbit
-  fight.png    level 1 played by the bot: the cub and the fox that prowls the den fight
+  fight.png    level 1: the fox that prowls the den bites the idle cub
   animals.png  the test gallery: every wild animal kind and the five cubs by skin
   menu.png     the menu scene behind its screens: the player's animal on its stand
 """
@@ -30,7 +30,7 @@ GALLERY = os.path.join(ROOT, "tests", "window", "scenes")
 PICTURES = {
     "level.png": (["--level", "2", "--frames", "600"], None),
     "hunt.png": (["--level", "2", "--autoplay", "--frames", "500"], None),
-    "fight.png": (["--level", "1", "--autoplay", "--frames", "2232"], None),
+    "fight.png": (["--level", "1", "--frames", "1200"], None),
     "animals.png": (["--scene", "Gallery", "--frames", "20"], GALLERY),
     "menu.png": (["--scene", "MainMenu", "--frames", "120"], None),
 }
