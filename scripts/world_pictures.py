@@ -9,7 +9,7 @@ pictures:
 
   level.png    level 2 at 10 s: the cub with its family, a rabbit ahead in the woods
   hunt.png     level 2 played by the bot: the cub closes in on a rabbit
-  fight.png    level 1: the fox that prowls the den bites the idle cub
+  fight.png    level 1: the fox that prowls the den runs at the idle cub
   animals.png  the test gallery: every wild animal kind and the five cubs by skin
   menu.png     the menu scene behind its screens: the player's animal on its stand
 """
