@@ -10,7 +10,7 @@ generator = $(shell if [ -f $(1)/CMakeCache.txt ]; then sed -n 's/^CMAKE_GENERAT
   elif command -v ninja >/dev/null 2>&1; then echo Ninja; else echo 'Unix Makefiles'; fi)
 configure = cmake --preset $(1) -G "$(call generator,$(2))" >/dev/null
 
-.PHONY: deps build play test bench debug clang asan fuzz format format-check package clean
+.PHONY: deps build play test hand-game bench debug clang asan fuzz format format-check package clean
 
 deps:
 	@bash scripts/install-deps
@@ -32,6 +32,11 @@ play: deps
 
 test: build
 	@cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 300
+
+# The whole first game played by real clicks and keys under Xvfb, from the menu through the
+# tutorial and level 1 back to the menu: a few minutes, so not part of `make test`.
+hand-game: build
+	@python3 tests/window/ui_check.py $(BUILD)/vellicor scenes game
 
 bench: deps
 	@$(call configure,default,$(BUILD))

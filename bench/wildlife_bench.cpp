@@ -131,8 +131,37 @@ void BM_HerdActivation(benchmark::State& state) {
   for (auto _ : state) {
     herd.herd().setActive(true);
     state.PauseTiming();
-    GameplayHandlerScript::Move.clear();  // so that hiding does not search for each animal
     herd.herd().setActive(false);
+    state.ResumeTiming();
+  }
+  reportPerAnimal(state, n);
+}
+
+// The same for a herd shown for the first time since the scene started, which also notes the
+// references its components hold and finds the animators' flags by name.
+void BM_HerdFirstActivation(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto herd = std::make_unique<Herd>(n, false);
+    state.ResumeTiming();
+    herd->herd().setActive(true);
+    state.PauseTiming();
+    herd.reset();
+    state.ResumeTiming();
+  }
+  reportPerAnimal(state, n);
+}
+
+// Hiding a shown herd of N animals in scene order: each one's deactivation and its removal
+// from Move (the first subscribed goes first). Showing it again between runs is not timed.
+void BM_HerdDeactivation(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Herd herd(n);
+  for (auto _ : state) {
+    herd.herd().setActive(false);
+    state.PauseTiming();
+    herd.herd().setActive(true);
     state.ResumeTiming();
   }
   reportPerAnimal(state, n);
@@ -141,6 +170,16 @@ void BM_HerdActivation(benchmark::State& state) {
 BENCHMARK(BM_WildlifeMovementStep)->RangeMultiplier(10)->Range(10, 100000);
 BENCHMARK(BM_WildlifeFrame)->RangeMultiplier(10)->Range(10, 100000);
 BENCHMARK(BM_HerdActivation)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_HerdFirstActivation)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_HerdDeactivation)
     ->RangeMultiplier(10)
     ->Range(100, 100000)
     ->Unit(benchmark::kMillisecond)

@@ -287,7 +287,11 @@ void Engine::commitProfile() {
 // The first time a component goes live, the references it holds are noted (code may have set
 // them directly since it was added).
 void Engine::goLive(Component& c) {
-  if (!loading_ && !EngineAccess::started(c)) references_.noteAll(c);
+  // Once: a component shown and hidden again before it starts would note each field again.
+  if (!loading_ && !EngineAccess::started(c) && !EngineAccess::referencesNoted(c)) {
+    EngineAccess::referencesNoted(c) = true;
+    references_.noteAll(c);
+  }
   lifecycle_.goLive(c, !loading_);
 }
 
@@ -295,21 +299,40 @@ bool Engine::isRunning(const GameObject& o) const {
   return scene_ && &o.scene() == scene_.get() && !scene_->building;
 }
 
+namespace {
+
+// The shown objects of a subtree that have components, in scene order: all that showing the
+// subtree has to visit (a component added meanwhile to another object goes live as it is
+// added). A shown herd is mostly objects without components, and each one visited twice is a
+// wait on memory twice.
+void collectShownWithComponents(GameObject& root, std::vector<GameObject*>& out) {
+  if (!root.activeSelf() || root.destroyed()) return;
+  if (!root.components().empty()) out.push_back(&root);
+  for (GameObject* c : root.children()) collectShownWithComponents(*c, out);
+}
+
+}  // namespace
+
 void Engine::objectActivated(GameObject& o) {
   if (!isRunning(o)) return;
-  const SubtreeWalk order(walk_, o, true);
+  const SubtreeWalk order(walk_, [&o](auto& out) { collectShownWithComponents(o, out); });
+  // Every object of the walk is shown until a hook hides something: only then does each one
+  // need the walk up its parents.
+  const std::uint64_t hidings = hidings_;
+  auto shown = [&](GameObject& x) { return hidings_ == hidings || x.activeInHierarchy(); };
   for (std::size_t k = 0; k < order.size(); ++k) {
     GameObject* x = order[k];
-    if (x->destroyed() || !x->activeInHierarchy()) continue;  // a hook hid it meanwhile
+    if (x->destroyed() || !shown(*x)) continue;  // a hook hid it meanwhile
     auto& comps = EngineAccess::components(*x);
     for (std::size_t i = 0; i < comps.size(); ++i) {
       Component& c = *comps[i];
-      if (c.enabled() && !EngineAccess::live(c) && x->activeInHierarchy()) goLive(c);
+      if (c.enabled() && !EngineAccess::live(c) && shown(*x)) goLive(c);
     }
   }
 }
 
 void Engine::objectDeactivated(GameObject& o) {
+  ++hidings_;
   if (!isRunning(o)) return;
   // Every object of the subtree that was shown is leaving the hierarchy now.
   const SubtreeWalk order(walk_, o, false);

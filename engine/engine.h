@@ -22,6 +22,7 @@
 #include "engine/scene_references.h"
 #include "engine/scheduler.h"
 #include "engine/services/recording_services.h"
+#include "engine/settings/player_settings.h"
 #include "engine/wall_clock.h"
 #include "platform/object.h"
 #include "platform/profile.h"
@@ -74,6 +75,9 @@ class Engine {
   InputService& input() { return *input_; }
   void setInput(std::unique_ptr<InputService> i);
   Settings& settingsValues() { return settings_; }
+  // The player's window settings as the settings panel shows and changes them; the window
+  // loads them from its file and applies each change (engine/settings/player_settings.h).
+  PlayerSettingsState& playerSettings() { return playerSettings_; }
 
   // The installed recorders, for the tests and the scenario runner that steer them. Asking
   // for one after a real service replaced it is a programmer error (asserted); it then gets a
@@ -172,6 +176,7 @@ class Engine {
   std::vector<GameObject*> walk_;  // the objects of the subtrees being shown, hidden or destroyed
   std::vector<GameObject*> destroyed_;  // roots of the subtrees destroyed this frame
   bool loading_ = false;
+  std::uint64_t hidings_ = 0;  // objects that left the hierarchy so far (showing checks it)
 
   template <class R, class S>
   static R& recorder(const std::unique_ptr<S>& installed);
@@ -183,6 +188,7 @@ class Engine {
   std::unique_ptr<Application> application_;
   std::unique_ptr<InputService> input_;
   Settings settings_;
+  PlayerSettingsState playerSettings_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
 
   std::mt19937 rng_;

@@ -28,6 +28,7 @@ struct EngineAccess {
   static bool& live(Component& c) { return c.live_; }
   static bool& started(Component& c) { return c.started_; }
   static bool& startQueued(Component& c) { return c.startQueued_; }
+  static bool& referencesNoted(Component& c) { return c.referencesNoted_; }
   static bool& enabledFlag(Component& c) { return c.enabled_; }
   static std::int32_t& updateSlot(Component& c) { return c.updateSlot_; }
   static std::int32_t& lateSlot(Component& c) { return c.lateSlot_; }

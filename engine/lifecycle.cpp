@@ -35,8 +35,9 @@ void Lifecycle::HookList::compact(std::int32_t& (*slot)(Component&)) {
 
 void Lifecycle::goLive(Component& c, bool queueStart) {
   EngineAccess::live(c) = true;
-  if (c.classBinding().updates) updaters_.add(c, EngineAccess::updateSlot(c));
-  if (c.classBinding().lateUpdates) lateUpdaters_.add(c, EngineAccess::lateSlot(c));
+  const ClassBinding& binding = c.classBinding();
+  if (binding.updates) updaters_.add(c, EngineAccess::updateSlot(c));
+  if (binding.lateUpdates) lateUpdaters_.add(c, EngineAccess::lateSlot(c));
   guardedHook("activation", c, [&] { c.onActivate(); });
   // Its onActivate may have hidden it again; then it starts when it next goes live.
   if (queueStart && !EngineAccess::started(c) && !EngineAccess::startQueued(c) &&

@@ -64,6 +64,13 @@ class SubtreeWalk {
     collectSubtree(root, stack, shownOnly);
     end_ = stack.size();
   }
+  // The same with a collector of one's own, called with the stack to append to.
+  template <class Collect>
+  SubtreeWalk(std::vector<GameObject*>& stack, Collect&& collect)
+      : stack_(stack), base_(stack.size()) {
+    collect(stack);
+    end_ = stack.size();
+  }
   SubtreeWalk(const SubtreeWalk&) = delete;
   SubtreeWalk& operator=(const SubtreeWalk&) = delete;
   ~SubtreeWalk() { stack_.resize(base_); }

@@ -76,6 +76,7 @@ class Component {
   bool live_ = false;     // onActivate ran and onDeactivate has not yet
   bool started_ = false;  // onStart ran
   bool startQueued_ = false;
+  bool referencesNoted_ = false;  // its reference fields were noted when it first went live
   std::int32_t updateSlot_ = -1;  // place in the engine's every-frame list
   std::int32_t lateSlot_ = -1;    // place in the engine's after-every-frame list
 };

@@ -1,7 +1,6 @@
 // Static events: an ordered handler list that belongs to a class and outlives scene loads.
 #pragma once
 
-#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -10,6 +9,9 @@
 namespace vel {
 
 class StaticEvent;
+namespace detail {
+struct EventList;  // engine side
+}  // namespace detail
 
 // A handler with no arguments and no result: a target object and one of its operations.
 // Two delegates are equal when they name the same target and the same operation.
@@ -73,90 +75,31 @@ class AtomicSharedPtr {
 };
 
 // The handler list is immutable and replaced as a whole with a compare-and-swap loop, so a
-// change made concurrently from another thread is never lost. Raising reads the list once.
+// change made concurrently from another thread is never lost. Raising reads the list once: it
+// calls the handlers of the list as it was when the raise began, in subscription order.
 //
-// A list is a length over a block of slots that successive lists share: subscribing claims
-// the slot after the list's end (one atomic step) and publishes a list one longer, so it costs
-// amortised constant time; only when the block is full, or another list already claimed that
-// slot, is the list copied into a block twice as large. Slots below a published length are
-// never written again, which is what keeps every published list immutable.
+// Successive lists share one block of slots and differ only in how many slots they cover and
+// which of those they count as removed, so subscribing and unsubscribing cost amortised
+// constant time and, once the storage pools are warm, allocate nothing (see
+// engine/static_event.cpp).
 class StaticEvent {
  public:
-  StaticEvent() : list_(std::make_shared<const List>()) {}
+  StaticEvent();
+  ~StaticEvent();
+  StaticEvent(const StaticEvent&) = delete;
+  StaticEvent& operator=(const StaticEvent&) = delete;
 
   // Appends `d` to the end of the list.
-  void subscribe(const Delegate& d) {
-    std::shared_ptr<const List> seen = list_.load();
-    for (;;) {
-      std::shared_ptr<const List> next;
-      Block* block = seen->block.get();
-      std::size_t end = seen->size;
-      if (block != nullptr && end < block->capacity &&
-          block->claimed.compare_exchange_strong(end, end + 1, std::memory_order_acq_rel)) {
-        block->slots[seen->size] = d;  // the claim made this slot ours alone
-        next = std::make_shared<const List>(seen->block, seen->size + 1);
-      } else {
-        next = copied(*seen, seen->size, &d);
-      }
-      if (list_.compareExchange(seen, std::move(next))) return;
-    }
-  }
+  void subscribe(const Delegate& d);
   // Removes the last handler equal to `d`; does nothing when there is none.
-  void unsubscribe(const Delegate& d) {
-    std::shared_ptr<const List> seen = list_.load();
-    for (;;) {
-      const Delegate* slots = seen->block ? seen->block->slots.get() : nullptr;
-      std::size_t k = seen->size;
-      while (k > 0 && !(slots[k - 1] == d)) --k;
-      if (k == 0) return;
-      // Dropping the last handler shares the block; any other is a copy without it.
-      std::shared_ptr<const List> next =
-          k == seen->size ? std::make_shared<const List>(seen->block, seen->size - 1)
-                          : copied(*seen, k - 1, nullptr);
-      if (list_.compareExchange(seen, std::move(next))) return;
-    }
-  }
+  void unsubscribe(const Delegate& d);
   // Calls every handler of the list as it was when the raise began, in order, once.
-  void raise() const {
-    const std::shared_ptr<const List> l = list_.load();
-    if (l->size == 0) return;
-    const Delegate* slots = l->block->slots.get();
-    for (std::size_t i = 0; i < l->size; ++i) slots[i]();
-  }
-  std::size_t size() const { return list_.load()->size; }
-  void clear() { list_.store(std::make_shared<const List>()); }
+  void raise() const;
+  std::size_t size() const;
+  void clear();
 
  private:
-  struct Block {
-    explicit Block(std::size_t n) : slots(new Delegate[n]), capacity(n), claimed(0) {}
-    std::unique_ptr<Delegate[]> slots;
-    std::size_t capacity;
-    std::atomic<std::size_t> claimed;  // slots handed out, published or not
-  };
-  struct List {
-    List() = default;
-    List(std::shared_ptr<Block> b, std::size_t n) : block(std::move(b)), size(n) {}
-    std::shared_ptr<Block> block;
-    std::size_t size = 0;
-  };
-
-  // `from` without its handler at `skip` (none when skip >= from.size), with `append` at the
-  // end when given, in a block of its own with room to grow.
-  static std::shared_ptr<const List> copied(const List& from, std::size_t skip,
-                                            const Delegate* append) {
-    const std::size_t kept = from.size - (skip < from.size ? 1 : 0);
-    const std::size_t size = kept + (append != nullptr ? 1 : 0);
-    auto block = std::make_shared<Block>(std::max<std::size_t>(16, 2 * size));
-    const Delegate* src = from.block ? from.block->slots.get() : nullptr;
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < from.size; ++i)
-      if (i != skip) block->slots[n++] = src[i];
-    if (append != nullptr) block->slots[n++] = *append;
-    block->claimed.store(n, std::memory_order_relaxed);
-    return std::make_shared<const List>(std::move(block), n);
-  }
-
-  AtomicSharedPtr<const List> list_;
+  AtomicSharedPtr<const detail::EventList> list_;
 };
 
 }  // namespace vel

@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/component.h"
@@ -90,11 +93,26 @@ class GameObject {
 
   // Components, in declaration order.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // The first component that is a T. A class marked final is found by its binding table,
+  // which costs no type-name comparison.
   template <class T>
   T* get() const {
-    for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if constexpr (std::is_final_v<T>) {
+      const ClassBinding* const wanted = bindingOf<T>();
+      for (const auto& c : components_)
+        if (&c->classBinding() == wanted) return static_cast<T*>(c.get());
+    } else {
+      for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
     return nullptr;
+  }
+  // The first component of each of the given final classes (null where there is none), found
+  // in one pass over the components.
+  template <class... T>
+  std::tuple<T*...> getEach() const {
+    static_assert((std::is_final_v<T> && ...), "getEach finds final classes only");
+    return findEach<T...>(std::index_sequence_for<T...>{});
   }
   // The first component whose class has this binding name.
   Component* get(std::string_view typeName) const;
@@ -110,6 +128,25 @@ class GameObject {
   explicit GameObject(Scene& scene) : scene_(&scene) {}
 
   // The cached world pose comes first: it is what most per-frame reads touch.
+  template <class... T, std::size_t... I>
+  std::tuple<T*...> findEach(std::index_sequence<I...>) const {
+    std::tuple<T*...> found{};
+    const ClassBinding* const wanted[] = {bindingOf<T>()...};
+    for (const auto& c : components_) {
+      const ClassBinding* const b = &c->classBinding();
+      ((std::get<I>(found) == nullptr && b == wanted[I]
+            ? void(std::get<I>(found) = static_cast<T*>(c.get()))
+            : void()),
+       ...);
+    }
+    return found;
+  }
+  template <class T>
+  static const ClassBinding* bindingOf() {
+    static const ClassBinding* const binding = &T::bindings();
+    return binding;
+  }
+
   mutable bool poseDirty_ = true;
   mutable bool childrenDirty_ = false;  // every child is known to be stale
   bool active_ = true;

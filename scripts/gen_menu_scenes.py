@@ -42,8 +42,11 @@ ITEMS = "/Canvas/MainMenuItems"
 # moves the widget's centre from it.
 
 
-def text(name, value, anchor, offset, size, font=32, active=None, extra=None, colour=None):
+def text(name, value, anchor, offset, size, font=32, active=None, extra=None, colour=None,
+         alignment=None):
     fields = dict(rect(anchor, offset, size), text=value, fontSize=font)
+    if alignment is not None:
+        fields["alignment"] = alignment
     if colour is not None:
         fields["colour"] = list(colour)
     return obj(name, active=active, comps=[comp("Text", **fields)] + (extra or []))
@@ -281,23 +284,98 @@ def main_panel():
 
 def choice(name, label, offset, clicks):
     """A settings control with its `Selected` indicator."""
-    return button(name, label, (0.5, 0.5), offset, (260, 100), clicks, children=[
+    return button(name, label, (0.5, 0.5), offset, (260, 90), clicks, children=[
         image("Selected", (0.5, 0), (0, -12), (200, 10), colour=(1, 0.85, 0.1), active=False)])
 
 
+def on_settings(path, operation, argument=None):
+    c = {"target": path, "component": "SettingsMenu", "operation": operation}
+    if argument is not None:
+        c["argument"] = argument
+    return c
+
+
+def stepper(here, name, label, y, operation, bar=False):
+    """A row with a value stepped by - and + (and a bar for a volume); SettingsMenu fills the
+    value's text (`<name>/Value`) and bar (`<name>/Frame/Bar`)."""
+    value_x = 360 if bar else -20
+    children = [
+        text("Label", label, (0.5, 0.5), (-560, y), (380, 80), alignment="left"),
+        button("Less", "-", (0.5, 0.5), (-260, y), (90, 80), [on_settings(here, operation, -1)]),
+        button("More", "+", (0.5, 0.5), (220, y), (90, 80),
+               [on_settings(here, operation, 1)]),
+        text("Value", "", (0.5, 0.5), (value_x, y), (180, 70)),
+    ]
+    if bar:
+        children.append(image("Frame", (0.5, 0.5), (-20, y), (340, 34), colour=(0.05, 0.05, 0.05),
+                              children=[obj("Bar", comps=[comp(
+                                  "Image", **rect((0.5, 0.5), (0, 0), (332, 26)),
+                                  colour=[1, 0.85, 0.1], fillAmount=1,
+                                  fillMethod="horizontal")])]))
+    return obj(name, children=children)
+
+
+def toggle(here, name, label, offset, operation, width=400):
+    """A switch whose button shows its state after its label ("Fullscreen: Off")."""
+    return button(name, label, (0.5, 0.5), offset, (width, 80), [on_settings(here, operation)])
+
+
 def settings_panel():
+    """The game's quality and sound controls, the player's volumes, display and UI settings;
+    Controls opens the mouse and key settings."""
     here = ITEMS + "/SettingsPanel"
     return panel("SettingsPanel", [
-        text("Title", "Settings", (0.5, 1), (0, -200), (800, 100), font=64),
-        text("QualityLabel", "Graphics", (0.5, 0.5), (-480, 120), (300, 80)),
-        choice("LowButton", "Low", (-180, 120), [on_menu("SelectQuality", 1)]),
-        choice("MediumButton", "Medium", (100, 120), [on_menu("SelectQuality", 2)]),
-        choice("HighButton", "High", (380, 120), [on_menu("SelectQuality", 3)]),
-        text("SoundLabel", "Sound", (0.5, 0.5), (-480, -60), (300, 80)),
-        choice("SoundOnButton", "On", (-180, -60), [on_menu("SelectSound", 0)]),
-        choice("SoundOffButton", "Off", (100, -60), [on_menu("SelectSound", 1)]),
+        text("Title", "Settings", (0.5, 1), (0, -150), (800, 100), font=64),
+        text("QualityLabel", "Graphics", (0.5, 0.5), (-560, 250), (380, 80), alignment="left"),
+        choice("LowButton", "Low", (-220, 250), [on_menu("SelectQuality", 1)]),
+        choice("MediumButton", "Medium", (60, 250), [on_menu("SelectQuality", 2)]),
+        choice("HighButton", "High", (340, 250), [on_menu("SelectQuality", 3)]),
+        text("SoundLabel", "Sound", (0.5, 0.5), (-560, 140), (380, 80), alignment="left"),
+        choice("SoundOnButton", "On", (-220, 140), [on_menu("SelectSound", 0)]),
+        choice("SoundOffButton", "Off", (60, 140), [on_menu("SelectSound", 1)]),
+        # The UI scale's row stays on screen and clear of Back and Controls at 200 %, so a
+        # player can always step it back down.
+        stepper(here, "UiScale", "UI scale", 30, "UiScale"),
+        stepper(here, "Music", "Music volume", -80, "MusicVolume", bar=True),
+        stepper(here, "Effects", "Effects volume", -190, "EffectsVolume", bar=True),
+        toggle(here, "FullscreenButton", "Fullscreen", (-460, -310), "Fullscreen", 380),
+        toggle(here, "VsyncButton", "Vsync", (-40, -310), "Vsync", 380),
+        toggle(here, "ContrastButton", "High contrast text", (420, -310), "HighContrast", 460),
+        button("ControlsButton", "Controls", (1, 0), (-200, 80), (300, 90),
+               go(here, ITEMS + "/ControlsPanel")),
         button("BackButton", "Back", (0, 0), (130, 80), (200, 90), back_to_main(here)),
-    ])
+    ]) | {"components": [comp("ActiveSwitch"), comp(
+        "SettingsMenu", musicText=here + "/Music/Value", musicBar=here + "/Music/Frame/Bar",
+        effectsText=here + "/Effects/Value", effectsBar=here + "/Effects/Frame/Bar",
+        uiScaleText=here + "/UiScale/Value")]}
+
+
+# The actions a player can move to other keys, with the names the panel gives them.
+REBINDABLE = [("Forward", "Move up"), ("Back", "Move down"), ("Left", "Move left"),
+              ("Right", "Move right"), ("Sprint", "Sprint"), ("Attack", "Attack"),
+              ("Pick", "Pick up"), ("Pause", "Pause"), ("Confirm", "Confirm")] + [
+              (f"Skill{s + 1}", f"Skill {s + 1}") for s in range(SKILLS)]
+
+
+def controls_panel():
+    """Mouse sensitivity, inverted look and the keys: a key's control waits for the next key
+    pressed and makes it the action's key (written to input.toml)."""
+    here = ITEMS + "/ControlsPanel"
+    keys = [button(f"{action}Key", label, (0.5, 0.5),
+                   (-660 + 440 * (i % 4), 40 - 100 * (i // 4)), (400, 80),
+                   [on_settings(here, "Rebind", action)])
+            for i, (action, label) in enumerate(REBINDABLE)]
+    return panel("ControlsPanel", [
+        text("Title", "Controls", (0.5, 1), (0, -150), (800, 100), font=64),
+        stepper(here, "Sensitivity", "Mouse sensitivity", 250, "MouseSensitivity"),
+        toggle(here, "InvertButton", "Inverted look", (560, 250), "InvertLook", 420),
+        text("KeysHint", "Keys: press a control, then the new key (Esc keeps the old one)",
+             (0.5, 0.5), (0, 140), (1500, 60), font=30),
+        obj("Keys", children=keys),
+        button("BackButton", "Back", (0, 0), (130, 80), (200, 90),
+               go(here, ITEMS + "/SettingsPanel")),
+    ]) | {"components": [comp("ActiveSwitch"), comp(
+        "SettingsMenu", sensitivityText=here + "/Sensitivity/Value")]}
 
 
 def upgrade_panel():
@@ -338,8 +416,7 @@ def level_control(n):
     The lock, while shown, keeps the button from being pressed."""
     col, row = (n - 1) % 5, (n - 1) // 5
     path = ITEMS + f"/LevelSelection/Levels/Level{n:02d}"
-    lock = image("Lock", (0.5, 0.5), (0, 0), (180, 180), colour=(0.15, 0.15, 0.15),
-                 sprite="lock", extra=[comp("ClickBlocker", blocked=[path])])
+    lock = image("Lock", (0.5, 0.5), (0, 0), (180, 180), sprite="lock", extra=[comp("ClickBlocker", blocked=[path])])
     return button(f"Level{n:02d}", f"Level {n}", (0.5, 0.5), (-560 + 280 * col, 220 - 230 * row),
                   (200, 200), [on_levels("LevelButtonClicked", n)],
                   extra=[comp("Animator", controller="level_pulse", enabled=False)],
@@ -471,8 +548,11 @@ def animal_shop():
     """Browse with the arrows (the camera flies), buy with cash, select; Select leads on to the
     level selection, Skills to the skill shop."""
     here = ITEMS + "/AnimalShop"
+    # Each pick shows the animal's portrait above its name.
     picks = [button(f"Animal{n}", ANIMAL_NAMES[n - 1], (0.5, 0), (-400 + 200 * (n - 1), 250),
-                    (180, 70), [on_shop("PlayerTextureBtnClicked", n)])
+                    (180, 150), [on_shop("PlayerTextureBtnClicked", n)],
+                    extra=[comp("Image", **rect((0.5, 0), (-400 + 200 * (n - 1), 250), (180, 150)),
+                                colour=[1, 1, 1], fillAmount=1, sprite=f"portrait{n}")])
              for n in range(1, ANIMALS + 1)]
     buy_dialog = obj("BuyDialog", active=False, children=[
         image("Panel", (0.5, 0.5), (0, 0), (800, 420), colour=(0.1, 0.1, 0.1)),
@@ -496,8 +576,7 @@ def animal_shop():
         button("LeftButton", "<", (0, 0.5), (330, 60), (120, 160), [on_shop("LeftButtonClicked")]),
         button("RightButton", ">", (1, 0.5), (-120, 0), (120, 160),
                [on_shop("RightButtonClicked")], active=False),
-        image("Locked", (0.5, 0.5), (0, 0), (160, 160), colour=(0.15, 0.15, 0.15),
-              sprite="lock", active=False),
+        image("Locked", (0.5, 0.5), (0, 0), (160, 160), sprite="lock", active=False),
         text("PriceText", "", (0.5, 0), (0, 380), (400, 70), font=44, colour=(1, 0.85, 0.1)),
         button("BuyButton", "Buy", (0.5, 0), (0, 120), (320, 100), [on_shop("BuyButtonClicked")],
                active=False),
@@ -529,8 +608,10 @@ def skill_shop():
     names = ["Bite", "Pounce", "Roar", "Claw storm", "Leap"]
     skills = [button(f"Skill{s}", names[s], (0.5, 0.5), (-560 + 280 * s, 80), (220, 220),
                      [on_skills("checkskillstatus", s)], children=[
-                         image("Lock", (0.5, 0.5), (0, 0), (120, 120), colour=(0.15, 0.15, 0.15),
-                               sprite="lock", active=s > 0)])
+                         image("Lock", (0.5, 0.5), (0, 0), (120, 120), sprite="lock",
+                               active=s > 0)],
+                     extra=[comp("Image", **rect((0.5, 0.5), (-560 + 280 * s, 80), (220, 220)),
+                                 colour=[1, 1, 1], fillAmount=1, sprite=f"skill{s}")])
               for s in range(SKILLS)]
     fields = skill_shop_fields()
     return panel("SkillShop", [
@@ -590,7 +671,8 @@ def name_panel():
 
 def menu_screens():
     """The screens under MainMenuItems, in order; later ones lie over earlier ones."""
-    return [top_bar(), main_panel(), settings_panel(), upgrade_panel(), bank_panel(),
+    return [top_bar(), main_panel(), settings_panel(), controls_panel(), upgrade_panel(),
+            bank_panel(),
             animal_shop(), skill_shop(), level_selection(), gift_dialog(), promotions(),
             name_panel()]
 
@@ -609,7 +691,7 @@ def menu_canvas():
 
 def menu_scene():
     music = obj("MenuMusic", comps=[comp("AudioSource", clip="menu_theme", loop=True,
-                                         clipLength=120.0)])
+                                         music=True, clipLength=120.0)])
     return {"objects": [camera(), menu_manager(), menu_tiger(), shop_animals(), *cam_points(),
                         music, menu_canvas()]}
 

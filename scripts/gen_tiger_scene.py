@@ -789,8 +789,7 @@ def canvas():
     control = comp("CommonOnScreenControl")
     skill_buttons = []
     for s in range(5):
-        lock = image(f"Lock{s}", (0.5, 0.5), (0, 0), (90, 90), colour=(0.2, 0.2, 0.2),
-                     sprite="lock")
+        lock = image(f"Lock{s}", (0.5, 0.5), (0, 0), (90, 90), sprite="lock")
         offset = (-800 + 110 * s, 80)
         # A press uses the skill and starts the button's 20 s cool-down (its image refills).
         own = f"/Canvas/GameplayButtons/SkillButtons/Skill{s}"
@@ -803,8 +802,8 @@ def canvas():
                         sprite=f"skill{s}", fillAmount=1),
                    comp("EnabledSkillAgainScript"), control]))
     # Skill 0 is always available; its overlay exists so every skill has one.
-    skill_buttons[0]["children"] = [image("Lock0", (0.5, 0.5), (0, 0), (90, 90),
-                                          colour=(0.2, 0.2, 0.2), sprite="lock", active=False)]
+    skill_buttons[0]["children"] = [image("Lock0", (0.5, 0.5), (0, 0), (90, 90), sprite="lock",
+                                          active=False)]
     buttons = obj("GameplayButtons", children=[
         obj("Joystick", comps=[comp("Joystick", animal="/Player"),
                                comp("Image", **rect(*CONTROL_RECTS["Joystick"]),

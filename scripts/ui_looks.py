@@ -9,8 +9,8 @@ need, from a few rules, so the generators' tables stay about the game:
   whole canvas (an Image on the dialog object itself, so its children keep their places and
   indices), which darkens and blocks what lies behind it;
 - meters fill from the left and skill buttons sweep round as they recharge (`fillMethod`);
-- the sprint control (an image the game reads as held) looks like the other controls and
-  carries its name (a label appended after its children, so their indices stay).
+- the sprint control (an image the game reads as held) shows its white symbol with its name
+  above it (a label appended after its children, so their indices stay).
 """
 
 REF_W, REF_H = 1920, 1080
@@ -45,9 +45,7 @@ def _image(o, c, parent_name):
         c["fillMethod"] = "horizontal"
     if parent_name == "SkillButtons":
         c["fillMethod"] = "radial"
-        c["colour"], c["alpha"] = [1, 0.8, 0.3], 0.45
-    if o.get("name") == "SprintButton":
-        c["colour"], c["alpha"] = [0.16, 0.32, 0.21], 0.94
+        c["colour"], c["alpha"] = [1, 0.92, 0.7], 1
 
 
 def _walk(o, parent_name):
@@ -60,7 +58,8 @@ def _walk(o, parent_name):
     if o.get("name") == "SprintButton" and not any(c.get("name") == "Label" for c in children):
         size = next(c["size"] for c in o["components"] if c.get("type") == "Image")
         o["children"] = children + [{"name": "Label", "components": [{
-            "type": "Text", "text": "Sprint", "fontSize": 30, "size": list(size)}]}]
+            "type": "Text", "text": "Sprint", "fontSize": 28, "anchor": [0.5, 1, 0],
+            "offset": [0, 16, 0], "size": [size[0] + 40, 34, 0]}]}]
     comps = o.setdefault("components", [])
     if _is_dialog(o) and not any(c.get("type") == "Image" for c in comps):
         comps.append(dict(DIM))

@@ -1,5 +1,8 @@
 #include "app/window/controls.h"
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,6 +10,7 @@
 #include <utility>
 
 #include "engine/engine.h"
+#include "engine/ui/ui_interaction.h"
 #include "engine/ui/ui_press.h"
 #include "platform/components/button.h"
 #include "platform/components/controller_event.h"
@@ -73,6 +77,35 @@ void GameControls::apply(devices::DeviceInput& devices, Engine& engine) {
     for (const char* op : a.operations)
       if (op != nullptr && pressControl(engine, op, a.argument)) break;
   }
+}
+
+void PadUi::apply(devices::DeviceInput& devices, UiInteraction& ui, bool levelUnderUi) {
+  struct PadCommand {
+    int button;
+    UiCommand command;
+  };
+  static constexpr PadCommand kCommands[] = {
+      {GLFW_GAMEPAD_BUTTON_DPAD_UP, UiCommand::Up},
+      {GLFW_GAMEPAD_BUTTON_DPAD_DOWN, UiCommand::Down},
+      {GLFW_GAMEPAD_BUTTON_DPAD_LEFT, UiCommand::Left},
+      {GLFW_GAMEPAD_BUTTON_DPAD_RIGHT, UiCommand::Right},
+      {GLFW_GAMEPAD_BUTTON_A, UiCommand::Press},  // south
+      {GLFW_GAMEPAD_BUTTON_B, UiCommand::Back},   // east
+  };
+  GLFWgamepadstate pad{};
+  bool havePad = false;
+  for (int j = GLFW_JOYSTICK_1; j <= GLFW_JOYSTICK_LAST && !havePad; ++j)
+    havePad = glfwJoystickIsGamepad(j) && glfwGetGamepadState(j, &pad);
+  unsigned down = 0;
+  if (havePad)
+    for (int b = 0; b <= GLFW_GAMEPAD_BUTTON_LAST; ++b)
+      if (pad.buttons[b] == GLFW_PRESS) down |= 1u << b;
+  for (const PadCommand& c : kCommands) {
+    const unsigned bit = 1u << c.button;
+    if ((down & bit) != 0 && (was_ & bit) == 0 && ui.command(c.command, levelUnderUi))
+      devices.swallowPad(c.button);
+  }
+  was_ = down;
 }
 
 void GameControls::focusLost(Engine& engine) {

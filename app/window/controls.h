@@ -7,7 +7,8 @@
 
 namespace vel {
 class Engine;
-}
+class UiInteraction;
+}  // namespace vel
 
 namespace vel::app {
 
@@ -22,6 +23,17 @@ class GameControls {
 
  private:
   bool sprinting_ = false;
+};
+
+// The gamepad's share of the UI, read once per displayed frame from the first gamepad: the
+// D-pad moves the focus, the south button presses, the east button goes back, through
+// UiInteraction::command as the keys do. A button the UI takes is not the game's.
+class PadUi {
+ public:
+  void apply(devices::DeviceInput& devices, UiInteraction& ui, bool levelUnderUi);
+
+ private:
+  unsigned was_ = 0;  // one bit per gamepad button, down at the last frame
 };
 
 // Presses the first shown, interactable control bound to `operation` (with `argument`, if not

@@ -12,21 +12,26 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "app/autoplay/bot_system.h"
+#include "app/autoplay/eyes.h"
 #include "app/cli/option_checks.h"
 #include "app/commands.h"
 #include "app/data_dir.h"
 #include "app/play/play_store.h"
 #include "app/window/controls.h"
 #include "app/window/screenshot.h"
+#include "app/window/settings_file.h"
+#include "app/window/settings_window.h"
 #include "engine/audio/audio_system.h"
 #include "engine/engine.h"
 #include "engine/input/device_input.h"
+#include "engine/input/key_names.h"
 #include "engine/profile/profile_stores.h"
 #include "engine/registry.h"
 #include "engine/render/renderer.h"
@@ -58,6 +63,9 @@ std::filesystem::path assetsDir() {
 // The window's callbacks reach the run through the window's user pointer.
 struct WindowState {
   devices::DeviceInput* devices = nullptr;
+  Engine* engine = nullptr;
+  WindowSettings* settings = nullptr;
+  std::vector<std::string> messages;  // from a key rebound in a callback, logged by the loop
   UiInteraction* ui = nullptr;
   bool uiOwnsKeys = true;    // no level is being played under the UI (a menu, a dialog)
   float pixelsPerPoint = 1;  // framebuffer pixels per window coordinate (high DPI)
@@ -68,43 +76,53 @@ struct WindowState {
 };
 
 // Keys the UI takes first: the arrows and Enter while it owns the keys, Esc when the shown
-// screen has a back control, Backspace while a field is edited. The rest go to the game.
+// screen has a back control, Backspace while a field is edited. The rest go to the game. The
+// gamepad's D-pad, south and east buttons take the same path (PadUi).
 bool uiKey(WindowState& s, int key) {
   UiInteraction& ui = *s.ui;
-  if (ui.editing() != nullptr) {
-    if (key == GLFW_KEY_BACKSPACE) ui.erase();
-    if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER || key == GLFW_KEY_ESCAPE)
-      ui.endEditing();
-    return true;  // typing is not playing
+  if (ui.editing() != nullptr && key == GLFW_KEY_BACKSPACE) {
+    ui.erase();
+    return true;
   }
-  if (key == GLFW_KEY_ESCAPE) return ui.back();
-  if (!s.uiOwnsKeys) return false;
+  UiCommand c{};
   switch (key) {
     case GLFW_KEY_UP:
-      ui.navigate(UiDirection::Up);
-      return true;
+      c = UiCommand::Up;
+      break;
     case GLFW_KEY_DOWN:
-      ui.navigate(UiDirection::Down);
-      return true;
+      c = UiCommand::Down;
+      break;
     case GLFW_KEY_LEFT:
-      ui.navigate(UiDirection::Left);
-      return true;
+      c = UiCommand::Left;
+      break;
     case GLFW_KEY_RIGHT:
-      ui.navigate(UiDirection::Right);
-      return true;
+      c = UiCommand::Right;
+      break;
     case GLFW_KEY_ENTER:
     case GLFW_KEY_KP_ENTER:
-      ui.submit();
-      return true;
+      c = UiCommand::Press;
+      break;
+    case GLFW_KEY_ESCAPE:
+      c = UiCommand::Back;
+      break;
     default:
-      return false;
+      return ui.editing() != nullptr;  // typing is not playing
   }
+  return ui.command(c, !s.uiOwnsKeys);
 }
 
 void onKey(GLFWwindow* w, int key, int, int action, int) {
   auto* s = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
   if (s == nullptr || (action != GLFW_PRESS && action != GLFW_REPEAT)) return;
-  if (s->ui != nullptr && uiKey(*s, key)) return;
+  // A key rebinding of the settings panel takes the next key, whatever it would do.
+  if (s->settings != nullptr && s->engine != nullptr && WindowSettings::awaitingKey(*s->engine)) {
+    if (action == GLFW_PRESS) s->settings->takeKey(*s->engine, devices::keyName(key), s->messages);
+    return;
+  }
+  if (s->ui != nullptr && uiKey(*s, key)) {
+    if (s->devices) s->devices->swallow(key);  // the game does not see it down too
+    return;
+  }
   if (action != GLFW_PRESS) return;
   if (s->devices) s->devices->noteDown(key);
   if (key == s->overlayKey) s->overlay = !s->overlay;
@@ -140,10 +158,15 @@ void onMouse(GLFWwindow* w, int button, int action, int) {
     float x = 0, y = 0;
     cursorAt(w, *s, x, y);
     const UiHit hit = s->ui->hit(x, y);
-    const bool onUi = hit.button != nullptr || hit.field != nullptr || hit.blocked;
+    const bool onUi =
+        hit.button != nullptr || hit.field != nullptr || hit.stick != nullptr || hit.blocked;
     if (action == GLFW_PRESS) s->ui->pointerDown(x, y);
     if (action == GLFW_RELEASE) s->ui->pointerUp(x, y);
-    if (onUi) return;
+    if (onUi) {
+      // Held on a control or the joystick, the button is not the game's attack.
+      if (action == GLFW_PRESS && s->devices) s->devices->swallow(-2 - button);
+      return;
+    }
   }
   if (s->devices && action == GLFW_PRESS) s->devices->noteDown(-2 - button);
 }
@@ -208,7 +231,13 @@ class WindowRun {
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
-    GLFWmonitor* monitor = options_.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
+    // The player's settings (not for the benchmark, which times a plain window); the command
+    // line's --fullscreen and --vsync hold for this run only.
+    if (!options_.bench) settings_ = loadSettings(settingsPath(), settingsMessages_);
+    applied_ = settings_;
+    applied_.fullscreen = options_.fullscreen || (!options_.bench && settings_.fullscreen);
+    if (!options_.vsync.empty()) applied_.vsync = options_.vsync == "on";
+    GLFWmonitor* monitor = applied_.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
     int w = options_.width, h = options_.height;
     if (monitor != nullptr) {
       const GLFWvidmode* mode = glfwGetVideoMode(monitor);
@@ -223,7 +252,7 @@ class WindowRun {
     glfwMakeContextCurrent(window_);
     // Fixed-frame runs and the benchmark go as fast as they can; play follows the screen.
     const bool fixed = options_.frames > 0 || options_.bench;
-    glfwSwapInterval(fixed || options_.vsync == "off" ? 0 : 1);
+    glfwSwapInterval(fixed || !applied_.vsync ? 0 : 1);
 
     int status = 1;
     {
@@ -271,6 +300,10 @@ class WindowRun {
     engine->setAnalytics(std::make_unique<RecordingAnalytics>(dir / "analytics.jsonl"));
     engine->setLinks(std::make_unique<RecordingLinks>(true));
     engine->setProfile(std::move(store));
+    // The game's quality setting holds from the first frame, also straight into a level (the
+    // menu applies it again, and every change, through its quality controls).
+    engine->application().setQualityLevel(
+        engine->profileStore().getInt(keys::Quality.name, keys::Quality.fallback), true);
     return engine;
   }
 
@@ -288,9 +321,12 @@ class WindowRun {
       std::cerr << "vellicor window: cannot load \"" << first << "\": " << error << "\n";
       return 1;
     }
-    std::vector<std::string> messages;
+    std::vector<std::string> messages = std::move(settingsMessages_);
+    WindowSettings settings(settingsPath(), devices::bindingsPath(),
+                            devices::loadBindings(devices::bindingsPath(), messages));
+    settings.start(*engine, settings_);
     auto owned = std::make_unique<devices::DeviceInput>(
-        window_, devices::loadBindings(devices::bindingsPath(), messages));
+        window_, lookBindings(settings.bindings(), settings_));
     devices::DeviceInput& devices = *owned;
     for (const std::string& m : messages) log(m, LogLevel::Info);
     // The engine polls the devices in each step's input phase; sound and drawing present. With
@@ -302,11 +338,17 @@ class WindowRun {
     } else {
       engine->setInput(std::move(owned));
     }
-    engine->addSystem(std::make_unique<audio::AudioSystem>(assetsDir() / "sounds"));
+    auto mixer = std::make_unique<audio::AudioSystem>(assetsDir() / "sounds");
+    mixer->setVolumes(mixerVolumes(settings_));
+    audio::AudioSystem& sound = *mixer;
+    engine->addSystem(std::move(mixer));
     engine->addSystem(std::make_unique<RenderSystem>(renderer, window_));
     GameControls controls;
+    PadUi padUi;
     WindowState state;
     state.devices = &devices;
+    state.engine = engine.get();
+    state.settings = &settings;
     glfwSetWindowUserPointer(window_, &state);
     glfwSetKeyCallback(window_, onKey);
     glfwSetMouseButtonCallback(window_, onMouse);
@@ -316,10 +358,14 @@ class WindowRun {
     UiLayout uiLayout;
     UiInteraction ui(*engine);
     render::UiPass uiPass;
-    if (uiPass.init(VELLICOR_UI_FONT, error))
+    if (uiPass.init(VELLICOR_UI_FONT, error)) {
       state.ui = &ui;
-    else
+      std::vector<std::string> problems;
+      uiPass.loadSprites(assetsDir() / "ui", problems);
+      for (const std::string& m : problems) log(m, LogLevel::Warning);
+    } else {
       log("the UI cannot be drawn: " + error, LogLevel::Warning);
+    }
 
     const double step = engine->config().step;
     auto last = std::chrono::steady_clock::now();
@@ -332,6 +378,18 @@ class WindowRun {
       frameMs = frameMs * 0.9 + real * 1000 * 0.1;
 
       glfwPollEvents();
+      for (const std::string& m : state.messages) log(m, LogLevel::Info);
+      state.messages.clear();
+      if (settings.takeChange(*engine, state.messages)) {
+        const PlayerSettings& now = engine->playerSettings().values;
+        sound.setVolumes(mixerVolumes(now));
+        devices.setBindings(lookBindings(settings.bindings(), now));
+        applyDisplay(now);
+      }
+      if (state.ui != nullptr) {
+        padUi.apply(devices, ui, !state.uiOwnsKeys);
+        devices.setTouchStick(ui.stick().x, ui.stick().y, ui.stickHeld() != nullptr);
+      }
       if (options_.autoplay) devices.poll();
       controls.apply(devices, *engine);
       if (state.focusLost) {
@@ -355,12 +413,14 @@ class WindowRun {
         int ww = 0, wh = 0;
         glfwGetWindowSize(window_, &ww, &wh);
         state.pixelsPerPoint = ww > 0 ? static_cast<float>(fw) / static_cast<float>(ww) : 1;
-        uiLayout.update(*engine->scene(), static_cast<float>(fw), static_cast<float>(fh), 1,
-                        renderer.viewProj().data());
+        const PlayerSettings& player = engine->playerSettings().values;
+        uiLayout.update(*engine->scene(), static_cast<float>(fw), static_cast<float>(fh),
+                        player.uiScale, renderer.viewProj().data());
         ui.refresh(uiLayout);
         state.uiOwnsKeys = !levelUnderUi(uiLayout, ui);
         render::UiLook look;
         look.time = static_cast<float>(engine->unscaledTime());
+        look.highContrast = player.highContrast;
         uiPass.draw(*engine, uiLayout, &ui, fw, fh, look);
       }
       if (state.overlay) {
@@ -405,10 +465,33 @@ class WindowRun {
     return 0;
   }
 
+  // Fullscreen and vsync as the panel set them, where they differ from what the window has.
+  void applyDisplay(const PlayerSettings& now) {
+    if (now.fullscreen != applied_.fullscreen) {
+      applied_.fullscreen = now.fullscreen;
+      if (GLFWmonitor* monitor = glfwGetPrimaryMonitor(); monitor != nullptr && now.fullscreen) {
+        glfwGetWindowPos(window_, &windowed_[0], &windowed_[1]);
+        glfwGetWindowSize(window_, &windowed_[2], &windowed_[3]);
+        const GLFWvidmode* mode = glfwGetVideoMode(monitor);
+        glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+      } else if (!now.fullscreen) {
+        glfwSetWindowMonitor(window_, nullptr, windowed_[0], windowed_[1], windowed_[2],
+                             windowed_[3], GLFW_DONT_CARE);
+      }
+    }
+    if (now.vsync != applied_.vsync) {
+      applied_.vsync = now.vsync;
+      if (options_.frames == 0) glfwSwapInterval(now.vsync ? 1 : 0);
+    }
+  }
+
   // The status file, rewritten every frame for tests that drive the window: the frame, the
-  // time and the player's position (or "none"), the scene, then one line per control a player
-  // can press ("button X Y W H PATH"), per shown text ("text X Y W H PATH") and per input
-  // field ("field X Y W H PATH", a tab, its text), in pixels.
+  // time and the player's position (or "none"), the scene, the steered animal's heading
+  // (degrees from +z towards +x) and place ("heading DEG X Z"), the minimap's marks
+  // ("marker KIND X Z") and the things in sight ("thing KIND X Z marked"), in world units,
+  // then one line per control a player can press ("button X Y W H PATH"), per shown text
+  // ("text X Y W H PATH"), per input field ("field X Y W H PATH", a tab, its text) and for
+  // the joystick ("stick X Y W H PATH"), in pixels.
   void writeStatus(Engine& engine, const UiLayout& layout, const UiInteraction& ui) {
     if (options_.statusFile.empty() || engine.scene() == nullptr) return;
     GameObject* player = engine.scene()->findPath("/Player");
@@ -423,6 +506,26 @@ class WindowRun {
         out << "none none none\n";
       }
       out << "scene " << engine.scene()->name << "\n";
+      // Where the player's animal faces (degrees about y), and what a player reads off the
+      // minimap and sees around the animal (the bot's eyes), for a test that steers by keys.
+      if (player != nullptr) {
+        autoplay::View view;
+        autoplay::look(engine, view);
+        if (view.steering)
+          out << fmt::format("heading {:.1f} {:.3f} {:.3f}\n",
+                             std::atan2(view.facing.x, view.facing.z) * 57.2957795f, view.me.x,
+                             view.me.z);
+        static constexpr const char* kMarks[] = {"prey",   "ally", "goal", "checkpoint",
+                                                 "ground", "item", "other"};
+        static constexpr const char* kThings[] = {"animal", "coin",       "prey", "plant",
+                                                  "power",  "checkpoint", "goal", "finish"};
+        for (const autoplay::SeenMarker& m : view.markers)
+          out << fmt::format("marker {} {:.2f} {:.2f}\n", kMarks[static_cast<int>(m.kind)],
+                             m.position.x, m.position.z);
+        for (const autoplay::SeenThing& t : view.things)
+          out << fmt::format("thing {} {:.2f} {:.2f} {}\n", kThings[static_cast<int>(t.kind)],
+                             t.position.x, t.position.z, t.marked ? "marked" : "unmarked");
+      }
       std::vector<Button*> buttons;
       ui.reachable(buttons);
       for (const UiNode& n : layout.nodes()) {
@@ -436,6 +539,8 @@ class WindowRun {
           kind = "text";
         const auto* field = n.object->get<InputField>();
         if (field != nullptr && field->isActiveAndEnabled()) kind = "field";
+        if (const auto* j = n.object->get<Joystick>(); j != nullptr && j->isActiveAndEnabled())
+          kind = "stick";
         if (kind != nullptr)
           out << fmt::format("{} {:.0f} {:.0f} {:.0f} {:.0f} {}", kind, n.rect.x, n.rect.y,
                              n.rect.w, n.rect.h, n.object->path())
@@ -491,6 +596,10 @@ class WindowRun {
 
   const WindowOptions& options_;
   GLFWwindow* window_ = nullptr;
+  PlayerSettings settings_;  // as read from settings.toml
+  PlayerSettings applied_;   // what the window has (with the command line's overrides)
+  std::vector<std::string> settingsMessages_;
+  int windowed_[4] = {64, 64, 1280, 720};  // the window's place and size before fullscreen
   std::unique_ptr<devices::DeviceInput> botDevices_;  // with --autoplay: not the input service
 };
 

@@ -11,18 +11,18 @@ struct WindowOptions {
   std::string profilePath;  // empty: the default profile location
   std::string scenesDir;    // empty: the installed scenes/
   int width = 1280, height = 720;
-  bool fullscreen = false;
-  std::string vsync = "on";  // on or off
-  int level = 0;             // 0: start at "Loading"; 1..15: straight into that level
-  std::string scene;         // a scene to start in instead (by name, from the scenes folder)
-  int frames = 0;            // > 0: render exactly this many fixed steps, then quit
-  std::string screenshot;    // with --frames: write the last frame here (PNG); else F12 does
-  double seconds = 0;        // > 0: quit after this many game seconds
-  int quality = 0;           // 0: the game's quality setting; 1..3 forces one
-  std::string statusFile;    // where the player's position is written every frame (tests)
-  bool bench = false;        // time frames of the busiest level at each quality
-  bool autoplay = false;     // the bot plays, through the same input service headless bots use
-  bool probe = false;        // only tell (exit status) whether a display can be opened
+  bool fullscreen = false;  // for this run; else the player's setting
+  std::string vsync;        // on or off for this run; empty: the player's setting (on)
+  int level = 0;            // 0: start at "Loading"; 1..15: straight into that level
+  std::string scene;        // a scene to start in instead (by name, from the scenes folder)
+  int frames = 0;           // > 0: render exactly this many fixed steps, then quit
+  std::string screenshot;   // with --frames: write the last frame here (PNG); else F12 does
+  double seconds = 0;       // > 0: quit after this many game seconds
+  int quality = 0;          // 0: the game's quality setting; 1..3 forces one
+  std::string statusFile;   // where the player's position is written every frame (tests)
+  bool bench = false;       // time frames of the busiest level at each quality
+  bool autoplay = false;    // the bot plays, through the same input service headless bots use
+  bool probe = false;       // only tell (exit status) whether a display can be opened
   std::string logFile;
   std::string logLevel = "info";
 };

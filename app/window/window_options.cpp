@@ -16,8 +16,10 @@ Run defineWindow(CLI::App& cmd) {
       ->check(wholeNumberFrom(160, 8192, "a width in pixels"));
   cmd.add_option("--height", o->height, "Window height in pixels")
       ->check(wholeNumberFrom(120, 8192, "a height in pixels"));
-  cmd.add_flag("--fullscreen", o->fullscreen, "Fill the primary monitor");
-  cmd.add_option("--vsync", o->vsync, "Wait for the screen's refresh: on (default) or off")
+  cmd.add_flag("--fullscreen", o->fullscreen,
+               "Fill the primary monitor (this run; the settings panel keeps a choice)");
+  cmd.add_option("--vsync", o->vsync,
+                 "Wait for the screen's refresh: on or off (default: the player's setting)")
       ->check(CLI::IsMember({"on", "off"}));
   cmd.add_option("--level", o->level, "Start straight in level N")
       ->check(wholeNumberFrom(1, 15, "a level"));

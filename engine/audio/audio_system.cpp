@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -91,6 +92,15 @@ bool readWav(const std::filesystem::path& file, WavData& out, std::string& error
   return false;
 }
 
+float sourceGain(const AudioSource& source, const MixerVolumes& volumes) {
+  const float group = source.music ? volumes.music : volumes.effects;
+  return std::max(0.0f, source.volume) * std::clamp(group, 0.0f, 1.0f);
+}
+
+float masterGain(Engine& engine) {
+  return engine.profileStore().getInt("Sound", 0) == 1 ? 0.0f : 1.0f;
+}
+
 AudioSystem::AudioSystem(std::filesystem::path soundsDir) : soundsDir_(std::move(soundsDir)) {
   // The sound library's own messages about missing devices would repeat ours.
   if (std::getenv("ALSOFT_LOGLEVEL") == nullptr) setenv("ALSOFT_LOGLEVEL", "0", 0);
@@ -157,8 +167,7 @@ void AudioSystem::run(Engine& engine) {
 
 void AudioSystem::update(Engine& engine, Vec3 listener, Quat turn) {
   if (context_ == nullptr || engine.scene() == nullptr) return;
-  const bool muted = engine.profileStore().getInt("Sound", 0) == 1;
-  alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
+  alListenerf(AL_GAIN, masterGain(engine));
   alListener3f(AL_POSITION, listener.x, listener.y, -listener.z);
   const Vec3 f = turn.forward(), u = turn.rotate({0, 1, 0});
   // OpenAL's space is right-handed: the world's z is mirrored.
@@ -180,7 +189,7 @@ void AudioSystem::update(Engine& engine, Vec3 listener, Quat turn) {
       s->setVoice(v.source);
     }
     alSourcei(v.source, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
-    alSourcef(v.source, AL_GAIN, std::max(0.0f, s->volume));
+    alSourcef(v.source, AL_GAIN, sourceGain(*s, volumes_));
     const bool inWorld = !flat(s->object());
     alSourcei(v.source, AL_SOURCE_RELATIVE, inWorld ? AL_FALSE : AL_TRUE);
     if (inWorld) {

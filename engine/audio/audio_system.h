@@ -1,7 +1,9 @@
 // Plays the scene's AudioSources through OpenAL: each source gets a voice when it starts
 // playing, with its clip (assets/sounds/<clip>.wav), loop flag and volume. Sources under the
 // scene root "Audio" (music, stings, interface sounds) play flat; all others are placed in 3D
-// at their object's position, heard from the listener's pose. The profile's "Sound" = 1 mutes.
+// at their object's position, heard from the listener's pose. Two volume groups set the
+// sources' levels: music (sources marked `music`, the menu music) and effects (all others). The
+// profile's "Sound" = 1 mutes both.
 // Without a sound device (a server, CI) everything stays silent after one info line.
 #pragma once
 
@@ -30,6 +32,17 @@ struct WavData {
 // Reads a PCM WAV file (8 or 16 bit, mono or stereo); false with `error` saying why.
 bool readWav(const std::filesystem::path& file, WavData& out, std::string& error);
 
+// The player's levels of the two volume groups, 0..1.
+struct MixerVolumes {
+  float music = 1;
+  float effects = 1;
+};
+
+// The gain a source plays at: its own volume times its group's.
+float sourceGain(const AudioSource& source, const MixerVolumes& volumes);
+// The listener's gain: 0 while the profile's "Sound" is 1 (sound off), else 1.
+float masterGain(Engine& engine);
+
 // The mixer as an engine system: it runs in the present phase, once per displayed frame, and
 // hears the scene from the current camera.
 class AudioSystem : public EngineSystem {
@@ -46,6 +59,9 @@ class AudioSystem : public EngineSystem {
   // Brings the voices in line with the scene's sources, heard from `listener`.
   void update(Engine& engine, Vec3 listener, Quat listenerTurn);
   int voices() const { return static_cast<int>(voices_.size()); }
+  // Takes effect with the next update.
+  void setVolumes(const MixerVolumes& v) { volumes_ = v; }
+  const MixerVolumes& volumes() const { return volumes_; }
 
  private:
   struct Voice {
@@ -58,6 +74,7 @@ class AudioSystem : public EngineSystem {
   void release(Voice& v);
 
   std::filesystem::path soundsDir_;
+  MixerVolumes volumes_;
   void* device_ = nullptr;
   void* context_ = nullptr;
   std::map<std::string, unsigned, std::less<>> buffers_;  // 0: no such clip

@@ -10,6 +10,7 @@ const ClassBinding& AudioSource::bindings() {
                                         .field("loop", &AudioSource::loop)
                                         .field("playOnActivate", &AudioSource::playOnActivate)
                                         .field("volume", &AudioSource::volume)
+                                        .field("music", &AudioSource::music)
                                         .field("clipLength", &AudioSource::clipLength)
                                         .op("play", &AudioSource::play)
                                         .op("stop", &AudioSource::stop)

@@ -31,8 +31,7 @@ void BoxCollider::worldBounds(Vec3& min, Vec3& max) const {
     const Vec3 extent{c * hx + d * hz, hy, d * hx + c * hz};
     const Vec3 v = center.mul(s);
     const float tx = r.y * v.z * 2.0f, tz = -(r.y * v.x) * 2.0f;
-    const Vec3 mid =
-        o.position() + Vec3{v.x + tx * r.w + r.y * tz, v.y, v.z + tz * r.w - r.y * tx};
+    const Vec3 mid = o.position() + Vec3{v.x + tx * r.w + r.y * tz, v.y, v.z + tz * r.w - r.y * tx};
     min = mid - extent;
     max = mid + extent;
     return;

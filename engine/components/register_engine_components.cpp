@@ -1,3 +1,4 @@
+#include "engine/components/settings_menu.h"
 #include "engine/registry.h"
 #include "platform/components/active_switch.h"
 #include "platform/components/animal_controller.h"
@@ -53,6 +54,8 @@ void registerEngineComponents(ComponentRegistry& registry) {
   // Scene wiring: panels opened and closed by controls, overlays that block them.
   registry.add<ActiveSwitch>();
   registry.add<ClickBlocker>();
+  // The player's settings panel.
+  registry.add<SettingsMenu>();
 }
 
 }  // namespace vel

@@ -17,8 +17,6 @@ float deadZone(float v, float zone) {
   return (v - std::copysign(zone, v)) / (1 - zone);
 }
 
-constexpr double kDragRadius = 80;  // pixels of drag for a full stick
-
 }  // namespace
 
 DeviceInput::DeviceInput(GLFWwindow* window, Bindings bindings)
@@ -28,10 +26,33 @@ void DeviceInput::noteDown(int code) {
   downSincePoll_[code] = true;
 }
 
+void DeviceInput::swallow(int code) {
+  if (std::find(swallowedKeys_.begin(), swallowedKeys_.end(), code) == swallowedKeys_.end())
+    swallowedKeys_.push_back(code);
+  downSincePoll_.erase(code);
+}
+
+void DeviceInput::swallowPad(int button) {
+  if (button >= 0 && button <= GLFW_GAMEPAD_BUTTON_LAST) swallowedPad_ |= 1u << button;
+}
+
+void DeviceInput::setTouchStick(float x, float y, bool held) {
+  touchX_ = x;
+  touchY_ = y;
+  touchHeld_ = held;
+}
+
 bool DeviceInput::codeDown(int code) const {
+  if (std::find(swallowedKeys_.begin(), swallowedKeys_.end(), code) != swallowedKeys_.end())
+    return false;
   if (code <= -2) return glfwGetMouseButton(window_, -2 - code) == GLFW_PRESS;
   if (code < 0) return false;
   return glfwGetKey(window_, code) == GLFW_PRESS;
+}
+
+bool DeviceInput::padDown(const unsigned char* buttons, int b) const {
+  return b >= 0 && b <= GLFW_GAMEPAD_BUTTON_LAST && buttons[b] == GLFW_PRESS &&
+         (swallowedPad_ & (1u << b)) == 0;
 }
 
 void DeviceInput::poll() {
@@ -39,6 +60,14 @@ void DeviceInput::poll() {
   bool havePad = false;
   for (int j = GLFW_JOYSTICK_1; j <= GLFW_JOYSTICK_LAST && !havePad; ++j)
     if (glfwJoystickIsGamepad(j) && glfwGetGamepadState(j, &pad)) havePad = true;
+
+  // What the UI took counts again once it has been let go.
+  std::erase_if(swallowedKeys_, [&](int code) {
+    return code <= -2 ? glfwGetMouseButton(window_, -2 - code) != GLFW_PRESS
+                      : code < 0 || glfwGetKey(window_, code) != GLFW_PRESS;
+  });
+  for (int b = 0; b <= GLFW_GAMEPAD_BUTTON_LAST; ++b)
+    if (!havePad || pad.buttons[b] != GLFW_PRESS) swallowedPad_ &= ~(1u << b);
 
   was_ = held_;
   for (auto& [action, names] : bindings_.keys) {
@@ -54,8 +83,7 @@ void DeviceInput::poll() {
   if (havePad)
     for (auto& [action, names] : bindings_.pad)
       for (const std::string& n : names) {
-        const int b = padButton(n);
-        if (b >= 0 && pad.buttons[b] == GLFW_PRESS) {
+        if (padDown(pad.buttons, padButton(n))) {
           if (!held_[action] && !was_[action]) pending_[action] = true;
           held_[action] = true;
         }
@@ -66,27 +94,16 @@ void DeviceInput::poll() {
   horizontal_ = key("Right") - key("Left");
   vertical_ = key("Forward") - key("Back");
 
+  horizontal_ += touchX_;
+  vertical_ += touchY_;
+
   double x = 0, y = 0;
   glfwGetCursorPos(window_, &x, &y);
-  int w = 0, h = 0;
-  glfwGetWindowSize(window_, &w, &h);
-  const bool left = glfwGetMouseButton(window_, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS;
-  if (left && !dragging_ && !was_["DragProbe"] && x < w * 0.35 && y > h * 0.55) {
-    dragging_ = true;
-    dragX_ = x;
-    dragY_ = y;
-  }
-  if (!left) dragging_ = false;
-  was_["DragProbe"] = left;
-  if (dragging_) {
-    horizontal_ += static_cast<float>(std::clamp((x - dragX_) / kDragRadius, -1.0, 1.0));
-    vertical_ += static_cast<float>(std::clamp((dragY_ - y) / kDragRadius, -1.0, 1.0));
-    held_["Attack"] = held_["Attack"] && !left;  // the thumb drag is not a bite
-  }
+  held_["Attack"] = bite_.step(held_["Attack"]);
 
   const float s = bindings_.mouseSensitivity;
-  mouseX_ = haveCursor_ && !dragging_ ? static_cast<float>(x - lastX_) * s : 0.0f;
-  mouseY_ = haveCursor_ && !dragging_ ? static_cast<float>(y - lastY_) * s : 0.0f;
+  mouseX_ = haveCursor_ && !touchHeld_ ? static_cast<float>(x - lastX_) * s : 0.0f;
+  mouseY_ = haveCursor_ && !touchHeld_ ? static_cast<float>(y - lastY_) * s : 0.0f;
   if (bindings_.invertMouseY) mouseY_ = -mouseY_;
   lastX_ = x;
   lastY_ = y;
@@ -100,7 +117,9 @@ void DeviceInput::poll() {
     horizontal_ += deadZone(pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X], z);
     vertical_ -= deadZone(pad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y], z);
     const float rx = deadZone(pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_X], z);
-    const float ry = deadZone(pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_Y], z);
+    // The inverted look turns the stick's vertical look over as it does the mouse's.
+    const float ry =
+        deadZone(pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_Y], z) * (bindings_.invertMouseY ? -1.0f : 1.0f);
     mouseX_ += rx;
     mouseY_ += ry;
     lookX_ += rx * 1.5f;

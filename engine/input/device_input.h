@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/input/input_bindings.h"
 #include "engine/services/engine_services.h"
@@ -14,6 +16,23 @@
 struct GLFWwindow;
 
 namespace vel::devices {
+
+// A held key read as one press after another: down for `period - 1` steps, then up for one
+// step, for as long as it is held. The animal bites once per press of "Attack", so holding the
+// key keeps biting and no fight needs a rapid repeated press.
+class HoldRepeat {
+ public:
+  explicit HoldRepeat(int period) : period_(period) {}
+  // The key as the game reads it this step, from whether it is held.
+  bool step(bool held) {
+    steps_ = held ? steps_ + 1 : 0;
+    return held && steps_ % period_ != 0;
+  }
+
+ private:
+  int period_;
+  int steps_ = 0;
+};
 
 class DeviceInput : public InputService {
  public:
@@ -27,6 +46,13 @@ class DeviceInput : public InputService {
 
   // Notes a key or mouse button that went down (from the window's callbacks).
   void noteDown(int code);
+  // A key, mouse button (-2 - button) or gamepad button the UI took: no action sees it down
+  // until it is released, so one press never both clicks a control and acts in the game.
+  void swallow(int code);
+  void swallowPad(int button);
+  // The on-screen joystick's deflection (x right, y up), added to "Horizontal"/"Vertical" at
+  // the next poll; `held` while a pointer drags it (the mouse does not look around then).
+  void setTouchStick(float x, float y, bool held);
   bool held(std::string_view action) const;
   // Whether the action went down since it was last taken; taking clears it.
   bool takePressed(std::string_view action);
@@ -34,9 +60,12 @@ class DeviceInput : public InputService {
   // stick. Taking clears them.
   void takeLook(float& x, float& y);
   const Bindings& bindings() const { return bindings_; }
+  // New bindings (a key rebound, the look sensitivity changed) take effect with the next poll.
+  void setBindings(Bindings b) { bindings_ = std::move(b); }
 
  private:
   bool codeDown(int code) const;
+  bool padDown(const unsigned char* buttons, int b) const;
   GLFWwindow* window_;
   Bindings bindings_;
   std::map<std::string, bool, std::less<>> held_, was_;
@@ -45,9 +74,11 @@ class DeviceInput : public InputService {
   float horizontal_ = 0, vertical_ = 0, mouseX_ = 0, mouseY_ = 0, lookX_ = 0, lookY_ = 0;
   double lastX_ = 0, lastY_ = 0;
   bool haveCursor_ = false;
-  // A left-button drag that starts in the lower-left quarter steers like a thumb stick.
-  bool dragging_ = false;
-  double dragX_ = 0, dragY_ = 0;
+  HoldRepeat bite_{20};  // a bite every third of a second at 60 steps a second
+  std::vector<int> swallowedKeys_;
+  unsigned swallowedPad_ = 0;  // one bit per gamepad button
+  float touchX_ = 0, touchY_ = 0;
+  bool touchHeld_ = false;
 };
 
 }  // namespace vel::devices

@@ -1,5 +1,6 @@
 #include "engine/input/input_bindings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -46,51 +47,163 @@ Bindings defaultBindings() {
   return b;
 }
 
-std::string defaultBindingsFile() {
-  return R"(# White Vellicor: input bindings. Delete this file to get the defaults back.
+namespace {
+
+// The file lists the built-in actions in this order, with these notes; others follow by name.
+struct ActionNote {
+  const char* action;
+  const char* note;
+};
+constexpr ActionNote kKeyOrder[] = {
+    {"Forward", ""},
+    {"Back", ""},
+    {"Left", ""},
+    {"Right", ""},
+    {"Sprint", ""},
+    {"Attack", ""},
+    {"Pause", ""},
+    {"Pick", ""},
+    {"Confirm", "the OK, skip and next controls of a dialog"},
+    {"Skill1", ""},
+    {"Skill2", ""},
+    {"Skill3", ""},
+    {"Skill4", ""},
+    {"Skill5", ""},
+    {"Look", "hold to look around with the mouse"},
+    {"Overlay", "frame-time overlay"},
+};
+
+bool bareKey(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+          c == '-'))
+      return false;
+  return true;
+}
+
+std::string tomlString(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) continue;  // no control characters in a name
+    out += c;
+  }
+  return out + "\"";
+}
+
+void writeTable(std::ostringstream& out,
+                const std::map<std::string, std::vector<std::string>, std::less<>>& table,
+                bool notes) {
+  auto line = [&](const std::string& action, const std::vector<std::string>& names,
+                  const char* note) {
+    std::string text = (bareKey(action) ? action : tomlString(action)) + " = [";
+    for (std::size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + tomlString(names[i]);
+    text += "]";
+    if (notes && note != nullptr && *note != '\0') {
+      text.resize(std::max<std::size_t>(text.size() + 1, 37), ' ');
+      text += std::string("# ") + note;
+    }
+    out << text << "\n";
+  };
+  for (const ActionNote& a : kKeyOrder)
+    if (auto it = table.find(a.action); it != table.end()) line(it->first, it->second, a.note);
+  for (const auto& [action, names] : table) {
+    bool listed = false;
+    for (const ActionNote& a : kKeyOrder) listed = listed || action == a.action;
+    if (!listed) line(action, names, nullptr);
+  }
+}
+
+std::string number(float v) {
+  std::ostringstream s;
+  s << v;
+  std::string t = s.str();
+  if (t.find_first_of(".e") == std::string::npos) t += ".0";
+  return t;
+}
+
+}  // namespace
+
+std::string bindingsFileText(const Bindings& b) {
+  std::ostringstream out;
+  out << R"(# White Vellicor: input bindings. Delete this file to get the defaults back. The settings
+# panel of the menu rewrites it when a key is rebound.
 #
 # [keys]: each action lists the keys that drive it. Key names: letters A..Z, digits 0..9,
 # F1..F12, Up, Down, Left, Right, Space, Enter, KeypadEnter, Escape, Tab, Backspace,
-# LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt, and Mouse1..Mouse3
-# for the left, right and middle mouse buttons.
+# LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt, Home, End, Delete, and
+# Mouse1..Mouse3 for the left, right and middle mouse buttons.
 [keys]
-Forward = ["W", "Up"]
-Back = ["S", "Down"]
-Left = ["A", "Left"]
-Right = ["D", "Right"]
-Sprint = ["LeftShift", "RightShift"]
-Attack = ["Space", "Mouse1"]
-Pause = ["Escape", "P"]
-Pick = ["E"]
-Confirm = ["Enter", "KeypadEnter"]   # the OK, skip and next controls of a dialog
-Skill1 = ["1"]
-Skill2 = ["2"]
-Skill3 = ["3"]
-Skill4 = ["4"]
-Skill5 = ["5"]
-Look = ["Mouse2"]                    # hold to look around with the mouse
-Overlay = ["F3"]                     # frame-time overlay
-
+)";
+  writeTable(out, b.keys, true);
+  out << R"(
 # [gamepad]: buttons by position: South, East, West, North, LeftBumper, RightBumper, Back,
 # Start, Guide, LeftThumb, RightThumb, DpadUp, DpadRight, DpadDown, DpadLeft.
 # The left stick moves, the right stick looks.
 [gamepad]
-Attack = ["South"]
-Sprint = ["LeftBumper", "RightBumper"]
-Pick = ["West"]
-Confirm = ["North"]
-Pause = ["Start"]
-Skill1 = ["DpadUp"]
-Skill2 = ["DpadRight"]
-Skill3 = ["DpadDown"]
-Skill4 = ["DpadLeft"]
-Skill5 = ["East"]
-
-[mouse]
-sensitivity = 0.1    # "Mouse X" / "Mouse Y" per pixel
-invert_y = false
-stick_dead_zone = 0.2
 )";
+  writeTable(out, b.pad, false);
+  out << "\n[mouse]\n"
+      << "sensitivity = " << number(b.mouseSensitivity)
+      << "    # \"Mouse X\" / \"Mouse Y\" per pixel\n"
+      << "invert_y = " << (b.invertMouseY ? "true" : "false") << "\n"
+      << "stick_dead_zone = " << number(b.stickDeadZone) << "\n";
+  return out.str();
+}
+
+std::string defaultBindingsFile() {
+  return bindingsFileText(defaultBindings());
+}
+
+bool saveBindings(const std::filesystem::path& file, const Bindings& b, std::string& error) {
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  // Written beside and renamed over, so a crash never leaves half a file.
+  const std::filesystem::path tmp = file.string() + ".tmp";
+  {
+    std::ofstream out(tmp);
+    out << bindingsFileText(b);
+    if (!out.flush()) {
+      error = "cannot write " + tmp.string();
+      return false;
+    }
+  }
+  std::filesystem::rename(tmp, file, ec);
+  if (ec) {
+    error = "cannot replace " + file.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+bool rebindKey(Bindings& b, std::string_view action, const std::string& key) {
+  auto it = b.keys.find(action);
+  if (it == b.keys.end() || !isKeyName(key)) return false;
+  std::vector<std::string>& keys = it->second;
+  // One of its own later keys: the two swap places.
+  if (auto own = std::find(keys.begin(), keys.end(), key); own != keys.end()) {
+    std::iter_swap(own, keys.begin());
+    return true;
+  }
+  // Else the key takes the first place; an action that had it gets the old first key instead,
+  // so no key is lost and none drives two actions.
+  const std::string old = keys.empty() ? std::string() : keys.front();
+  if (keys.empty())
+    keys.push_back(key);
+  else
+    keys.front() = key;
+  for (auto& [other, names] : b.keys) {
+    if (&names == &keys) continue;
+    for (std::string& n : names)
+      if (n == key) n = old;
+    std::erase(names, std::string());
+    // A swapped-in key it already had would now be listed twice.
+    for (std::size_t i = 0; i < names.size(); ++i)
+      for (std::size_t j = names.size(); j-- > i + 1;)
+        if (names[j] == names[i]) names.erase(names.begin() + static_cast<std::ptrdiff_t>(j));
+  }
+  return true;
 }
 
 std::filesystem::path bindingsPath() {

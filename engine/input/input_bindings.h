@@ -27,8 +27,17 @@ struct Bindings {
 // Esc pauses, E picks, Enter confirms, F3 the frame-time overlay).
 Bindings defaultBindings();
 
-// The text of the default file, with comments.
+// The text of a bindings file for `b`, with comments; the default file is that of the defaults.
+std::string bindingsFileText(const Bindings& b);
 std::string defaultBindingsFile();
+
+// Writes `b` to `file` (through a temporary file renamed over it); false with `error` on failure.
+bool saveBindings(const std::filesystem::path& file, const Bindings& b, std::string& error);
+
+// Makes `key` the first key of `action`. An action that had the key gets `action`'s old first
+// key in its place, so no key drives two actions and none is lost. False (and no change) when
+// the action has no key list or `key` is not a key name.
+bool rebindKey(Bindings& b, std::string_view action, const std::string& key);
 
 // The bindings file's place: $XDG_CONFIG_HOME/vellicor/input.toml, or
 // ~/.config/vellicor/input.toml.

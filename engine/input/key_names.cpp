@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 
 #include <array>
+#include <string>
 #include <utility>
 
 namespace vel::devices {
@@ -73,6 +74,18 @@ int keyCode(std::string_view name) {
   for (const auto& [n, code] : kNamedKeys)
     if (n == name) return code;
   return -1;
+}
+
+std::string keyName(int code) {
+  if (code >= GLFW_KEY_A && code <= GLFW_KEY_Z)
+    return std::string(1, static_cast<char>('A' + code - GLFW_KEY_A));
+  if (code >= GLFW_KEY_0 && code <= GLFW_KEY_9)
+    return std::string(1, static_cast<char>('0' + code - GLFW_KEY_0));
+  if (code >= GLFW_KEY_F1 && code <= GLFW_KEY_F12)
+    return "F" + std::to_string(code - GLFW_KEY_F1 + 1);
+  for (const auto& [n, c] : kNamedKeys)
+    if (c == code) return std::string(n);
+  return {};
 }
 
 bool isKeyName(std::string_view name) {

@@ -118,7 +118,7 @@ bool live(const Component& c) {
   return c.isActiveAndEnabled() && !c.object().destroyed();
 }
 
-void shapeOf(Kind kind, const Collider& c, Shape& s) {
+[[gnu::always_inline]] inline void shapeOf(Kind kind, const Collider& c, Shape& s) {
   const GameObject& o = c.object();
   s.position = o.position();
   s.rotation = o.rotation();
@@ -126,6 +126,15 @@ void shapeOf(Kind kind, const Collider& c, Shape& s) {
   s.center = c.center;
   s.size = kind == Kind::Box ? static_cast<const BoxCollider&>(c).size
                              : Vec3{static_cast<const SphereCollider&>(c).radius, 0, 0};
+}
+
+// The loops over a class's components chase two pointers per component (the component, then
+// its object), which in a large herd are cache misses one after the other. Asking for the
+// component a few steps ahead, and for the object of one that has arrived, hides them.
+void prefetchAhead(const std::vector<Component*>& list, std::size_t i) {
+  constexpr std::size_t kAhead = 12;
+  if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead]);
+  if (i + kAhead / 2 < list.size()) __builtin_prefetch(&list[i + kAhead / 2]->object());
 }
 
 // The classes of a scene that take part, in their fixed order.
@@ -158,7 +167,8 @@ struct PhysicsWorld::Impl {
   std::vector<std::uint32_t> changedList;
   std::vector<std::uint32_t> largeList;  // the large volumes that take part
   bool largeStale = true;
-  std::vector<std::pair<const Collider*, std::uint32_t>> byAddress;  // for remapping
+  // The tracked colliders by address, as of the last rebuild of the list.
+  std::vector<std::pair<const Collider*, std::uint32_t>> byAddress;
   std::vector<float> scratch;
   ContactGrid grid;
   bool gridStale = true;
@@ -178,7 +188,9 @@ struct PhysicsWorld::Impl {
   void refresh();
   bool refreshPass();
   void rebuildTracked();
+  bool indexOf(const Collider* c, std::uint32_t& index) const;
   void look(Tracked& t, std::uint32_t index);
+  [[gnu::noinline]] void reshape(Tracked& t, std::uint32_t index);
   void markChanged(Tracked& t, std::uint32_t index);
   void rebuildGrid();
   void place(Tracked& t, std::uint32_t index);
@@ -243,6 +255,7 @@ void PhysicsWorld::Impl::move(float dt) {
   for (const ClassList& mover : movers) {
     const std::vector<Component*>& list = *mover.components;
     for (std::size_t i = 0; i < list.size(); ++i) {
+      prefetchAhead(list, i);
       Component* c = list[i];
       if (live(*c)) mover.type->move(*c, step);
     }
@@ -272,9 +285,14 @@ float PhysicsStep::groundUnder(const GameObject& body, Vec3 min, Vec3 max, float
 
 std::size_t PhysicsWorld::Impl::liveTriggers() const {
   std::size_t n = 0;
-  for (const ClassList& type : colliders)
-    for (const Component* c : *type.components)
+  for (const ClassList& type : colliders) {
+    const std::vector<Component*>& list = *type.components;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      prefetchAhead(list, i);
+      const Component* c = list[i];
       if (static_cast<const Collider*>(c)->isTrigger && live(*c)) ++n;
+    }
+  }
   return n;
 }
 
@@ -284,11 +302,10 @@ void PhysicsWorld::Impl::markChanged(Tracked& t, std::uint32_t index) {
   changedList.push_back(index);
 }
 
-// Looks at one collider: when it is live with the shape and flag it had, nothing is computed;
-// otherwise its bounds are (a collider whose bounds are not finite numbers is left out, with
-// one warning) and it is marked changed.
+// Looks at one collider: when it is live with the shape and flag it had, nothing is computed
+// (the common case, kept small so it inlines into the pass); otherwise see reshape().
 void PhysicsWorld::Impl::look(Tracked& t, std::uint32_t index) {
-  Collider& c = *t.collider;
+  const Collider& c = *t.collider;
   if (!live(c)) {
     if (t.seen || t.forced) {
       t.seen = t.takesPart = t.forced = false;
@@ -296,12 +313,20 @@ void PhysicsWorld::Impl::look(Tracked& t, std::uint32_t index) {
     }
     return;
   }
-  Shape s;
-  if (t.kind != Kind::Other) {
+  if (t.kind != Kind::Other && t.seen && !t.forced && t.trigger == c.isTrigger) {
+    Shape s;
     shapeOf(t.kind, c, s);
-    if (t.seen && !t.forced && t.trigger == c.isTrigger && sameShape(s, t.shape)) return;
-    t.shape = s;
+    if (sameShape(s, t.shape)) return;
   }
+  reshape(t, index);
+}
+
+// A live collider that is new, changed or of a class the world does not know: its shape and
+// bounds anew (a collider whose bounds are not finite numbers is left out, with one warning),
+// and it is marked changed.
+void PhysicsWorld::Impl::reshape(Tracked& t, std::uint32_t index) {
+  Collider& c = *t.collider;
+  if (t.kind != Kind::Other) shapeOf(t.kind, c, t.shape);
   t.seen = true;
   t.forced = false;
   t.trigger = c.isTrigger;
@@ -321,11 +346,17 @@ void PhysicsWorld::Impl::look(Tracked& t, std::uint32_t index) {
 // One pass over the colliders in order; false when the scene's lists no longer match the
 // tracked ones (a collider was added or removed), before anything was looked at past it.
 bool PhysicsWorld::Impl::refreshPass() {
+  constexpr std::size_t kLookAhead = 6;
   std::uint32_t t = 0;
   std::size_t triggers = 0;
   for (const ClassList& type : colliders) {
     for (Component* c : *type.components) {
       if (t == tracked.size() || tracked[t].collider != c) return false;
+      // The colliders and their objects lie all over the scene's memory: ask for them ahead.
+      if (t + kLookAhead < tracked.size()) {
+        __builtin_prefetch(tracked[t + kLookAhead].collider);
+        __builtin_prefetch(tracked[t + kLookAhead].object);
+      }
       Tracked& e = tracked[t];
       look(e, t++);
       triggers += e.takesPart && e.trigger;
@@ -362,15 +393,6 @@ void PhysicsWorld::Impl::rebuildTracked() {
   std::sort(byAddress.begin(), byAddress.end(), [](const auto& l, const auto& r) {
     return std::less<const Collider*>()(l.first, r.first);
   });
-  auto indexOf = [this](const Collider* c, std::uint32_t& index) {
-    auto it = std::lower_bound(byAddress.begin(), byAddress.end(), c,
-                               [](const auto& entry, const Collider* key) {
-                                 return std::less<const Collider*>()(entry.first, key);
-                               });
-    if (it == byAddress.end() || it->first != c) return false;
-    index = it->second;
-    return true;
-  };
   nextHeld.clear();
   for (Held h : held) {
     if (!indexOf(h.a, h.i) || !indexOf(h.b, h.j)) continue;
@@ -386,6 +408,16 @@ void PhysicsWorld::Impl::rebuildTracked() {
   held.swap(nextHeld);
   gridStale = true;
   largeStale = true;
+}
+
+bool PhysicsWorld::Impl::indexOf(const Collider* c, std::uint32_t& index) const {
+  auto it = std::lower_bound(byAddress.begin(), byAddress.end(), c,
+                             [](const auto& entry, const Collider* key) {
+                               return std::less<const Collider*>()(entry.first, key);
+                             });
+  if (it == byAddress.end() || it->first != c) return false;
+  index = it->second;
+  return true;
 }
 
 // The grid's cells are one and a half times the median trigger wide; it is built again when
@@ -564,8 +596,7 @@ void PhysicsWorld::forgetCollider(const Collider& collider) {
     m.tracked[c.i].forced = m.tracked[c.j].forced = true;
     return true;
   });
-  for (Tracked& t : m.tracked)
-    if (t.collider == &collider) t.forced = true;
+  if (std::uint32_t i = 0; m.indexOf(&collider, i)) m.tracked[i].forced = true;
   std::erase(m.warnedNonFinite, &collider);
 }
 

@@ -38,9 +38,14 @@ const char* const kFragment = R"(
 in vec2 vUv;
 in vec4 vColour;
 uniform sampler2D uAtlas;
+uniform sampler2D uSprites;
 out vec4 fragColour;
 void main() {
-  fragColour = vec4(vColour.rgb, vColour.a * texture(uAtlas, vUv).r);
+  // Sprite vertices carry u + 2: the sprite atlas, tinted; the others the glyph atlas.
+  if (vUv.x >= 2.0)
+    fragColour = vColour * texture(uSprites, vec2(vUv.x - 2.0, vUv.y));
+  else
+    fragColour = vec4(vColour.rgb, vColour.a * texture(uAtlas, vUv).r);
 }
 )";
 
@@ -80,6 +85,69 @@ bool UiPass::init(const std::string& fontFile, std::string& error) {
                         reinterpret_cast<const void*>(4 * sizeof(float)));
   glBindVertexArray(0);
   return true;
+}
+
+void UiPass::loadSprites(const std::filesystem::path& dir, std::vector<std::string>& messages) {
+  std::string error;
+  haveSprites_ = sprites_.load(dir, error, messages);
+  if (!haveSprites_) messages.push_back("UI: no sprites (" + error + "); images are drawn plain");
+}
+
+const SpriteRect* UiPass::sprite(const std::string& name) {
+  return haveSprites_ ? sprites_.use(name) : nullptr;  // without an atlas all draw plain
+}
+
+// The part of a sprite from `from` to `to` (0..1 across) in the same part of `r`.
+void UiPass::spriteQuad(const UiRect& r, const SpriteRect& sp, Colour c, float from, float to) {
+  if (r.w <= 0 || r.h <= 0 || c.a <= 0 || to <= from) return;
+  const float x0 = r.x + r.w * from, x1 = r.x + r.w * to;
+  const float u0 = 2 + sp.u0 + (sp.u1 - sp.u0) * from, u1 = 2 + sp.u0 + (sp.u1 - sp.u0) * to;
+  vertex(x0, r.y, u0, sp.v0, c);
+  vertex(x1, r.y, u1, sp.v0, c);
+  vertex(x1, r.y + r.h, u1, sp.v1, c);
+  vertex(x0, r.y, u0, sp.v0, c);
+  vertex(x1, r.y + r.h, u1, sp.v1, c);
+  vertex(x0, r.y + r.h, u0, sp.v1, c);
+}
+
+// A clockwise sweep of `sweep` turns from 12 o'clock over the whole sprite: a fan from the
+// centre to points on the rectangle's edge, with the corners it passes as fan points too.
+void UiPass::spriteSweep(const UiRect& r, const SpriteRect& sp, Colour c, float sweep) {
+  if (sweep <= 0 || r.w <= 0 || r.h <= 0) return;
+  if (sweep >= 1) return spriteQuad(r, sp, c, 0, 1);
+  const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+  // The point on the edge in direction `turn` (0 at 12 o'clock, clockwise).
+  auto edge = [&](float turn, float& x, float& y) {
+    const float dx = std::sin(turn * 2 * kPi), dy = -std::cos(turn * 2 * kPi);
+    const float tx = std::fabs(dx) > 1e-6f ? (r.w / 2) / std::fabs(dx) : 1e9f;
+    const float ty = std::fabs(dy) > 1e-6f ? (r.h / 2) / std::fabs(dy) : 1e9f;
+    const float t = std::min(tx, ty);
+    x = cx + dx * t;
+    y = cy + dy * t;
+  };
+  auto at = [&](float x, float y) {
+    return std::pair{2 + sp.u0 + (sp.u1 - sp.u0) * (x - r.x) / r.w,
+                     sp.v0 + (sp.v1 - sp.v0) * (y - r.y) / r.h};
+  };
+  const float cornerTurn = std::atan2(r.w, r.h) / (2 * kPi);  // the top-right corner
+  const float corners[4] = {cornerTurn, 0.5f - cornerTurn, 0.5f + cornerTurn, 1 - cornerTurn};
+  float turn = 0, px = 0, py = 0;
+  edge(0, px, py);
+  const auto [cu, cv] = at(cx, cy);
+  for (int k = 0; turn < sweep; ++k) {
+    float next = sweep;
+    for (float corner : corners)
+      if (corner > turn + 1e-5f && corner < next) next = corner;
+    float nx = 0, ny = 0;
+    edge(next, nx, ny);
+    const auto [pu, pv] = at(px, py);
+    const auto [nu, nv] = at(nx, ny);
+    vertex(cx, cy, cu, cv, c);
+    vertex(px, py, pu, pv, c);
+    vertex(nx, ny, nu, nv, c);
+    turn = next, px = nx, py = ny;
+    if (k > 8) break;  // at most four corners and the end
+  }
 }
 
 void UiPass::vertex(float x, float y, float u, float v, Colour c) {
@@ -219,6 +287,7 @@ void UiPass::draw(Engine& engine, const UiLayout& layout, const UiInteraction* i
     const GameObject& o = *n.object;
     const UiRect& r = n.rect;
     const Button* button = nullptr;
+    bool labelBelow = false;
     for (const auto& comp : o.components()) {
       if (!comp->enabled()) continue;
       if (auto* b = dynamic_cast<const Button*>(comp.get())) {
@@ -233,62 +302,48 @@ void UiPass::draw(Engine& engine, const UiLayout& layout, const UiInteraction* i
         if (b == focused) frame({r.x - 3, r.y - 3, r.w + 6, r.h + 6}, 3, {1, 0.85f, 0.2f, 1});
       } else if (auto* img = dynamic_cast<const Image*>(comp.get())) {
         const Colour c{img->colour.x, img->colour.y, img->colour.z, img->alpha};
+        const SpriteRect* sp = sprite(img->sprite);
+        UiRect box = r;
+        // A labelled button that shows a sprite: the sprite above, its label beneath.
+        if (sp != nullptr && button != nullptr && !button->label.empty()) {
+          const float side = std::min(r.w * 0.9f, r.h * 0.68f);
+          box = {r.x + (r.w - side) / 2, r.y + r.h * 0.05f, side, side};
+          labelBelow = true;
+        }
         if (o.get<Joystick>() != nullptr) {
+          // The ring, and the knob where the pointer holds it.
           const float rad = std::min(r.w, r.h) / 2;
-          disc(r.x + r.w / 2, r.y + r.h / 2, rad, {c.r, c.g, c.b, 0.28f});
-          disc(r.x + r.w / 2, r.y + r.h / 2, rad * 0.38f, {1, 1, 1, 0.75f});
+          const UiStick at = interaction ? interaction->stick() : UiStick{};
+          const float kx = r.x + r.w / 2 + at.x * rad * 0.62f;
+          const float ky = r.y + r.h / 2 - at.y * rad * 0.62f;
+          if (sp != nullptr)
+            spriteQuad(r, *sp, c);
+          else
+            disc(r.x + r.w / 2, r.y + r.h / 2, rad, {c.r, c.g, c.b, 0.28f});
+          if (const SpriteRect* k = sprite("knob"))
+            spriteQuad({kx - rad * 0.4f, ky - rad * 0.4f, rad * 0.8f, rad * 0.8f}, *k, c);
+          else
+            disc(kx, ky, rad * 0.38f, {1, 1, 1, 0.75f});
           continue;
         }
         if (img->fillMethod == "radial") {
-          const float rad = std::min(r.w, r.h) / 2;
-          disc(r.x + r.w / 2, r.y + r.h / 2, rad, c, 0, img->fill());
+          if (sp != nullptr) {
+            // What has recharged shows bright; the rest waits dimmed.
+            if (img->fill() < 1) spriteQuad(box, *sp, {c.r, c.g, c.b, c.a * 0.3f});
+            spriteSweep(box, *sp, c, img->fill());
+          } else {
+            disc(box.x + box.w / 2, box.y + box.h / 2, std::min(box.w, box.h) / 2, c, 0,
+                 img->fill());
+          }
           continue;
         }
-        UiRect shown = r;
-        if (img->fillMethod == "horizontal") shown.w = r.w * img->fill();
-        if (img->sprite == "coin") {
-          disc(r.x + r.w / 2, r.y + r.h / 2, std::min(r.w, r.h) / 2, c);
-          disc(r.x + r.w / 2, r.y + r.h / 2, std::min(r.w, r.h) * 0.32f,
-               {c.r * 0.8f, c.g * 0.75f, c.b * 0.6f, c.a});
-        } else if (img->sprite == "diamond") {
-          const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
-          tri(cx, r.y, r.x + r.w, cy, cx, r.y + r.h, c);
-          tri(cx, r.y, cx, r.y + r.h, r.x, cy, c);
-        } else if (img->sprite.rfind("flag", 0) == 0) {
-          // Four made-up banners, three stripes each.
-          static const Colour kStripes[4][3] = {
-              {{0.1f, 0.4f, 0.8f, 1}, {1, 1, 1, 1}, {0.8f, 0.1f, 0.1f, 1}},
-              {{0.1f, 0.6f, 0.2f, 1}, {1, 0.85f, 0.1f, 1}, {0.1f, 0.6f, 0.2f, 1}},
-              {{0.9f, 0.5f, 0.1f, 1}, {1, 1, 1, 1}, {0.1f, 0.5f, 0.2f, 1}},
-              {{0.1f, 0.1f, 0.1f, 1}, {0.8f, 0.1f, 0.1f, 1}, {1, 0.8f, 0.1f, 1}}};
-          const auto& st = kStripes[(img->sprite.back() - '0') & 3];
-          for (int k = 0; k < 3; ++k)
-            rect({r.x, r.y + r.h * static_cast<float>(k) / 3, r.w, r.h / 3}, st[k]);
-        } else if (img->sprite == "paw") {
-          const float u = std::min(r.w, r.h), cx = r.x + r.w / 2, cy = r.y + r.h / 2;
-          disc(cx, cy + u * 0.15f, u * 0.26f, c);
-          for (int t = 0; t < 4; ++t)
-            disc(cx + u * (-0.33f + 0.22f * static_cast<float>(t)),
-                 cy - u * (t == 0 || t == 3 ? 0.12f : 0.3f), u * 0.11f, c);
-        } else if (img->sprite == "clock") {
-          const float u = std::min(r.w, r.h), cx = r.x + r.w / 2, cy = r.y + r.h / 2;
-          disc(cx, cy, u / 2, c);
-          disc(cx, cy, u * 0.4f, {0.1f, 0.1f, 0.1f, c.a});
-          rect({cx - u * 0.03f, cy - u * 0.3f, u * 0.06f, u * 0.3f}, c);
-          rect({cx, cy - u * 0.03f, u * 0.22f, u * 0.06f}, c);
-        } else if (img->sprite == "lock") {
-          rect(r, {0, 0, 0, 0.55f * c.a});
-          const float u = std::min(r.w, r.h);
-          const UiRect body{r.x + r.w / 2 - u * 0.25f, r.y + r.h / 2 - u * 0.05f, u * 0.5f,
-                            u * 0.35f};
-          frame({body.x + u * 0.08f, body.y - u * 0.22f, u * 0.34f, u * 0.3f}, u * 0.06f,
-                {0.85f, 0.85f, 0.85f, 1});
-          rect(body, {0.85f, 0.85f, 0.85f, 1});
-        } else {
-          rect(shown, c);
-        }
+        const float fill = img->fillMethod == "horizontal" ? img->fill() : 1.0f;
+        if (sp != nullptr)
+          spriteQuad(box, *sp, c, 0, fill);
+        else
+          rect({box.x, box.y, box.w * fill, box.h}, c);
         if (o.name() == "Minimap" && centre != nullptr) {
-          frame(r, std::max(1.0f, 2 * s), {1, 1, 1, 0.5f});
+          if (sp == nullptr) frame(r, std::max(1.0f, 2 * s), {1, 1, 1, 0.5f});
           const Vec3 at = centre->position();
           const float half = std::min(r.w, r.h) / 2, cx = r.x + r.w / 2, cy = r.y + r.h / 2;
           for (Component* mc : engine.scene()->componentsOf(MinimapMarker::bindings())) {
@@ -334,9 +389,16 @@ void UiPass::draw(Engine& engine, const UiLayout& layout, const UiInteraction* i
       }
     }
     if (button != nullptr && !button->label.empty()) {
-      const float px = std::min(r.h * 0.42f, 34 * s);
       const Colour c = button->interactable ? Colour{1, 1, 1, 1} : Colour{0.75f, 0.75f, 0.75f, 1};
-      text(button->label, {r.x + 6 * s, r.y, r.w - 12 * s, r.h}, px, c, kCentre, look.highContrast);
+      if (labelBelow) {
+        const UiRect below{r.x + 4 * s, r.y + r.h * 0.72f, r.w - 8 * s, r.h * 0.26f};
+        text(button->label, below, std::min(below.h * 0.85f, 30 * s), c, kCentre,
+             look.highContrast);
+      } else {
+        const float px = std::min(r.h * 0.42f, 34 * s);
+        text(button->label, {r.x + 6 * s, r.y, r.w - 12 * s, r.h}, px, c, kCentre,
+             look.highContrast);
+      }
     }
   }
   if (vertices_.empty()) return;
@@ -350,6 +412,9 @@ void UiPass::draw(Engine& engine, const UiLayout& layout, const UiInteraction* i
   glUniform2f(glGetUniformLocation(program_, "uScreen"), static_cast<float>(width),
               static_cast<float>(height));
   glUniform1i(glGetUniformLocation(program_, "uAtlas"), 0);
+  glUniform1i(glGetUniformLocation(program_, "uSprites"), 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, sprites_.texture());
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, font_.texture());
   glBindVertexArray(vao_);

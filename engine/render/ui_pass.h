@@ -1,26 +1,30 @@
 // Draws the scene's UI over the 3D view in one batch: every shown widget in layout order
 // (engine/ui/ui_layout.h) as textured triangles from one atlas (engine/render/ui_font.h).
 //
-// - Image: its colour and opacity; a sprite name draws its symbol ("coin", "diamond", "lock",
-//   else a plain panel); "horizontal" fill shows the left part, "radial" a clockwise sweep
-//   from 12 o'clock. An object named "Minimap" also shows every shown MinimapMarker around
-//   the animal the Joystick steers (north up, kMinimapRange metres to the edge).
+// - Image: its sprite from the UI's atlas (engine/render/ui_sprites.h), tinted by its colour and
+//   opacity, or a plain tinted panel without a sprite (a sprite name the atlas lacks is warned
+//   about once); "horizontal" fill shows the left part, "radial" a clockwise sweep from 12
+//   o'clock over a dimmed whole. On a labelled button the sprite sits above the label. An
+//   object named "Minimap" also shows every shown MinimapMarker around the animal the
+//   Joystick steers (north up, kMinimapRange metres to the edge).
 // - Text: DejaVu Sans at fontSize reference pixels, wrapped to its box, shrunk until it fits,
 //   aligned as asked and centred vertically; high contrast puts a dark band behind it.
 // - Button: a panel in the normal, hover, pressed or disabled look, its label, and a frame
 //   around the keyboard focus.
 // - InputField: its text or placeholder, a blinking caret, the selection, the letter count
 //   against its limit.
-// - Joystick: a ring with its knob.
+// - Joystick: its ring, with the knob where a drag holds it (UiInteraction::stick).
 #pragma once
 
 #include <epoxy/gl.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/render/ui_font.h"
+#include "engine/render/ui_sprites.h"
 #include "engine/ui/ui_layout.h"
 
 namespace vel {
@@ -46,6 +50,8 @@ class UiPass {
   UiPass& operator=(const UiPass&) = delete;
 
   bool init(const std::string& fontFile, std::string& error);
+  // The sprite atlas in `dir`; without it images draw plain (a message says why).
+  void loadSprites(const std::filesystem::path& dir, std::vector<std::string>& messages);
   void draw(Engine& engine, const UiLayout& layout, const UiInteraction* interaction, int width,
             int height, const UiLook& look);
   int drawCalls() const { return drawCalls_; }
@@ -63,8 +69,13 @@ class UiPass {
   float lineWidth(std::string_view s, int px);
   void wrap(std::string_view s, float width, int px);
   void vertex(float x, float y, float u, float v, Colour c);
+  const SpriteRect* sprite(const std::string& name);
+  void spriteQuad(const UiRect& r, const SpriteRect& sp, Colour c, float from = 0, float to = 1);
+  void spriteSweep(const UiRect& r, const SpriteRect& sp, Colour c, float sweep);
 
   UiFont font_;
+  UiSprites sprites_;
+  bool haveSprites_ = false;
   GLuint program_ = 0, vao_ = 0, vbo_ = 0;
   std::vector<float> vertices_;
   std::vector<std::string_view> lines_;

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_interaction.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/components/button.h"
 #include "platform/components/image.h"
 #include "platform/components/input_field.h"
+#include "platform/components/joystick.h"
 #include "platform/object.h"
 
 namespace vel {
@@ -66,6 +68,7 @@ void UiInteraction::refresh(const UiLayout& layout) {
   if (!stillShown(held_)) held_ = nullptr;
   if (!stillShown(focused_)) focused_ = nullptr;
   if (!stillShown(editing_)) editing_ = nullptr;
+  if (!stillShown(stickHeld_)) stickHeld_ = nullptr, stick_ = {};
   // A focused control that something now covers (a dialog opened over it) loses the focus.
   if (const UiNode* n = nodeOf(focused_);
       n != nullptr && hit(n->rect.x + n->rect.w / 2, n->rect.y + n->rect.h / 2).button != focused_)
@@ -79,12 +82,13 @@ UiHit UiInteraction::hit(float x, float y) const {
     if (!it->shown || !it->rect.contains(x, y)) continue;
     const GameObject& o = *it->object;
     if (Button* b = shownComponent<Button>(o)) {
-      if (b->interactable) return {b, nullptr, false};
-      return {nullptr, nullptr, true};  // a locked control swallows the click
+      if (b->interactable) return {b, nullptr, nullptr, false};
+      return {nullptr, nullptr, nullptr, true};  // a locked control swallows the click
     }
-    if (InputField* f = shownComponent<InputField>(o)) return {nullptr, f, false};
+    if (InputField* f = shownComponent<InputField>(o)) return {nullptr, f, nullptr, false};
+    if (Joystick* j = shownComponent<Joystick>(o)) return {nullptr, nullptr, j, false};
     if (Image* i = shownComponent<Image>(o); i != nullptr && i->blocksPointer)
-      return {nullptr, nullptr, true};
+      return {nullptr, nullptr, nullptr, true};
   }
   return {};
 }
@@ -99,12 +103,33 @@ const UiNode* UiInteraction::nodeOf(const Button* b) const {
 void UiInteraction::pointerMove(float x, float y) {
   hovered_ = hit(x, y).button;
   keyboardMode_ = false;
+  if (stickHeld_ != nullptr) steer(x, y);
+}
+
+// The knob follows the pointer from the joystick's centre; three quarters of the way to the
+// ring is a full push, so a thumb need not reach the edge.
+void UiInteraction::steer(float x, float y) {
+  const UiNode* n = nullptr;
+  if (layout_ != nullptr)
+    for (const UiNode& node : layout_->nodes())
+      if (node.shown && node.object == &stickHeld_->object()) n = &node;
+  if (n == nullptr) return;
+  const float reach = std::min(n->rect.w, n->rect.h) / 2 * 0.75f;
+  if (reach <= 0) return;
+  float dx = (x - (n->rect.x + n->rect.w / 2)) / reach;
+  float dy = ((n->rect.y + n->rect.h / 2) - y) / reach;
+  const float len = std::sqrt(dx * dx + dy * dy);
+  if (len > 1) dx /= len, dy /= len;
+  stick_ = {dx, dy};
 }
 
 void UiInteraction::pointerDown(float x, float y) {
   const UiHit h = hit(x, y);
   keyboardMode_ = false;
   held_ = h.button;
+  stickHeld_ = h.stick;
+  stick_ = {};
+  if (stickHeld_ != nullptr) steer(x, y);
   if (h.field != nullptr) {
     editing_ = h.field;
     selectAll_ = true;
@@ -116,10 +141,39 @@ void UiInteraction::pointerDown(float x, float y) {
 void UiInteraction::pointerUp(float x, float y) {
   Button* was = held_;
   held_ = nullptr;
+  stickHeld_ = nullptr;
+  stick_ = {};
   if (was != nullptr && hit(x, y).button == was) {
     focused_ = was;
     press(*was);
   }
+}
+
+bool UiInteraction::command(UiCommand c, bool levelUnderUi) {
+  if (c == UiCommand::Back) return back();
+  if (editing_ != nullptr) {
+    if (c == UiCommand::Press) editing_ = nullptr;
+    return true;  // typing is not playing
+  }
+  if (levelUnderUi) return false;
+  switch (c) {
+    case UiCommand::Up:
+      navigate(UiDirection::Up);
+      break;
+    case UiCommand::Down:
+      navigate(UiDirection::Down);
+      break;
+    case UiCommand::Left:
+      navigate(UiDirection::Left);
+      break;
+    case UiCommand::Right:
+      navigate(UiDirection::Right);
+      break;
+    default:
+      submit();
+      break;
+  }
+  return true;
 }
 
 void UiInteraction::press(Button& b) {

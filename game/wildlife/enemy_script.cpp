@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "game/play/gameplay_handler_script.h"
 #include "game/profile/profile_keys.h"
@@ -154,12 +155,10 @@ void EnemyScript::onDeactivate() {
 }
 
 void EnemyScript::findParts() {
-  agent_ = object().get<vel::NavAgent>();
-  animator_ = object().get<vel::Animator>();
-  for (vel::AnimatorFlag* flag : {&movingFlag_, &deadFlag_, &fightingFlag_, &attackFlag_})
-    flag->reset();
-  collider_ = object().get<vel::BoxCollider>();
-  marker_ = object().get<vel::MinimapMarker>();
+  std::tie(agent_, animator_, collider_, marker_) =
+      object().getEach<vel::NavAgent, vel::Animator, vel::BoxCollider, vel::MinimapMarker>();
+  // The flags keep their slots: within a scene an animator's address is never reused (removed
+  // components stay allocated until the scene unloads), and a different animator is looked up.
   const char* missing[4];
   int n = 0;
   if (agent_ == nullptr) missing[n++] = "NavAgent";

@@ -15,7 +15,7 @@
 
 namespace vel {
 
-class Animator : public Component {
+class Animator final : public Component {
   VEL_COMPONENT(Animator)
  public:
   std::string controller;  // name of the state machine (for the renderer)

@@ -15,6 +15,7 @@ class AudioSource : public Component {
   bool loop = false;
   bool playOnActivate = false;
   float volume = 1;
+  bool music = false;    // a music track: the player's music volume sets its level, else effects
   float clipLength = 1;  // seconds; headless, a clip that does not loop stops after it
 
   void play();

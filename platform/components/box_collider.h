@@ -4,7 +4,7 @@
 
 namespace vel {
 
-class BoxCollider : public Collider {
+class BoxCollider final : public Collider {
   VEL_COMPONENT(BoxCollider)
  public:
   Vec3 size{1, 1, 1};  // local size, scaled by the object's scale

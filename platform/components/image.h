@@ -6,7 +6,7 @@
 
 namespace vel {
 
-class Image : public Widget {
+class Image final : public Widget {
   VEL_COMPONENT(Image)
  public:
   Vec3 colour{1, 1, 1};

@@ -10,7 +10,7 @@
 
 namespace vel {
 
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
   VEL_COMPONENT(MeshRenderer)
  public:
   std::string material;

@@ -6,7 +6,7 @@
 
 namespace vel {
 
-class MinimapMarker : public Component {
+class MinimapMarker final : public Component {
   VEL_COMPONENT(MinimapMarker)
  public:
   bool markerActive = true;

@@ -7,7 +7,7 @@
 
 namespace vel {
 
-class NavAgent : public Component {
+class NavAgent final : public Component {
   VEL_COMPONENT(NavAgent)
  public:
   float speed = 3.5f;          // world units per second

@@ -58,6 +58,29 @@ const ClassBinding& Thrower::bindings() {
   return t;
 }
 
+// While a subtree is shown, its hook hides a later part of it and gives a later object its
+// first component.
+class Rearranger : public Component {
+  VEL_COMPONENT(Rearranger)
+ public:
+  GameObject* hide = nullptr;
+  GameObject* equip = nullptr;
+  void onActivate() override {
+    journal().push_back("R.activate");
+    if (hide != nullptr) hide->setActive(false);
+    if (equip != nullptr) {
+      auto added = std::make_unique<Probe>();
+      added->label = "New";
+      equip->add(std::move(added));
+    }
+    hide = equip = nullptr;
+  }
+};
+const ClassBinding& Rearranger::bindings() {
+  static const ClassBinding t = BindingBuilder<Rearranger>("Rearranger").build();
+  return t;
+}
+
 TEST(HookOrder, LoadRunsActivationForAllThenStartInSceneOrder) {
   EngineFixture f;
   Probe& a = f.probe("A");
@@ -96,6 +119,22 @@ TEST(HookOrder, HidingAParentDeactivatesTheSubtreeAndDisablingOneComponent) {
   a.object().setActive(true);
   EXPECT_EQ(journal(), (Lines{"C.deactivate", "A.deactivate", "A.activate", "C.activate"}));
   EXPECT_TRUE(c.isActiveAndEnabled());
+}
+
+TEST(HookOrder, AHookMayHideOrEquipALaterPartOfASubtreeBeingShown) {
+  EngineFixture f;
+  Probe& root = f.probe("Root", nullptr, false);
+  auto& r = f.building->create("R", &root.object()).add<Rearranger>();
+  GameObject& bare = f.building->create("Bare", &root.object());
+  Probe& hidden = f.probe("Hidden", &root.object());
+  f.probe("Under", &hidden.object());
+  f.probe("Last", &root.object());
+  r.hide = &hidden.object();
+  r.equip = &bare;
+  f.start();
+  journal().clear();
+  root.object().setActive(true);
+  EXPECT_EQ(journal(), (Lines{"Root.activate", "R.activate", "New.activate", "Last.activate"}));
 }
 
 TEST(DelayedCalls, ZeroSecondsRunsNextFrameNeverTheSameFrame) {
@@ -352,6 +391,27 @@ TEST(Destroy, RemovalCostsWhatRefersToTheObjectNotTheScene) {
   f.engine->frame();
   EXPECT_EQ(holder.outside, nullptr);
   EXPECT_EQ(f.engine->references().noted(), 0u);
+}
+
+// Shown and hidden again before it ever starts, a holder notes its references once, not once
+// per showing.
+TEST(Destroy, AHolderShownAgainAndAgainBeforeItStartsNotesItsReferencesOnce) {
+  EngineFixture f;
+  Probe& gone = f.probe("Gone");
+  GameObject& o = f.building->create("Holder", nullptr);
+  o.setActive(false);
+  auto& holder = o.add<Linker>();
+  holder.outside = &gone.object();
+  f.start();
+  const std::size_t atStart = f.engine->references().noted();
+  for (int i = 0; i < 5; ++i) {
+    o.setActive(true);
+    o.setActive(false);
+  }
+  EXPECT_LE(f.engine->references().noted(), atStart + 1);
+  scene::destroy(gone.object());
+  f.engine->frame();
+  EXPECT_EQ(holder.outside, nullptr);
 }
 
 class NoDefault : public Component {

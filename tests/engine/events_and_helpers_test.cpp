@@ -10,6 +10,7 @@
 #include "platform/event.h"
 #include "platform/format.h"
 #include "platform/random.h"
+#include "tests/support/allocation_counter.h"
 
 namespace vel {
 namespace {
@@ -117,6 +118,142 @@ TEST(StaticEvent, ConcurrentSubscriptionsAreNeverLost) {
   }
   for (auto& th : threads) th.join();
   EXPECT_EQ(e.size(), static_cast<std::size_t>(kThreads * kEach / 2));
+}
+
+// What a raise calls, as the ids of the counters in order.
+std::vector<int> raised(const StaticEvent& e, std::vector<int>& calls) {
+  calls.clear();
+  e.raise();
+  return calls;
+}
+
+// Removals leave the order of the rest, whichever handler goes: the first (a herd hidden in
+// scene order), one in the middle, the last, or one of several equal handlers (the last goes).
+TEST(StaticEvent, RemovalsKeepTheOrderOfTheRestAndTakeTheLastEqualHandler) {
+  StaticEvent e;
+  std::vector<int> calls;
+  std::vector<Counter> c(6);
+  for (int i = 0; i < 6; ++i) c[static_cast<std::size_t>(i)] = Counter{&calls, i};
+  auto d = [&](int i) { return Delegate::bind<&Counter::hit>(&c[static_cast<std::size_t>(i)]); };
+  for (int i : {0, 1, 2, 1, 3, 1, 4}) e.subscribe(d(i));
+  e.unsubscribe(d(1));
+  EXPECT_EQ(raised(e, calls), (std::vector<int>{0, 1, 2, 1, 3, 4}));
+  e.unsubscribe(d(0));
+  e.unsubscribe(d(4));
+  e.unsubscribe(d(5));  // never subscribed
+  EXPECT_EQ(raised(e, calls), (std::vector<int>{1, 2, 1, 3}));
+  e.unsubscribe(d(1));
+  e.subscribe(d(5));
+  e.subscribe(d(1));
+  EXPECT_EQ(raised(e, calls), (std::vector<int>{1, 2, 3, 5, 1}));
+  e.unsubscribe(d(1));
+  e.unsubscribe(d(1));
+  e.unsubscribe(d(1));  // none left
+  EXPECT_EQ(raised(e, calls), (std::vector<int>{2, 3, 5}));
+  EXPECT_EQ(e.size(), 3u);
+}
+
+// Thousands of handlers hidden and shown again in scene order, through the copies that drop
+// removed slots: every raise calls exactly the handlers left, in subscription order.
+TEST(StaticEvent, AHerdHiddenAndShownInSceneOrderKeepsItsOrder) {
+  StaticEvent e;
+  std::vector<int> calls;
+  constexpr int kHerd = 3000;
+  std::vector<Counter> c(kHerd);
+  for (int i = 0; i < kHerd; ++i) c[static_cast<std::size_t>(i)] = Counter{&calls, i};
+  auto d = [&](int i) { return Delegate::bind<&Counter::hit>(&c[static_cast<std::size_t>(i)]); };
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < kHerd; ++i) e.subscribe(d(i));
+    for (int i = 0; i < kHerd; i += 2) e.unsubscribe(d(i));  // every other one, from the first
+    std::vector<int> odd;
+    for (int i = 1; i < kHerd; i += 2) odd.push_back(i);
+    ASSERT_EQ(raised(e, calls), odd);
+    for (int i = 1; i < kHerd; i += 2) e.unsubscribe(d(i));
+    ASSERT_EQ(e.size(), 0u);
+    ASSERT_TRUE(raised(e, calls).empty());
+  }
+}
+
+// A raise calls the list it began with: a handler removed meanwhile is still called this time
+// and not the next; one subscribed meanwhile waits for the next.
+struct Remover {
+  StaticEvent* event;
+  std::vector<int>* calls;
+  Counter* victim;
+  Counter* late;
+  void hit() {
+    calls->push_back(-1);
+    if (victim != nullptr) event->unsubscribe(Delegate::bind<&Counter::hit>(victim));
+    if (late != nullptr) event->subscribe(Delegate::bind<&Counter::hit>(late));
+    victim = late = nullptr;
+  }
+};
+
+TEST(StaticEvent, ARaiseCallsTheListItBeganWith) {
+  StaticEvent e;
+  std::vector<int> calls;
+  Counter after{&calls, 1}, late{&calls, 2};
+  Remover r{&e, &calls, &after, &late};
+  e.subscribe(Delegate::bind<&Remover::hit>(&r));
+  e.subscribe(Delegate::bind<&Counter::hit>(&after));
+  EXPECT_EQ(raised(e, calls), (std::vector<int>{-1, 1}));
+  EXPECT_EQ(raised(e, calls), (std::vector<int>{-1, 2}));
+}
+
+// Once the storage has grown, showing and hiding a herd again allocates nothing.
+TEST(StaticEvent, SubscribingAndUnsubscribingAllocateNothingOnceWarm) {
+  StaticEvent e;
+  std::vector<int> calls;
+  std::vector<Counter> c(500, Counter{&calls, 0});
+  auto cycle = [&] {
+    for (auto& x : c) e.subscribe(Delegate::bind<&Counter::hit>(&x));
+    for (auto& x : c) e.unsubscribe(Delegate::bind<&Counter::hit>(&x));
+  };
+  cycle();
+  cycle();
+  const std::uint64_t before = test_support::allocationCount();
+  for (int i = 0; i < 5; ++i) cycle();
+  EXPECT_EQ(test_support::allocationCount() - before, 0u);
+}
+
+// Threads that subscribe, hide their handlers from the first and raise all at once: no change
+// is lost and every raise sees a whole list (each handler once, in order).
+struct Tally {
+  std::atomic<int> hits{0};
+  void hit() { hits.fetch_add(1, std::memory_order_relaxed); }
+};
+
+TEST(StaticEvent, ConcurrentChangesAndRaisesSeeWholeLists) {
+  StaticEvent e;
+  constexpr int kThreads = 6, kEach = 400;
+  std::vector<Tally> targets(kThreads * kEach);
+  auto d = [&](int t, int i) {
+    return Delegate::bind<&Tally::hit>(&targets[static_cast<std::size_t>(t * kEach + i)]);
+  };
+  std::latch start(kThreads + 1);
+  std::atomic<bool> done{false};
+  std::thread raiser([&] {
+    start.arrive_and_wait();
+    while (!done.load()) e.raise();
+  });
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      start.arrive_and_wait();
+      for (int i = 0; i < kEach; ++i) e.subscribe(d(t, i));
+      for (int i = 0; i < kEach; i += 3) e.unsubscribe(d(t, i));
+    });
+  }
+  for (auto& th : threads) th.join();
+  done = true;
+  raiser.join();
+  for (auto& x : targets) x.hits = 0;
+  e.raise();
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kEach; ++i)
+      EXPECT_EQ(targets[static_cast<std::size_t>(t * kEach + i)].hits.load(), i % 3 == 0 ? 0 : 1)
+          << "thread " << t << " handler " << i;
+  EXPECT_EQ(e.size(), static_cast<std::size_t>(kThreads * (kEach - (kEach + 2) / 3)));
 }
 
 TEST(Random, StaysInsideTheHalfOpenRangeAndReachesBothEnds) {

@@ -9,11 +9,18 @@ CHECK is one of:
            pixels differ from the box's background)
   clicks   real mouse clicks and keys (xdotool): from the menu through the animal shop and the
            level selection into level 1, the opening text skipped and the briefing confirmed;
-           the scene and the controls are read from the window's status file
+           then real play: W walks the cub, a mouse drag on the on-screen joystick turns and
+           walks it, Esc opens the pause dialog and Esc again resumes. The scene, the controls
+           and the cub's place are read from the window's status file
+  game     the whole first game by hand: the menu, the name panel put off, the animal shop and
+           the skill shop, the level selection, the first run's tutorial, level 1 played by
+           keys (W/A/D to walk and turn, Space to bite) to its complete dialog, and Home back
+           to the menu
   shots    writes the README's pictures (menu, shop, level) into OUT_DIR by the same clicks
 
 Exits 77 (skipped) only when Xvfb cannot start at all.
 """
+import math
 import os
 import shutil
 import subprocess
@@ -26,11 +33,12 @@ import check_window as cw  # noqa: E402  (the PNG reader and the Xvfb display)
 
 SKIP = 77
 FIELD_TEXTS = {}
+STICKS = {}  # the joystick's box by path, from the last status read
 
 
 def read_status(path):
     """(scene, {path: (x, y, w, h)} of controls, {path: box} of texts and of input fields),
-    or None. An input field's text follows its path after a tab; it is kept in FIELD_TEXTS."""
+    or None; the joystick's box lands in STICKS. An input field's text follows its path after a tab; it is kept in FIELD_TEXTS."""
     try:
         lines = open(path).read().splitlines()
     except OSError:
@@ -39,15 +47,41 @@ def read_status(path):
         return None
     buttons, texts = {}, {}
     FIELD_TEXTS.clear()
+    STICKS.clear()
     for line in lines[2:]:
         line, _, typed = line.partition("\t")
         parts = line.split(" ", 5)
         if len(parts) == 6:
             box = tuple(float(v) for v in parts[1:5])
-            (buttons if parts[0] == "button" else texts)[parts[5]] = box
+            kinds = {"button": buttons, "stick": STICKS}
+            kinds.get(parts[0], texts)[parts[5]] = box
             if parts[0] == "field":
                 FIELD_TEXTS[parts[5]] = typed
     return lines[1][len("scene "):], buttons, texts
+
+
+def read_world(path):
+    """The cub's place, heading and what the minimap marks and the cub sees, or None:
+    {"me": (x, z), "heading": deg, "markers": [(kind, x, z)], "things": [(kind, x, z, marked)]}."""
+    try:
+        lines = open(path).read().splitlines()
+    except OSError:
+        return None
+    words = lines[0].split() if lines else []
+    if len(words) < 8 or words[5] == "none":
+        return None
+    world = {"me": (float(words[5]), float(words[7])), "heading": None, "markers": [],
+             "things": []}
+    for line in lines[2:]:
+        w = line.split()
+        if w[0] == "heading":  # the animal the joystick steers: where it faces, and is
+            world["heading"] = float(w[1])
+            world["me"] = (float(w[2]), float(w[3]))
+        elif w[0] == "marker":
+            world["markers"].append((w[1], float(w[2]), float(w[3])))
+        elif w[0] == "thing":
+            world["things"].append((w[1], float(w[2]), float(w[3]), w[4] == "marked"))
+    return world if world["heading"] is not None else None
 
 
 def glyph_coverage(img, box):
@@ -84,7 +118,7 @@ def check_screens(exe, scenes, display, home):
                    "--profile", os.path.join(home, f"{name}-{w}.db"), "--scenes", scenes,
                    "--status-file", status, "--screenshot", shot] + args
             r = subprocess.run(cmd, env=display.env(home), cwd=home, capture_output=True,
-                               text=True, timeout=240)
+                               text=True, timeout=420)  # a loaded machine renders slowly
             assert r.returncode == 0, f"{' '.join(cmd)} exited {r.returncode}\n{r.stderr}"
             img = cw.read_png(shot)
             assert (img[0], img[1]) == (w, h), f"{name}: picture is {img[0]}x{img[1]}"
@@ -177,10 +211,38 @@ class Player:
             time.sleep(0.1)
         raise AssertionError("F12 wrote no picture")
 
+    def world(self):
+        return read_world(self.status)
+
+    def shows(self, suffix):
+        """The box of a shown control whose path ends with `suffix`, or None (no waiting)."""
+        state = read_status(self.status)
+        if state:
+            for path, box in state[1].items():
+                if path.endswith(suffix):
+                    return box
+        return None
+
+    def press_at(self, box):
+        self.xdo("mousemove", str(int(box[0] + box[2] / 2)), str(int(box[1] + box[3] / 2)))
+        time.sleep(0.15)
+        self.xdo("click", "1")
+        time.sleep(0.4)
+
+    def hold(self, keys):
+        """Holds exactly `keys` down (xdotool key names), letting the others go."""
+        held = getattr(self, "held", set())
+        for k in sorted(held - set(keys)):
+            self.xdo("keyup", k)
+        for k in sorted(set(keys) - held):
+            self.xdo("keydown", k)
+        self.held = set(keys)
+
     def scene(self, name, seconds=90):
         self.wait(f"scene {name}", lambda scene, b, t: scene == name, seconds)
 
     def close(self):
+        self.hold(())
         self.proc.terminate()
         try:
             self.proc.wait(timeout=20)
@@ -222,20 +284,165 @@ def play_into_level(p, shots=None):
         p.xdo("keydown", "w")
         time.sleep(2)
         p.xdo("keyup", "w")
+        p.xdo("key", "1")  # the first skill: its control shows the cool-down's sweep
+        time.sleep(3)
     shot("ui-level.png", "/GameplayButtons/AttackButton")
+
+
+def moved(a, b):
+    return math.hypot(a[0] - b[0], a[1] - b[1])
+
+
+def real_play(p):
+    """Keys, the on-screen joystick and Esc in a running level."""
+    start = p.wait("the cub", lambda *_: p.world())["me"]
+    p.hold(["w"])
+    p.wait("the cub walking on W", lambda *_: moved(p.world()["me"], start) > 1.5, 30)
+    p.hold(())
+    print("W walks the cub")
+    # A drag on the joystick, up and to the right: the cub turns and walks.
+    x, y, w, h = p.wait("the joystick", lambda s, b, t: STICKS.get(
+        "/Canvas/GameplayButtons/Joystick"), 30)
+    cx, cy = int(x + w / 2), int(y + h / 2)
+    before = p.world()
+    p.xdo("mousemove", str(cx), str(cy))
+    time.sleep(0.15)
+    p.xdo("mousedown", "1")
+    time.sleep(0.15)
+    p.xdo("mousemove", str(int(cx + w * 0.25)), str(int(cy - h * 0.35)))
+    try:
+        p.wait("the cub turning and walking on the joystick", lambda *_: (
+            moved(p.world()["me"], before["me"]) > 1.5
+            and abs((p.world()["heading"] - before["heading"] + 180) % 360 - 180) > 5), 30)
+    finally:
+        p.xdo("mouseup", "1")
+    print("the joystick drag turns and walks the cub")
+    p.xdo("key", "Escape")
+    p.control("/PauseDialog/ResumeButton", 30)
+    p.xdo("key", "Escape")  # Esc presses the dialog's back control: Resume
+    p.wait("the pause dialog closing", lambda s, b, t: not any(
+        path.endswith("/PauseDialog/ResumeButton") for path in b), 30)
+    p.control("/GameplayButtons/AttackButton", 30)
+    print("Esc pauses and resumes")
 
 
 def check_clicks(exe, scenes, display, home):
     p = Player(exe, scenes, display, home)
     try:
         play_into_level(p)
+        real_play(p)
+    finally:
+        p.close()
+
+
+def wrap(deg):
+    return (deg + 180) % 360 - 180
+
+
+def aim(world):
+    """Where a player heads: the prey the minimap marks, else a wild animal in sight (the fox
+    at the den), else a goal; (x, z, is_animal) or None."""
+    me = world["me"]
+
+    def nearest(points):
+        return min(points, key=lambda q: moved(q, me)) if points else None
+    prey = nearest([(x, z) for kind, x, z in world["markers"] if kind == "prey"])
+    if prey:
+        return prey + (True,)
+    animal = nearest([(x, z) for kind, x, z, _ in world["things"] if kind == "animal"])
+    if animal:
+        return animal + (True,)
+    goal = nearest([(x, z) for kind, x, z in world["markers"] if kind == "goal"]
+                   + [(x, z) for kind, x, z, _ in world["things"] if kind == "goal"])
+    return goal + (False,) if goal else None
+
+
+def hunt(p, seconds):
+    """Plays the running level by keys until its complete dialog shows: turns towards the aim
+    with A/D, walks with W (sprints with Shift to catch up), bites with Space when close."""
+    deadline = time.time() + seconds
+    last_bite = 0
+    while time.time() < deadline:
+        assert p.proc.poll() is None, "the window closed during play"
+        if p.shows("/CompleteDialog/HomeButton"):
+            p.hold(())
+            return
+        assert not p.shows("/FailDialog/HomeButton"), "level 1 failed"
+        world = p.world()
+        target = aim(world) if world else None
+        if not target:
+            p.hold(["w", "d"])  # nothing in sight: walk on, looking around
+            time.sleep(0.1)
+            continue
+        tx, tz, animal = target
+        (mx, mz), heading = world["me"], world["heading"]
+        dist = moved((tx, tz), (mx, mz))
+        error = wrap(math.degrees(math.atan2(tx - mx, tz - mz)) - heading)
+        keys = []
+        if error > 6:
+            keys.append("d")
+        elif error < -6:
+            keys.append("a")
+        # Close by, turn first: walking on would circle the prey.
+        if abs(error) < (25 if dist < 4 else 70) and not (animal and dist < 0.6):
+            keys.append("w")
+            if animal and dist > 2.5 and abs(error) < 30:
+                keys.append("shift")  # sprint to catch up
+        p.hold(keys)
+        if animal and dist < 1.6 and abs(error) < 40 and time.time() - last_bite > 0.4:
+            p.xdo("key", "space")
+            last_bite = time.time()
+        time.sleep(0.08)
+    raise AssertionError(f"level 1 not complete within {seconds} s; the cub sees {p.world()}")
+
+
+def check_game(exe, scenes, display, home):
+    p = Player(exe, scenes, display, home)
+    started = time.time()
+    try:
+        p.scene("MainMenu")
+        p.click("/Intro/SkipButton")
+        p.click("/NamePanel/LaterButton")  # a stored name would skip the first run's tutorial
+        p.click("/MainPanel/PlayButton")
+        p.click("/AnimalPicks/Animal2")  # look at another animal, and the skill shop
+        p.click("/AnimalShop/SkillsButton")
+        p.click("/SkillShop/Skills/Skill1")
+        p.click("/SkillShop/BackButton")
+        p.click("/AnimalPicks/Animal1")
+        p.click("/AnimalShop/SelectButton")
+        p.click("/Levels/Level01")
+        p.scene("Tiger Scene")
+        # The first run's tutorial: each prompt confirmed, then the level loads again.
+        for step in range(5):
+            p.click("/TutorialUI/OkButton", 120)
+            print(f"tutorial prompt {step + 1} confirmed")
+        p.click("/BlackScreenText/SkipButton", 120)
+        p.control("/ObjectiveDialog/OkButton", 60)
+        p.xdo("key", "Return")
+        p.control("/GameplayButtons/AttackButton", 30)
+        print("level 1 runs")
+        hunt(p, 240)
+        print(f"level 1 complete after {time.time() - started:.0f} s")
+        p.click("/CompleteDialog/HomeButton")
+        p.scene("MainMenu", 60)
+        # Still nameless, the player is asked for a name again: put off once more.
+        deadline = time.time() + 60
+        while not p.shows("/MainPanel/PlayButton"):
+            assert time.time() < deadline, f"no main menu; the window shows {read_status(p.status)}"
+            for control in ("/Intro/SkipButton", "/NamePanel/LaterButton"):
+                box = p.shows(control)
+                if box:
+                    p.press_at(box)
+            time.sleep(0.2)
+        print(f"back in the menu after {time.time() - started:.0f} s")
     finally:
         p.close()
 
 
 def main():
     exe, scenes, check = sys.argv[1:4]
-    if check in ("clicks", "shots") and shutil.which("xdotool") is None:
+    exe, scenes = os.path.abspath(exe), os.path.abspath(scenes)  # the window runs elsewhere
+    if check in ("clicks", "game", "shots") and shutil.which("xdotool") is None:
         sys.exit("FAIL: xdotool is not installed (scripts/install-deps installs it)")
     display = cw.Display()
     if display.proc is None:
@@ -247,6 +454,8 @@ def main():
             check_screens(exe, scenes, display, home)
         elif check == "clicks":
             check_clicks(exe, scenes, display, home)
+        elif check == "game":
+            check_game(exe, scenes, display, home)
         elif check == "shots":
             out = os.path.abspath(sys.argv[4])
             os.makedirs(out, exist_ok=True)

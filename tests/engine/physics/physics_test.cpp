@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/physics/collider_geometry.h"
 #include "engine/physics/physics_world.h"
 #include "engine/registry.h"
 #include "platform/components/animal_controller.h"
@@ -213,6 +215,37 @@ TEST_F(PhysicsTest, HookThatEndsTheContactStopsItsDelivery) {
     EXPECT_EQ(picker.count(false), 0);
     EXPECT_EQ(e.physics().contactCount(), 0u);
   }
+}
+
+// An upright box's bounds skip the general rotation; they must be the general ones exactly,
+// centre offset and scale included.
+TEST_F(PhysicsTest, UprightBoxBoundsAreTheGeneralOnes) {
+  const float yaws[] = {0, 37, 90, 180, 251};
+  const Vec3 centres[] = {{0, 0, 0}, {0, 0.75f, 0}, {0.3f, -0.5f, 1.25f}};
+  GameObject& parent = object("Parent", {2, 0, -3});
+  parent.setLocalScale({1.5f, 2, 0.5f});
+  GameObject& o = object("Box", {4, 1, 7}, &parent);
+  auto& b = box(o, {1.2f, 1.5f, 2.2f}, true);
+  for (const float yaw : yaws)
+    for (const Vec3& centre : centres) {
+      SCOPED_TRACE("yaw " + std::to_string(yaw));
+      o.setLocalRotation(vel::Quat::fromEuler({0, yaw, 0}));
+      b.center = centre;
+      ASSERT_EQ(o.rotation().x, 0);
+      ASSERT_EQ(o.rotation().z, 0);
+      const vel::OrientedBox g = vel::physics_detail::orientedBox(b);
+      Vec3 extent;
+      const float half[3] = {g.half.x, g.half.y, g.half.z};
+      for (int i = 0; i < 3; ++i) {
+        extent.x += std::fabs(g.axes[i].x) * half[i];
+        extent.y += std::fabs(g.axes[i].y) * half[i];
+        extent.z += std::fabs(g.axes[i].z) * half[i];
+      }
+      Vec3 min, max;
+      b.worldBounds(min, max);
+      EXPECT_EQ(min, g.center - extent);
+      EXPECT_EQ(max, g.center + extent);
+    }
 }
 
 TEST_F(PhysicsTest, SphereOverlapIsExactAgainstSpheresAndBoxes) {

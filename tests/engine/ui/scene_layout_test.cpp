@@ -1,15 +1,17 @@
 // The shipped scenes' layouts: at 1280 x 720 and at 800 x 600 every widget lies inside the
 // canvas, and no two buttons of one screen overlap (a control inside another, such as a gift
 // button's badge, is part of it; two alternates in exactly the same place, such as Buy and
-// Select, are one control at a time).
+// Select, are one control at a time). Every sprite a scene names is in the UI's atlas.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
 #include "engine/registry.h"
+#include "engine/render/ui_sprites.h"
 #include "engine/scene_catalog.h"
 #include "engine/scene_files/scene_loader.h"
 #include "engine/ui/ui_layout.h"
@@ -64,6 +66,20 @@ TEST_P(SceneLayout, FitsTheCanvasWithoutOverlappingButtons) {
   ASSERT_TRUE(loadSceneFile(engine.registry(), *scene, catalog.directory,
                             catalog.directory / catalog.files[index], errors))
       << (errors.empty() ? "" : errors.front());
+
+  std::ifstream indexFile(std::string(VELLICOR_ASSETS_DIR) + "/ui/sprites.txt");
+  std::stringstream spriteIndex;
+  spriteIndex << indexFile.rdbuf();
+  std::vector<std::string> problems;
+  const auto sprites = render::parseSpriteIndex(spriteIndex.str(), 4096, 4096, problems);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  for (Component* c : scene->componentsOf(Image::bindings())) {
+    const auto* img = static_cast<Image*>(c);
+    if (img->sprite.empty()) continue;
+    EXPECT_EQ(sprites.count(img->sprite), 1u)
+        << img->object().path() << " shows the sprite \"" << img->sprite
+        << "\", which the atlas lacks (scripts/gen_sprites.py)";
+  }
 
   UiLayout layout;
   for (auto [w, h] : {std::pair{1280.f, 720.f}, std::pair{800.f, 600.f}}) {

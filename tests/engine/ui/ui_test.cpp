@@ -1,5 +1,5 @@
 // The UI layer without a window: widget rectangles for any window size, the layout fields'
-// range rules, and a player's pointer, focus, back key and typing on a small screen.
+// range rules, and a player's pointer, focus, back key, joystick and typing on a small screen.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,6 +15,7 @@
 #include "engine/ui/ui_press.h"
 #include "platform/components/button.h"
 #include "platform/components/input_field.h"
+#include "platform/components/joystick.h"
 #include "platform/object.h"
 #include "tests/support/temp_dir.h"
 
@@ -169,7 +170,9 @@ constexpr const char* kScreen = R"([
         "children": [{"name": "Lock", "components": [{"type": "Image", "size": [200, 100, 0]},
           {"type": "ClickBlocker", "blocked": ["/Canvas/Menu/Locked"]}]}]},
       {"name": "Name", "components": [{"type": "InputField", "offset": [0, 300, 0],
-        "size": [400, 80, 0], "characterLimit": 4}]}
+        "size": [400, 80, 0], "characterLimit": 4}]},
+      {"name": "Stick", "components": [{"type": "Joystick"}, {"type": "Image",
+        "anchor": [0, 0, 0], "offset": [200, 200, 0], "size": [300, 300, 0]}]}
     ]},
     {"name": "Dialog", "active": false, "components": [{"type": "Image", "anchor": [0, 0, 0],
       "anchorMax": [1, 1, 0], "size": [0, 0, 0], "blocksPointer": true}],
@@ -206,7 +209,8 @@ class UiScreen : public UiTest {
   UiInteraction ui{engine};
 };
 
-// Centres at 1280 x 720: Left (440, 360), Right (840, 360), Locked (640, 560), Name (640, 160).
+// Centres at 1280 x 720: Left (440, 360), Right (840, 360), Locked (640, 560), Name (640, 160),
+// Stick (133.3, 586.7) with 100 px to its ring.
 TEST_F(UiScreen, ClicksHitTheTopmostControlAndALockBlocksItsControl) {
   click(200, 100);  // nothing there
   click(640, 560);  // the lock sign's blocker keeps its control from being pressed
@@ -250,6 +254,69 @@ TEST_F(UiScreen, FocusMovesThroughTheShownControlsAndBackPressesTheDialogsClose)
   EXPECT_EQ(reachable, std::vector<Button*>{at("/Canvas/Dialog/CloseButton").get<Button>()});
   EXPECT_TRUE(ui.back());
   EXPECT_TRUE(pressed("Close"));
+}
+
+TEST_F(UiScreen, KeysAndThePadReachTheUiThroughOneCommand) {
+  frame();
+  // While a level runs under the UI the arrows and Enter stay the game's, and so does Back
+  // when no back control is shown (Esc pauses the level then).
+  for (UiCommand c : {UiCommand::Right, UiCommand::Press, UiCommand::Back})
+    EXPECT_FALSE(ui.command(c, true));
+  EXPECT_EQ(ui.focused(), nullptr);
+  // On a menu they move the focus and press it.
+  EXPECT_TRUE(ui.command(UiCommand::Right, false));
+  EXPECT_EQ(ui.focused(), at("/Canvas/Menu/Left").get<Button>());
+  EXPECT_TRUE(ui.command(UiCommand::Press, false));
+  EXPECT_TRUE(pressed("Left"));
+  EXPECT_TRUE(ui.keyboardMode());  // the focus frame shows
+
+  // While a field is edited every command is typing's: none moves or presses a control.
+  click(640, 160);
+  ASSERT_NE(ui.editing(), nullptr);
+  EXPECT_TRUE(ui.command(UiCommand::Right, false));
+  EXPECT_TRUE(ui.command(UiCommand::Press, true));
+  EXPECT_EQ(ui.editing(), nullptr);
+  EXPECT_FALSE(pressed("Right"));
+
+  // A dialog's close control takes Back, over a level too.
+  at("/Canvas/Dialog").setActive(true);
+  frame();
+  EXPECT_TRUE(ui.command(UiCommand::Back, true));
+  EXPECT_TRUE(pressed("Close"));
+}
+
+TEST_F(UiScreen, DraggingTheJoystickSteersLikeAThumbStick) {
+  frame();
+  const float cx = 133.333f, cy = 586.667f, full = 75;  // three quarters of the way: a full push
+  auto expectStick = [&](float x, float y) {
+    EXPECT_NEAR(ui.stick().x, x, 1e-3f);
+    EXPECT_NEAR(ui.stick().y, y, 1e-3f);
+  };
+  ui.pointerDown(cx + 200, cy);  // beside it: not the joystick
+  EXPECT_EQ(ui.stickHeld(), nullptr);
+  ui.pointerMove(cx, cy);  // sliding onto it without a press does not grab it either
+  EXPECT_EQ(ui.stickHeld(), nullptr);
+  ui.pointerUp(cx, cy);
+
+  ui.pointerDown(cx + full / 2, cy);  // a press off centre pushes at once
+  ASSERT_EQ(ui.stickHeld(), at("/Canvas/Menu/Stick").get<Joystick>());
+  expectStick(0.5f, 0);
+  EXPECT_TRUE(ui.hit(cx, cy).stick != nullptr);
+  ui.pointerMove(cx, cy - 400);  // dragged far up, off the joystick: a full push up
+  expectStick(0, 1);
+  ui.pointerMove(cx + 300, cy + 300);  // down and right, never longer than 1
+  expectStick(0.7071f, -0.7071f);
+  ui.pointerUp(cx + 300, cy + 300);
+  EXPECT_EQ(ui.stickHeld(), nullptr);
+  expectStick(0, 0);
+
+  // Held while it disappears (a dialog hides the controls), it lets go.
+  ui.pointerDown(cx, cy + full);
+  expectStick(0, -1);
+  at("/Canvas/Menu/Stick").setActive(false);
+  frame();
+  EXPECT_EQ(ui.stickHeld(), nullptr);
+  expectStick(0, 0);
 }
 
 TEST_F(UiScreen, TypedCharactersGoToTheEditedFieldUpToItsLimit) {

@@ -1,0 +1,217 @@
+#include "app/window/settings_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#define TOML_EXCEPTIONS 0
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#endif
+#include <toml++/toml.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace vel::app {
+
+namespace {
+
+// Every setting: its table, key, member and range (numbers): the one list the reader, the
+// writer and the messages share.
+struct NumberSetting {
+  const char* table;
+  const char* key;
+  float PlayerSettings::*member;
+  const SettingRange* range;
+  const char* note;
+};
+struct FlagSetting {
+  const char* table;
+  const char* key;
+  bool PlayerSettings::*member;
+  const char* note;
+};
+
+constexpr NumberSetting kNumbers[] = {
+    {"sound", "music_volume", &PlayerSettings::musicVolume, &kVolumeRange, "the menu music"},
+    {"sound", "effects_volume", &PlayerSettings::effectsVolume, &kVolumeRange, "every other sound"},
+    {"display", "ui_scale", &PlayerSettings::uiScale, &kUiScaleRange,
+     "the size of the menus and the heads-up display"},
+    {"controls", "mouse_sensitivity", &PlayerSettings::mouseSensitivity, &kSensitivityRange,
+     "times the [mouse] sensitivity of input.toml"},
+};
+constexpr FlagSetting kFlags[] = {
+    {"display", "fullscreen", &PlayerSettings::fullscreen, "fill the primary monitor"},
+    {"display", "vsync", &PlayerSettings::vsync, "wait for the screen's refresh"},
+    {"display", "high_contrast", &PlayerSettings::highContrast, "a dark band behind every text"},
+    {"controls", "invert_look", &PlayerSettings::invertLook,
+     "moving the mouse up looks down (flips invert_y of input.toml)"},
+};
+constexpr const char* kTables[] = {"sound", "display", "controls"};
+
+std::string where(const std::string& name, const toml::source_region& r) {
+  return name + ":" + std::to_string(r.begin.line);
+}
+
+std::string number(float v) {
+  std::ostringstream s;
+  s << v;
+  std::string t = s.str();
+  if (t.find_first_of(".e") == std::string::npos) t += ".0";
+  return t;
+}
+
+std::string formatted(const SettingRange& r) {
+  return number(r.min) + " .. " + number(r.max);
+}
+
+bool known(std::string_view table, std::string_view key) {
+  for (const auto& n : kNumbers)
+    if (table == n.table && key == n.key) return true;
+  for (const auto& f : kFlags)
+    if (table == f.table && key == f.key) return true;
+  return false;
+}
+
+}  // namespace
+
+std::filesystem::path settingsPath() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  std::filesystem::path base;
+  if (xdg != nullptr && *xdg != '\0') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::filesystem::path(home != nullptr ? home : ".") / ".config";
+  }
+  return base / "vellicor" / "settings.toml";
+}
+
+std::string settingsFileText(const PlayerSettings& in) {
+  const PlayerSettings s = clamped(in);
+  std::ostringstream out;
+  out << "# White Vellicor: the player's settings for the window. The settings panel of the menu\n"
+         "# rewrites this file on every change; delete it to get the defaults back. Graphics\n"
+         "# quality and sound on/off are kept in the game's profile, key bindings in input.toml.\n";
+  for (const char* table : kTables) {
+    out << "\n[" << table << "]\n";
+    auto line = [&](const std::string& text, const std::string& note) {
+      std::string l = text;
+      l.resize(std::max<std::size_t>(l.size() + 1, 26), ' ');
+      out << l << "# " << note << "\n";
+    };
+    for (const auto& n : kNumbers)
+      if (std::string_view(n.table) == table)
+        line(std::string(n.key) + " = " + number(s.*(n.member)),
+             formatted(*n.range) + ": " + n.note);
+    for (const auto& f : kFlags)
+      if (std::string_view(f.table) == table)
+        line(std::string(f.key) + " = " + (s.*(f.member) ? "true" : "false"), f.note);
+  }
+  return out.str();
+}
+
+PlayerSettings parseSettings(std::string_view text, const std::string& name,
+                             std::vector<std::string>& messages) {
+  PlayerSettings s;
+  toml::parse_result parsed = toml::parse(text, name);
+  if (!parsed) {
+    const auto& err = parsed.error();
+    messages.push_back(where(name, err.source()) + ": " + std::string(err.description()) +
+                       "; using the default settings");
+    return s;
+  }
+  const toml::table& root = parsed.table();
+  for (const auto& [tableKey, node] : root) {
+    const auto* table = node.as_table();
+    bool isTable = false;
+    for (const char* t : kTables) isTable = isTable || tableKey.str() == t;
+    if (table == nullptr || !isTable) {
+      messages.push_back(where(name, node.source()) + ": unknown setting \"" +
+                         std::string(tableKey.str()) + "\"; ignored");
+      continue;
+    }
+    for (const auto& [key, value] : *table)
+      if (!known(tableKey.str(), key.str()))
+        messages.push_back(where(name, value.source()) + ": unknown setting [" +
+                           std::string(tableKey.str()) + "] " + std::string(key.str()) +
+                           "; ignored");
+  }
+  for (const auto& n : kNumbers) {
+    const toml::node* node = root[n.table][n.key].node();
+    if (node == nullptr) continue;
+    const std::string what = where(name, node->source()) + ": [" + n.table + "] " + n.key;
+    const auto v = node->value<double>();  // an integer reads as a number too
+    if (!v || !node->is_number()) {
+      messages.push_back(what + " must be a number (" + formatted(*n.range) +
+                         "); using the default " + number(s.*(n.member)));
+      continue;
+    }
+    const float f = static_cast<float>(*v);
+    const float c = n.range->clamp(f);
+    if (c != f || std::isnan(f))
+      messages.push_back(what + " = " + number(f) + " is outside " + formatted(*n.range) +
+                         "; using " + number(std::isnan(f) ? s.*(n.member) : c));
+    if (!std::isnan(f)) s.*(n.member) = c;
+  }
+  for (const auto& f : kFlags) {
+    const toml::node* node = root[f.table][f.key].node();
+    if (node == nullptr) continue;
+    if (const auto v = node->value_exact<bool>()) {
+      s.*(f.member) = *v;
+    } else {
+      messages.push_back(where(name, node->source()) + ": [" + f.table + "] " + f.key +
+                         " must be true or false; using the default " +
+                         (s.*(f.member) ? "true" : "false"));
+    }
+  }
+  return clamped(s);
+}
+
+PlayerSettings loadSettings(const std::filesystem::path& file, std::vector<std::string>& messages) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    std::string error;
+    if (saveSettings(file, PlayerSettings{}, error))
+      messages.push_back("settings: wrote the default settings to " + file.string());
+    else
+      messages.push_back("settings: " + error + "; using the default settings");
+    return {};
+  }
+  std::ifstream in(file);
+  if (!in) {
+    messages.push_back("settings: cannot read " + file.string() + "; using the default settings");
+    return {};
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return parseSettings(text.str(), file.string(), messages);
+}
+
+bool saveSettings(const std::filesystem::path& file, const PlayerSettings& s, std::string& error) {
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  const std::filesystem::path tmp = file.string() + ".tmp";
+  {
+    std::ofstream out(tmp);
+    out << settingsFileText(s);
+    if (!out.flush()) {
+      error = "cannot write " + tmp.string();
+      return false;
+    }
+  }
+  std::filesystem::rename(tmp, file, ec);
+  if (ec) {
+    error = "cannot replace " + file.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vel::app
