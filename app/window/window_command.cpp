@@ -420,7 +420,7 @@ class WindowRun {
         state.pixelsPerPoint = ww > 0 ? static_cast<float>(fw) / static_cast<float>(ww) : 1;
         const PlayerSettings& player = engine->playerSettings().values;
         uiLayout.update(*engine->scene(), static_cast<float>(fw), static_cast<float>(fh),
-                        player.uiScale);
+                        player.uiScale, renderer.viewProj().data());
         ui.refresh(uiLayout);
         state.uiOwnsKeys = !levelUnderUi(uiLayout, ui);
         render::UiLook look;

@@ -83,6 +83,9 @@ class Renderer {
   void readPixels(int width, int height, std::vector<std::uint8_t>& rgb) const;
 
   const FrameStats& stats() const { return stats_; }
+  // The camera's clip-from-world matrix of the last frame drawn (the UI places widgets that
+  // hang over the world with it).
+  const Mat4& viewProj() const { return viewProj_; }
   int quality() const { return qualityLevel_; }
   // Overrides the application's quality level (0: follow it).
   void forceQuality(int level) { forcedQuality_ = level; }

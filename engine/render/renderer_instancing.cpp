@@ -34,7 +34,12 @@ const Model* Renderer::modelFor(const std::string& material) {
   const auto file = modelsDir_ / (material + ".glb");
   std::string error;
   if (!std::filesystem::exists(file)) {
-    model.reset();  // no model: the primitive shape is drawn
+    // No model: the primitive shape is drawn. The renderer's own looks have no file by
+    // design; any other material names a model that should be there (said once: cached).
+    if (!isGlow(material) && material != "shadow" && material != "water")
+      logWarning("renderer: no model \"" + material + "\" (looked for " + file.string() +
+                 "); drawing its primitive shape instead");
+    model.reset();
   } else if (!loadModel(file, *model, error)) {
     logWarning("renderer: cannot load the model " + file.string() + ": " + error +
                "; drawing the primitive shape instead");
