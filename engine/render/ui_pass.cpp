@@ -366,7 +366,7 @@ void UiPass::draw(Engine& engine, const UiLayout& layout, const UiInteraction* i
       } else if (auto* t = dynamic_cast<const Text*>(comp.get())) {
         const Colour c = look.highContrast ? Colour{1, 1, 1, 1}
                                            : Colour{t->colour.x, t->colour.y, t->colour.z, 1};
-        text(t->text, r, t->fontSize * s, c, alignOf(t->alignment), look.highContrast);
+        text(t->text, r, t->fontSize * n.scale, c, alignOf(t->alignment), look.highContrast);
       } else if (auto* f = dynamic_cast<const InputField*>(comp.get())) {
         const bool active = f == editing;
         rect(r, {0.05f, 0.07f, 0.06f, 0.92f});
