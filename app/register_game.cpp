@@ -22,6 +22,7 @@
 #include "game/levels/textureoffset.h"
 #include "game/levels/water_handler_script.h"
 #include "game/play/gameplay_handler_script.h"
+#include "game/profile/profile_keys.h"
 #include "game/register_game_components.h"
 #include "game/wildlife/ai_w_alk.h"
 #include "game/wildlife/aiwa.h"
@@ -34,6 +35,7 @@
 namespace vel {
 
 void registerGameComponents(ComponentRegistry& registry) {
+  keys::declareAll();
   registry.add(GameplayHandlerScript::bindings());
   registry.add(EnemyScript::bindings());
   registry.add(PlayerHandlerScript::bindings());

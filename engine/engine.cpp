@@ -58,6 +58,7 @@ bool Engine::hasCurrent() {
 
 void Engine::setProfile(std::unique_ptr<ProfileStore> store) {
   if (store) profile_ = std::move(store);
+  reserveDeclaredKeys(*profile_);
 }
 
 namespace {
@@ -141,6 +142,7 @@ void Engine::startScene(std::unique_ptr<Scene> scene) {
   unloadScene();
   scene_ = std::move(scene);
   scene_->building = false;
+  reserveDeclaredKeys(*profile_);
   // Room for every component and object of the scene in the lists that play fills.
   std::size_t components = 0;
   for (const auto& [type, list] : scene_->byType_) components += list.size();
@@ -170,6 +172,12 @@ void Engine::startScene(std::unique_ptr<Scene> scene) {
     EngineAccess::started(*c) = true;
     guardedHook("start", *c, [&] { c->onStart(); });
   }
+  // Those not started yet note their references again when they first go live.
+  std::vector<Component*> later;
+  for (const auto& o : scene_->objects_)
+    for (auto& c : EngineAccess::components(*o))
+      if (!EngineAccess::started(*c)) later.push_back(c.get());
+  references_.reserveRenotes(later);
   commitProfile();
 }
 

@@ -1,10 +1,12 @@
 // The platform's free functions, acting on the current engine. Without an engine (a tool or a
 // test that has none) they fall back to harmless behaviour: nothing is ever null.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
 #include "engine/engine.h"
 #include "engine/profile/profile_stores.h"
+#include "engine/sequence_frames.h"
 #include "platform/clock.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -71,6 +73,24 @@ ProfileStore& profile() {
   return Engine::hasCurrent() ? Engine::current().profileStore() : fallback;
 }
 
+namespace {
+std::vector<std::string>& declaredKeys() {
+  static std::vector<std::string> keys;
+  return keys;
+}
+}  // namespace
+
+void declareProfileKeys(std::vector<std::string> keys) {
+  auto& declared = declaredKeys();
+  for (auto& k : keys)
+    if (std::find(declared.begin(), declared.end(), k) == declared.end())
+      declared.push_back(std::move(k));
+}
+
+void reserveDeclaredKeys(ProfileStore& store) {
+  for (const std::string& k : declaredKeys()) store.reserveKey(k);
+}
+
 // Without an engine every service is its recorder, which nothing reads.
 Ads& ads() {
   static RecordingAds none;
@@ -127,6 +147,14 @@ std::uint64_t frameCount() {
 
 double sequenceClock() {
   return time::now();
+}
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+  return sequence_frames::allocate(size);
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  sequence_frames::release(frame, size);
 }
 
 void Sequence::promise_type::unhandled_exception() noexcept {

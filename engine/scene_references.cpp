@@ -46,6 +46,23 @@ void SceneReferences::noteAll(Component& holder) {
   }
 }
 
+void SceneReferences::reserveRenotes(const std::vector<Component*>& holders) {
+  for (Component* holder : holders)
+    for (const FieldInfo* f : referenceFields(holder->classBinding())) {
+      const std::size_t n = fieldSize(*holder, *f);
+      for (std::size_t i = 0; i < n; ++i) {
+        Value v;
+        if (!readField(*holder, *f, i, v)) continue;
+        if (auto it = byTarget_.find(targetOf(v)); it != byTarget_.end()) ++it->second.extra;
+      }
+    }
+  for (auto& [target, s] : byTarget_) {
+    if (s.extra == 0) continue;
+    s.slots.reserve(s.slots.size() + s.extra);
+    s.extra = 0;
+  }
+}
+
 void SceneReferences::clearTo(const void* target) {
   auto it = byTarget_.find(target);
   if (it == byTarget_.end()) return;

@@ -25,6 +25,9 @@ class SceneReferences {
   void note(Component& holder, const FieldInfo& field, std::size_t index, const void* target);
   // Notes every reference the component's bound fields hold now.
   void noteAll(Component& holder);
+  // Makes room for noting these components' references once more, as each does when it first
+  // goes live, so that showing an object for the first time allocates nothing.
+  void reserveRenotes(const std::vector<Component*>& holders);
   // Sets to null every noted field that still points at `target`, and forgets them.
   void clearTo(const void* target);
   void clear() { byTarget_.clear(); }
@@ -39,6 +42,7 @@ class SceneReferences {
   struct Slots {
     std::vector<Slot> slots;
     std::size_t pruneAt = 16;  // drops the slots of removed holders when the list grows past it
+    std::size_t extra = 0;     // counted by reserveRenotes
   };
   const std::vector<const FieldInfo*>& referenceFields(const ClassBinding& type);
   std::unordered_map<const void*, Slots> byTarget_;

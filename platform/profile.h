@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vel {
 
@@ -20,7 +21,14 @@ class ProfileStore {
   virtual void setString(std::string_view key, std::string_view value) = 0;
   virtual bool hasKey(std::string_view key) = 0;
   virtual void deleteKey(std::string_view key) = 0;
+  // Makes room for `key`, so that its first write allocates nothing; the key stays absent
+  // until it is written.
+  virtual void reserveKey(std::string_view key) { (void)key; }
 };
+
+// Declares every key the game writes. At each scene load the engine makes room for them in
+// the running profile, so that no frame of play allocates for a key written the first time.
+void declareProfileKeys(std::vector<std::string> keys);
 
 // The store of the running game (never null).
 ProfileStore& profile();

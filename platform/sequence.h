@@ -12,6 +12,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <utility>
 
 namespace vel {
@@ -20,6 +21,10 @@ class Sequence {
  public:
   struct promise_type {
     double resumeAt = 0;  // scaled time at which the sequence continues
+    // The coroutine's frame comes from the engine's pool of sequence frames: once a frame of
+    // its size has been used and freed, starting a sequence allocates nothing.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
     Sequence get_return_object() {
       return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
     }

@@ -28,6 +28,8 @@ ANIMALS = 5
 ANIMAL_PRICES = [0, 0, 1000, 2500, 5000]  # cash; animals 1 and 2 are free
 SKILL_PRICES = [0, 50, 100, 150, 200]     # diamonds; skill 0 is never sold
 ANIMAL_SPACING = 8.0  # the animals stand in a row along x, the first at the origin
+STAND = 0.2  # the height of the menu animal's stand
+SHOWN_YAW = 215  # the animals turn a shoulder to the camera in front of them
 INTRO_SECONDS = 32  # the intro texts' length; the intro clip ends with them
 
 MENU = "/MenuManager"
@@ -185,18 +187,26 @@ def menu_tiger():
         comp("MeshRenderer", shape="sphere", colour=[0.4, 0.7, 1.0], material="skill_glow"),
         comp("DisabledParticals")])
         for s in range(SKILLS)]
-    return obj("MenuTiger", pos=(0, 0, 0), rot=(0, 180, 0), comps=[
+    return obj("MenuTiger", pos=(0, 0, 0), rot=(0, SHOWN_YAW, 0), comps=[
         comp("Animator", controller="tiger")], children=[
         obj("Rig"),
         *effects,
-        obj("Stand", comps=[comp("MeshRenderer", shape="box", colour=[0.3, 0.25, 0.2])]),
+        obj("Stand", pos=(0, STAND / 2, 0), scale=[1.8, STAND, 2.8],
+            comps=[comp("MeshRenderer", shape="box", colour=[0.3, 0.25, 0.2])]),
         obj("SkillAura", active=False, comps=[
             comp("MeshRenderer", shape="sphere", colour=[1.0, 0.9, 0.4], material="skill_aura")]),
-        obj("Model", children=[
+        obj("Model", pos=(0, STAND, 0), children=[
             obj("Head"),
-            obj("Body", comps=[comp("MeshRenderer", shape="capsule", colour=[0.95, 0.95, 0.95],
-                                    material="white_tiger")])]),
+            cub_body(ANIMAL_NAMES[0], ANIMAL_COLOURS[0])]),
     ])
+
+
+def cub_body(name, colour):
+    """An animal of the shop as the level draws it: its skin's model in the cub's box (the
+    primitive, in the animal's colour, where the model is missing)."""
+    return obj("Body", pos=(0, 0.6, 0), scale=[0.8, 1.1, 2.0], comps=[comp(
+        "MeshRenderer", shape="capsule", colour=list(colour),
+        material=f"tiger_cub_{name.lower()}")])
 
 
 def intro():
@@ -266,7 +276,7 @@ def main_panel():
         button("RateUsButton", "Rate Us", (1, 0), (-460, 80), (200, 90), [on_menu("RateUsBtn")]),
         button("PrivacyButton", "Privacy", (1, 0), (-240, 80), (200, 90), [on_menu("privacy")]),
         button("ExitButton", "Exit", (1, 1), (-100, -170), (160, 80), [on_menu("Exit")]),
-        button("DealsButton", "Deals", (0, 0.5), (110, -40), (150, 90),
+        button("DealsButton", "Deals", (0, 0.5), (110, -130), (150, 90),
                [on_menu("aliExpressLinkOpen")]),
         obj("SkillPreview", children=skills),
     ])
@@ -475,11 +485,9 @@ def shop_animals():
     """Animals 2 to 5 of the shop; animal 1 is the menu's own animal at the origin."""
     animals = []
     for n in range(2, ANIMALS + 1):
-        animals.append(obj(f"Animal{n}", pos=((n - 1) * ANIMAL_SPACING, 0, 0), rot=(0, 180, 0),
+        animals.append(obj(f"Animal{n}", pos=((n - 1) * ANIMAL_SPACING, 0, 0), rot=(0, SHOWN_YAW, 0),
                            comps=[comp("Animator", controller="tiger")], children=[
-            obj("Model", children=[obj("Body", comps=[comp(
-                "MeshRenderer", shape="capsule", colour=list(ANIMAL_COLOURS[n - 1]),
-                material=f"tiger_{ANIMAL_NAMES[n - 1].lower()}")])])]))
+            obj("Model", children=[cub_body(ANIMAL_NAMES[n - 1], ANIMAL_COLOURS[n - 1])])]))
     return obj("Animals", children=animals)
 
 

@@ -291,7 +291,7 @@ def quadruped(p):
 # Colours: each kind has its own main colour, so a screenshot can tell them apart.
 ANIMALS = {
     "rabbit": dict(body=(0.42, 0.3, 0.26), leg=0.1, head=0.2, ears="long", tail=0.12, tail_r=0.25,
-                   tail_colour=(1, 1, 1), colour=(0.72, 0.62, 0.5), belly=(0.92, 0.88, 0.82), neck=0.35,
+                   tail_colour=(1, 1, 1), colour=(0.84, 0.74, 0.6), belly=(0.96, 0.93, 0.88), neck=0.35,
                    snout=0.25, leg_r=0.14),
     "fox": dict(body=(0.75, 0.32, 0.26), leg=0.28, head=0.24, ears="pointed", tail=0.7, tail_r=0.3,
                 tail_lift=0.1, tail_tip=(1, 1, 1), colour=(0.88, 0.42, 0.12), belly=(0.95, 0.9, 0.85),

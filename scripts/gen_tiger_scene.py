@@ -37,9 +37,27 @@ def mesh(shape="box", colour=None, **kw):
 
 
 def prop(name, pos, shape="box", colour=(0.5, 0.5, 0.5), scale=None, layer=LAYER_PROPS,
-         active=None, comps=None, children=None, tag=None):
+         active=None, comps=None, children=None, tag=None, model=None):
+    """A thing of the scene; with `model` it draws that model (the shape where it is missing)."""
+    look = mesh(shape, list(colour), material=model) if model else mesh(shape, list(colour))
     return obj(name, tag=tag, layer=layer, active=active, pos=pos, scale=scale,
-               comps=[mesh(shape, list(colour))] + (comps or []), children=children)
+               comps=[look] + (comps or []), children=children)
+
+
+# The animals of the scripted scenes, drawn by their models: (model, size of the animal).
+FIGURES = {
+    "MotherTiger": ("tiger", (1.0, 1.3, 2.4)), "Tiger0": ("tiger", (1.0, 1.3, 2.4)),
+    "Tiger1": ("tiger", (1.0, 1.3, 2.4)), "MotherAndCub": ("tiger", (1.0, 1.3, 2.4)),
+    "Cubs": ("tiger_cub_amber", (0.8, 1.1, 2.0)), "DeerFeast": ("deer", (0.7, 1.4, 1.6)),
+    "IbexFeast": ("ibex", (0.7, 1.2, 1.4)), "DeadCroc": ("crocodile", (0.8, 0.5, 3.0)),
+    "LurkingCroc": ("crocodile", (0.8, 0.5, 3.0)), "LungingCroc": ("crocodile", (0.8, 0.6, 3.0)),
+}
+
+
+def figure(name, x, z, colour, **kw):
+    """A scripted scene's animal standing at (x, z): its model at its size."""
+    model, size = FIGURES[name]
+    return prop(name, (x, size[1] / 2, z), colour=colour, scale=list(size), model=model, **kw)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -111,12 +129,17 @@ KINDS = {
 }
 
 
-def health_bar_chain():
+# What an animal looks like beside its body: the size its model is drawn at, where it differs
+# from the body (a rabbit drawn as big as a hare, so that it reads across a clearing).
+LOOKS = {"Rabbit": (0.5, 0.62, 0.8)}
+
+
+def health_bar_chain(height):
     fill = obj("Fill", comps=[comp("Image", **rect((0.5, 0.5), (0, 0), (100, 12)),
                                    colour=[0.9, 0.1, 0.1], fillAmount=1)])
     frame = obj("Frame", comps=[comp("Image", **rect((0.5, 0.5), (0, 0), (104, 16)),
                                      colour=[0.1, 0.1, 0.1], fillAmount=1)], children=[fill])
-    return obj("HealthBar", pos=(0, 2.2, 0), children=[frame])
+    return obj("HealthBar", pos=(0, height, 0), children=[frame])
 
 
 def animal_prefab(kind):
@@ -130,12 +153,15 @@ def animal_prefab(kind):
         comp("MinimapMarker", enabled=False, colour=[1, 0.2, 0.2]),
         comp("AnimationEvents", whileFlag="Fighting", repeatOperation="Damage", repeatPeriod=1.0),
     ]
-    model = obj("Model", pos=(0, size[1] / 2, 0), scale=list(size),
+    look = LOOKS.get(kind, size)
+    # The health bar and the damage text float just over the animal's head.
+    bar = round(look[1] + 0.5, 3)
+    model = obj("Model", pos=(0, look[1] / 2, 0), scale=list(look),
                 comps=[comp("SkinnedMeshRenderer", material=file, colour=list(colour))])
     shadow = obj("Shadow", pos=(0, 0.01, 0),
                  comps=[mesh("plane", [0.1, 0.1, 0.1], material="shadow")],
-                 scale=[size[0] * 1.5, 1, size[2] * 1.2])
-    damage = obj("DamageText", active=False, pos=(0, 2.6, 0),
+                 scale=[look[0] * 1.5, 1, look[2] * 1.2])
+    damage = obj("DamageText", active=False, pos=(0, bar + 0.4, 0),
                  comps=[comp("Text", **rect((0.5, 0.5), (0, 0), (80, 30)), text="-50",
                              fontSize=20, colour=[1, 0.3, 0.2])])
     highlight = obj("Highlight", active=False, pos=(0, 0.05, 0), scale=[3, 1, 3],
@@ -143,9 +169,9 @@ def animal_prefab(kind):
     if ibex:
         horns = obj("Horns", pos=(0, size[1], size[2] / 2),
                     comps=[mesh("capsule", [0.4, 0.35, 0.3])], scale=[0.2, 0.6, 0.2])
-        animal_children = [model, health_bar_chain(), damage, horns, highlight]
+        animal_children = [model, health_bar_chain(bar), damage, horns, highlight]
     else:
-        animal_children = [model, shadow, damage, health_bar_chain(), highlight]
+        animal_children = [model, shadow, damage, health_bar_chain(bar), highlight]
     # An ibex waits hidden, its behaviour off, until the level-9 hand-over releases it.
     animal = obj(kind, layer=LAYER_ANIMALS, active=False if ibex else None,
                  comps=[dict(c, enabled=False) if ibex and c["type"] == "EnemyScript" else c
@@ -250,11 +276,14 @@ LEVEL_CENTRES = [((i % 5) * 180.0 - 360.0, ((i // 5) * 180.0) - 180.0) for i in 
 RACE_FINISH_Z = 30.0  # level 3's finish line, relative to the level's centre
 
 # Per level: kinds of its targets, which targets start hidden (revealed later by the level
-# controller) and whether the target group starts shown (hidden unless `group_active`).
+# controller), whether the target group starts shown (hidden unless `group_active`) and,
+# with `at`, where each target stands (x, z from the level's centre; else in a row ahead).
 LEVELS = {
     # Level 1's fox prowls a route past the cub's start (see `prowler_instance`).
     1: dict(targets=["Rabbit", "Fox"], group_active=True, prowler=1),
-    2: dict(targets=["Rabbit", "Rabbit"]),
+    # Level 2's rabbits graze in sight of the start: the first hops about 10 ahead of the
+    # cub, the second waits further on, so the cub sees its prey from its first step.
+    2: dict(targets=["Rabbit", "Rabbit"], at=[(-3.0, -21.0), (7.0, -12.0)]),
     3: dict(targets=["Fox", "Fox"]),
     4: dict(targets=["Deer", "Deer"]),
     5: dict(targets=["Pig", "Pig"]),
@@ -319,6 +348,8 @@ def target_instance(level, k, kind, hidden):
     count = len(LEVELS[level]["targets"])
     x = -18.0 + 36.0 * k / (count - 1) if count > 1 else 0.0
     z = 12.0 + 9.0 * (k % 2)
+    if "at" in LEVELS[level]:
+        x, z = LEVELS[level]["at"][k]
     inst = {"prefab": f"../../prefabs/{KINDS[kind][0]}.json", "name": f"Target{k}",
             "position": [round(x, 3), 0, z]}
     if hidden:
@@ -383,7 +414,8 @@ def closing_scene(name, what, extra=None, what_comps=None):
     """A closing cut-scene: its camera and a prop; hidden until the level's closing step."""
     return group(name, active=False, children=[
         obj("CutCamera", pos=(0, 6, -10), rot=(20, 0, 0), comps=[comp("Camera", farClip=500)]),
-        prop(what, (0, 0.5, 5), colour=(0.9, 0.6, 0.2), comps=what_comps),
+        figure(what, 0, 5, (0.9, 0.6, 0.2), comps=what_comps) if what in FIGURES
+        else prop(what, (0, 0.5, 5), colour=(0.9, 0.6, 0.2), comps=what_comps),
     ] + (extra or []))
 
 
@@ -428,7 +460,9 @@ def level_children(n):
     layout = LEVELS[n]
     hidden = set(layout.get("hidden", []))
     intro = group("Intro", active=n > 4, children=[
-        obj("IntroCamera", pos=(0, 8, -40), rot=(15, 0, 0), comps=[comp("Camera", farClip=400)]),
+        # The briefing's view: from behind the cub's start and above it, over the cub (low in
+        # the picture, clear of the dialog) across the level.
+        obj("IntroCamera", pos=(0, 5, -38), rot=(12, 0, 0), comps=[comp("Camera", farClip=400)]),
         prop("Signpost", (3, 1, -26), colour=(0.45, 0.3, 0.15), scale=[0.3, 2, 0.3]),
     ])
     targets = [target_instance(n, k, kind, k in hidden) for k, kind in enumerate(layout["targets"])]
@@ -549,19 +583,18 @@ def level_children(n):
         coins = [coin(f"Coin{i}", (-30 + 3 * i, 0.8, 35 + 4 * (i % 2))) for i in range(20)]
         bank = group("CrocBank", children=[
             prop("Bank", (-6, 0.2, 46), colour=(0.4, 0.35, 0.2), scale=[4, 0.4, 3]),
-            prop("LurkingCroc", (-6, 0.5, 46), colour=(0.25, 0.35, 0.2), scale=[1, 0.5, 3])])
+            figure("LurkingCroc", -6, 46, (0.25, 0.35, 0.2))])
         shallows = group("Shallows", children=[
             prop("Water", (6, 0.05, 46), shape="plane", colour=(0.2, 0.3, 0.4), scale=[5, 1, 4],
                  comps=[comp("textureoffset", scrollSpeed=0.1)]),
-            prop("LungingCroc", (6, 0.6, 46), colour=(0.25, 0.35, 0.2), scale=[1, 0.6, 3],
-                 active=False)])
-        def actor(name, pos, colour):
-            return prop(name, pos, colour=colour, layer=LAYER_ANIMALS,
-                        comps=[comp("Animator", controller="cutscene")])
+            figure("LungingCroc", 6, 46, (0.25, 0.35, 0.2), active=False)])
+        def actor(name, x, z, colour):
+            return figure(name, x, z, colour, layer=LAYER_ANIMALS,
+                          comps=[comp("Animator", controller="cutscene")])
         aftermath = group("Aftermath", children=[
-            group("Fallen", children=[actor("DeadCroc", (0, 0.4, 4), (0.25, 0.35, 0.2))]),
-            group("Family", children=[actor("Tiger0", (-2, 0.6, 6), (0.95, 0.55, 0.15)),
-                                      actor("Tiger1", (2, 0.6, 6), (0.95, 0.55, 0.15))])])
+            group("Fallen", children=[actor("DeadCroc", 0, 4, (0.25, 0.35, 0.2))]),
+            group("Family", children=[actor("Tiger0", -2, 6, (0.95, 0.55, 0.15)),
+                                      actor("Tiger1", 2, 6, (0.95, 0.55, 0.15))])])
         kids += [group("Swamp", children=[group("Coins", children=coins), bank, shallows,
                                           goal("SwampGoal", (0, 0, 50))]),
                  group("SwampClear", active=False, children=[
@@ -1013,9 +1046,12 @@ def scene(free_camera=False):
             comps=[comp("Camera", farClip=1000, fieldOfView=60), comp("CameraMove")]),
         # Cam1 and Cam2 are the two lens set-ups of the orbiting view: children of the main
         # camera, so whichever is shown looks along the orbit with its own lens and range.
+        # It looks at a point above the cub's back from close behind and just above, so the
+        # cub fills the lower middle of the view and the ground ahead shows up to the trees.
         obj("Main Camera", pos=(0, 4, -6), comps=[
             comp("Camera", farClip=1000, fieldOfView=60),
-            comp("OrbitCamera", target="/Player", distance=6, verticalAxis=20)], children=[
+            comp("OrbitCamera", target="/Player", distance=4.5, verticalAxis=12, height=1.2)],
+            children=[
             obj("Cam1", active=False, comps=[comp("Camera", farClip=600, fieldOfView=55)]),
             obj("Cam2", active=False, comps=[comp("Camera", farClip=300, fieldOfView=65)])]),
         player(),

@@ -45,7 +45,7 @@ std::string readable(const Text* t) {
   return t->text;
 }
 
-std::string adLine(const std::string& call) {
+std::string adLine(std::string_view call) {
   static const std::pair<const char*, const char*> kNames[] = {
       {"initialize", "ads started"},
       {"showTopBanner", "banner shown"},

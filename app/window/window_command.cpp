@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -189,7 +190,8 @@ void commit(Engine& engine) {
 }
 
 // Draws the scene in the frame's present phase, with the scaled time since the last present
-// advancing the animations.
+// advancing the animations (and the step poses recorded by a StepPoseSystem for motion
+// between steps).
 class RenderSystem : public EngineSystem {
  public:
   RenderSystem(render::Renderer& renderer, GLFWwindow* window)
@@ -199,7 +201,9 @@ class RenderSystem : public EngineSystem {
   void run(Engine& engine) override {
     int w = 0, h = 0;
     glfwGetFramebufferSize(window_, &w, &h);
-    const double now = engine.scaledTime();
+    // The time drawn: as far into the last step as the interpolation says.
+    const double now = engine.scaledTime() -
+                       (1 - engine.interpolation()) * static_cast<double>(engine.deltaTime());
     renderer_.draw(engine, w, h, static_cast<float>(std::max(0.0, now - last_)));
     last_ = now;
   }
@@ -342,6 +346,7 @@ class WindowRun {
     mixer->setVolumes(mixerVolumes(settings_));
     audio::AudioSystem& sound = *mixer;
     engine->addSystem(std::move(mixer));
+    engine->addSystem(std::make_unique<render::StepPoseSystem>(renderer));
     engine->addSystem(std::make_unique<RenderSystem>(renderer, window_));
     GameControls controls;
     PadUi padUi;
@@ -415,7 +420,7 @@ class WindowRun {
         state.pixelsPerPoint = ww > 0 ? static_cast<float>(fw) / static_cast<float>(ww) : 1;
         const PlayerSettings& player = engine->playerSettings().values;
         uiLayout.update(*engine->scene(), static_cast<float>(fw), static_cast<float>(fh),
-                        player.uiScale);
+                        player.uiScale, renderer.viewProj().data());
         ui.refresh(uiLayout);
         state.uiOwnsKeys = !levelUnderUi(uiLayout, ui);
         render::UiLook look;
@@ -551,7 +556,9 @@ class WindowRun {
     std::filesystem::rename(tmp, options_.statusFile, ec);
   }
 
-  // Frame times of the busiest level at each quality, at the window's size.
+  // Frame times of the busiest level at each quality, at the window's size: one step, its
+  // drawing, the HUD and the swap, in wall-clock time and in the process's CPU time (all the
+  // renderer's threads; steadier than the wall clock on a busy machine).
   int bench(render::Renderer& renderer) {
     constexpr int kBusiestLevel = 15;
     constexpr int kWarmUp = 30, kTimed = 120;
@@ -561,35 +568,73 @@ class WindowRun {
       std::cerr << "vellicor window --bench: " << error << "\n";
       return 1;
     }
+    engine->addSystem(std::make_unique<render::StepPoseSystem>(renderer));
     engine->addSystem(std::make_unique<RenderSystem>(renderer, window_));
+    UiLayout uiLayout;
+    render::UiPass uiPass;
+    const bool hud = uiPass.init(VELLICOR_UI_FONT, error);
+    if (hud) {
+      std::vector<std::string> problems;
+      uiPass.loadSprites(assetsDir() / "ui", problems);
+      for (const std::string& p : problems) log(p, LogLevel::Warning);
+    } else {
+      log("the bench runs without the HUD: " + error, LogLevel::Warning);
+    }
     int fw = 0, fh = 0;
     glfwGetFramebufferSize(window_, &fw, &fh);
     std::cout << fmt::format("level {} at {}x{} ({})\n", kBusiestLevel, fw, fh,
                              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::vector<std::uint8_t> shot;
+    // One frame as a player gets it; its wall-clock and CPU milliseconds.
+    auto frame = [&](bool keep, double& ms, double& cpu) {
+      glfwPollEvents();
+      const auto t0 = std::chrono::steady_clock::now();
+      const std::clock_t c0 = std::clock();
+      engine->frame();  // one step and its drawing
+      if (hud && engine->scene() != nullptr) {
+        uiLayout.update(*engine->scene(), static_cast<float>(fw), static_cast<float>(fh));
+        uiPass.draw(*engine, uiLayout, nullptr, fw, fh, render::UiLook{});
+      }
+      if (keep) renderer.readPixels(fw, fh, shot);
+      glfwSwapBuffers(window_);
+      glFinish();
+      ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      cpu = 1000.0 * static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+    };
+    // Into play: the opening text skipped and the briefing confirmed, as a player would.
+    double ms = 0, cpu = 0;
+    int started = -1;
+    for (int i = 0; i < 1200 && (started < 0 || i < started + kWarmUp); ++i) {
+      if (started < 0 && i % 10 == 5 && !pressControl(*engine, "skip") &&
+          pressControl(*engine, "ObjectiveOkBtnClicked"))
+        started = i;
+      frame(false, ms, cpu);
+    }
+    if (started < 0) log("the bench's level did not get into play", LogLevel::Warning);
     // --quality times one level only.
     const int first = options_.quality > 0 ? options_.quality : 1;
     const int last = options_.quality > 0 ? options_.quality : 3;
     for (int q = first; q <= last; ++q) {
       renderer.forceQuality(q);
-      double total = 0, worst = 0;
+      double total = 0, worst = 0, cpuTotal = 0;
       for (int i = 0; i < kWarmUp + kTimed; ++i) {
-        glfwPollEvents();
-        const auto t0 = std::chrono::steady_clock::now();
-        engine->frame();  // one step and its drawing
-        glFinish();
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count();
-        glfwSwapBuffers(window_);
-        if (i >= kWarmUp) {
-          total += ms;
-          worst = std::max(worst, ms);
-        }
+        // --screenshot keeps the last frame timed.
+        frame(q == last && i + 1 == kWarmUp + kTimed && !options_.screenshot.empty(), ms, cpu);
+        if (i < kWarmUp) continue;
+        total += ms;
+        worst = std::max(worst, ms);
+        cpuTotal += cpu;
       }
       const auto& s = renderer.stats();
       std::cout << fmt::format(
-          "quality {}: {:.2f} ms per frame (worst {:.2f}), {} draw calls, {} instances\n", q,
-          total / kTimed, worst, s.drawCalls, s.instances);
+          "quality {}: {:.2f} ms per frame (worst {:.2f}; CPU {:.2f} ms), {} draw calls, {} "
+          "instances\n",
+          q, total / kTimed, worst, cpuTotal / kTimed, s.drawCalls + (hud ? uiPass.drawCalls() : 0),
+          s.instances);
+    }
+    if (!options_.screenshot.empty() && !writePng(options_.screenshot, fw, fh, shot)) {
+      std::cerr << "vellicor window --bench: cannot write " << options_.screenshot << "\n";
+      return 1;
     }
     return 0;
   }

@@ -27,7 +27,7 @@ Run defineWindow(CLI::App& cmd) {
   cmd.add_option("--frames", o->frames, "Run exactly N fixed steps, one per frame, then quit")
       ->check(wholeNumberFrom(1, 10000000, "a number of frames"));
   cmd.add_option("--screenshot", o->screenshot,
-                 "With --frames: write the last frame here (PNG); else F12 writes it");
+                 "With --frames or --bench: write the last frame here (PNG); else F12 writes it");
   cmd.add_option("--seconds", o->seconds, "Quit after S game seconds")
       ->check(secondsUpTo(kMaxPlaySeconds, "game seconds"));
   cmd.add_option("--quality", o->quality, "Force quality 1..3 (default: the game's setting)")

@@ -10,6 +10,7 @@ const ClassBinding& OrbitCamera::bindings() {
                                         .field("horizontalAxis", &OrbitCamera::horizontalAxis)
                                         .field("verticalAxis", &OrbitCamera::verticalAxis)
                                         .field("distance", &OrbitCamera::distance)
+                                        .field("height", &OrbitCamera::height)
                                         .op("setHorizontalAxis", &OrbitCamera::setHorizontalAxis)
                                         .build();
   return table;
@@ -18,7 +19,7 @@ const ClassBinding& OrbitCamera::bindings() {
 // A camera without a target yet (the scene sets it later) simply stays where it is.
 void OrbitCamera::onLateUpdate() {
   if (target == nullptr || target->destroyed()) return;
-  const Vec3 focus = target->position();
+  const Vec3 focus = target->position() + Vec3{0, height, 0};
   // Yaw about the world's up, pitch down toward the target: the view a player would look
   // along, with the camera `distance` back from the target along it.
   const Quat turn = Quat::fromEuler({verticalAxis, horizontalAxis, 0});

@@ -14,18 +14,24 @@ const T* find(const std::map<std::string, MemoryProfileStore::Entry, std::less<>
   return it == values.end() ? nullptr : std::get_if<T>(&it->second);
 }
 
-template <typename T>
-void put(std::map<std::string, MemoryProfileStore::Entry, std::less<>>& values,
-         std::string_view key, T&& value) {
-  auto it = values.find(key);
-  if (it == values.end()) {
-    values.emplace(std::string(key), std::forward<T>(value));
-  } else {
-    it->second = std::forward<T>(value);
-  }
-}
-
 }  // namespace
+
+// A key written for the first time takes its reserved node when it has one (no allocation).
+template <typename T>
+void MemoryProfileStore::put(std::string_view key, T&& value) {
+  auto it = values_.find(key);
+  if (it != values_.end()) {
+    it->second = std::forward<T>(value);
+    return;
+  }
+  if (auto r = reserved_.find(key); r != reserved_.end()) {
+    auto node = reserved_.extract(r);
+    node.mapped() = std::forward<T>(value);
+    values_.insert(std::move(node));
+    return;
+  }
+  values_.emplace(std::string(key), std::forward<T>(value));
+}
 
 std::int32_t MemoryProfileStore::getInt(std::string_view key, std::int32_t fallback) {
   const auto* v = find<std::int32_t>(values_, key);
@@ -43,15 +49,21 @@ std::string MemoryProfileStore::getString(std::string_view key, std::string_view
 }
 
 void MemoryProfileStore::setInt(std::string_view key, std::int32_t value) {
-  put(values_, key, value);
+  put(key, value);
 }
 
 void MemoryProfileStore::setFloat(std::string_view key, float value) {
-  put(values_, key, value);
+  put(key, value);
 }
 
 void MemoryProfileStore::setString(std::string_view key, std::string_view value) {
-  put(values_, key, std::string(value));
+  // Reuses the string's buffer when the key already holds a string.
+  if (auto it = values_.find(key); it != values_.end())
+    if (auto* s = std::get_if<std::string>(&it->second)) {
+      s->assign(value);
+      return;
+    }
+  put(key, std::string(value));
 }
 
 bool MemoryProfileStore::hasKey(std::string_view key) {
@@ -60,7 +72,12 @@ bool MemoryProfileStore::hasKey(std::string_view key) {
 
 void MemoryProfileStore::deleteKey(std::string_view key) {
   auto it = values_.find(key);
-  if (it != values_.end()) values_.erase(it);
+  if (it != values_.end()) reserved_.insert(values_.extract(it));
+}
+
+void MemoryProfileStore::reserveKey(std::string_view key) {
+  if (values_.find(key) == values_.end() && reserved_.find(key) == reserved_.end())
+    reserved_.emplace(std::string(key), Entry{});
 }
 
 }  // namespace vel

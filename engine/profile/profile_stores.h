@@ -31,13 +31,20 @@ class MemoryProfileStore : public CommittingProfileStore {
   void setString(std::string_view key, std::string_view value) override;
   bool hasKey(std::string_view key) override;
   void deleteKey(std::string_view key) override;
+  void reserveKey(std::string_view key) override;
   void commit() override {}
 
   using Entry = std::variant<std::int32_t, float, std::string>;
-  const std::map<std::string, Entry, std::less<>>& entries() const { return values_; }
+  using Map = std::map<std::string, Entry, std::less<>>;
+  const Map& entries() const { return values_; }
 
  private:
-  std::map<std::string, Entry, std::less<>> values_;
+  template <typename T>
+  void put(std::string_view key, T&& value);
+  Map values_;
+  // Keys made room for and not written (or deleted since): their nodes move into values_ at
+  // their first write, and back when deleted.
+  Map reserved_;
 };
 
 // SQLite file in WAL mode, prepared statements only, an in-memory cache in front; the writes
@@ -58,6 +65,7 @@ class SqliteProfileStore : public CommittingProfileStore {
   void setString(std::string_view key, std::string_view value) override;
   bool hasKey(std::string_view key) override;
   void deleteKey(std::string_view key) override;
+  void reserveKey(std::string_view key) override;
   void commit() override;
   // Copies the write-ahead log into the database (the commits never do; see the .cpp).
   void checkpoint() override;
@@ -72,6 +80,10 @@ class SqliteProfileStore : public CommittingProfileStore {
   explicit SqliteProfileStore(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
+
+// Makes room in `store` for every key the game declared (declareProfileKeys); the engine does
+// it at each scene load and when a store is set.
+void reserveDeclaredKeys(ProfileStore& store);
 
 // $XDG_DATA_HOME/vellicor/profile.db, else ~/.local/share/vellicor/profile.db.
 std::filesystem::path defaultProfilePath();

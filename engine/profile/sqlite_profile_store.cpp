@@ -141,7 +141,11 @@ struct SqliteProfileStore::Impl {
   Statement begin, end, rollback, upsert, erase;
   bool checkpointDue = false;  // the log outgrew kMaxLogPages
   Cache cache;
-  // The slots written since the last successful commit (node pointers stay valid on rehash).
+  // Keys made room for and not in the file: a first write moves the node into the cache, a
+  // committed deletion moves it back, so neither allocates.
+  Cache reserved;
+  // The slots written since the last successful commit (node pointers stay valid on rehash);
+  // room for every key of the cache and of `reserved`.
   std::vector<Cache::value_type*> dirty;
   bool failing = false;  // the last commit failed; repeats are not logged again
 
@@ -156,7 +160,15 @@ struct SqliteProfileStore::Impl {
   // The slot for `key` (made when new), present and marked to be written at the next commit.
   Slot& touch(std::string_view key) {
     auto it = cache.find(key);
-    if (it == cache.end()) it = cache.try_emplace(std::string(key)).first;
+    if (it == cache.end()) {
+      if (auto r = reserved.find(key); r != reserved.end()) {
+        auto node = reserved.extract(r);
+        node.mapped() = Slot{};
+        it = cache.insert(std::move(node)).position;
+      } else {
+        it = cache.try_emplace(std::string(key)).first;
+      }
+    }
     if (!it->second.dirty) {
       it->second.dirty = true;
       dirty.push_back(&*it);
@@ -287,7 +299,7 @@ void SqliteProfileStore::Impl::commit() {
   if (checkpointDue) checkpoint();
   for (auto* node : dirty) {
     node->second.dirty = false;
-    if (!node->second.present) cache.erase(cache.find(node->first));
+    if (!node->second.present) reserved.insert(cache.extract(cache.find(node->first)));
   }
   dirty.clear();
 }
@@ -452,6 +464,16 @@ void SqliteProfileStore::deleteKey(std::string_view key) {
   auto it = impl_->cache.find(key);
   if (it == impl_->cache.end()) return;  // never stored: nothing on disk either
   impl_->touch(key).present = false;
+}
+
+void SqliteProfileStore::reserveKey(std::string_view key) {
+  Impl& d = *impl_;
+  if (d.cache.find(key) != d.cache.end() || d.reserved.find(key) != d.reserved.end()) return;
+  d.reserved.try_emplace(std::string(key));
+  // Moving every reserved node into the cache, and writing every key in one frame, then
+  // needs neither a rehash nor a larger list.
+  d.cache.reserve(d.cache.size() + d.reserved.size());
+  d.dirty.reserve(d.cache.size() + d.reserved.size());
 }
 
 void SqliteProfileStore::commit() {

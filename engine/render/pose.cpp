@@ -10,17 +10,6 @@ namespace vel::render {
 
 namespace {
 
-Quat nlerp(const Quat& a, Quat b, float t) {
-  if (a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z < 0) b = Quat{-b.w, -b.x, -b.y, -b.z};
-  return Quat{a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
-              a.z + (b.z - a.z) * t}
-      .normalized();
-}
-
-Vec3 lerp(const Vec3& a, const Vec3& b, float t) {
-  return a + (b - a) * t;
-}
-
 // Samples every channel of `clip` at `time` into `pose`.
 void sample(const Clip& clip, float time, std::array<NodePose, 128>& pose, std::size_t nodes) {
   for (const auto& c : clip.channels) {

@@ -20,27 +20,37 @@ namespace {
 
 constexpr std::uint32_t kScatterSeed = 20240611;
 
+// Index of a scene program: shading (from the draw's mode), skinned, shadow look-ups.
+std::size_t variant(int mode, bool skinned, int taps) {
+  const int shading = mode == kGround ? 1 : mode == kWater ? 2 : mode == kLit ? 0 : 3;
+  const int t = taps >= 4 ? 2 : taps >= 1 ? 1 : 0;
+  return static_cast<std::size_t>((shading * 2 + (skinned ? 1 : 0)) * 3 + t);
+}
+
 }  // namespace
 
 Quality qualityFor(int level) {
   switch (std::clamp(level, 1, 3)) {
     case 1:
-      return {0.6f, 1024, 130, 0};
+      return {0.5f, 1024, 1, 130, 0, false};
     case 2:
-      return {0.8f, 2048, 220, 0};
+      return {0.8f, 2048, 4, 220, 0, true};
     default:
-      return {1.0f, 2048, 320, 2};
+      return {1.0f, 2048, 4, 320, 2, true};
   }
 }
 
 Renderer::Renderer(std::filesystem::path modelsDir) : modelsDir_(std::move(modelsDir)) {}
 
 Renderer::~Renderer() {
-  const GLuint programs[] = {scene_, shadowProgram_, sky_, overlay_};
-  for (GLuint p : programs)
+  for (const Program& p : scene_)
+    if (p.id != 0) glDeleteProgram(p.id);
+  for (const Program& p : depth_)
+    if (p.id != 0) glDeleteProgram(p.id);
+  for (GLuint p : {sky_, overlay_})
     if (p != 0) glDeleteProgram(p);
-  const GLuint buffers[] = {instanceVbo_, overlayVbo_};
-  glDeleteBuffers(2, buffers);
+  const GLuint buffers[] = {instanceVbo_, overlayVbo_, frameUbo_};
+  glDeleteBuffers(3, buffers);
   const GLuint vaos[] = {emptyVao_, overlayVao_};
   glDeleteVertexArrays(2, vaos);
   const GLuint textures[] = {whiteTexture_, shadowTexture_, groundTexture_, detailTexture_};
@@ -52,11 +62,66 @@ Renderer::~Renderer() {
   glDeleteRenderbuffers(4, rbs);
 }
 
+bool Renderer::compilePrograms(std::string& error) {
+  auto build = [&](Program& p, const std::string& defines) {
+    p.id = compileProgram(kSceneVertex, kSceneFragment, error, defines + kFrameBlock);
+    if (p.id == 0) {
+      error = "the scene program with \"" + defines + "\": " + error;
+      return false;
+    }
+    glUniformBlockBinding(p.id, glGetUniformBlockIndex(p.id, "Frame"), 0);
+    glUseProgram(p.id);
+    glUniform1i(loc(p.id, "uTexture"), 0);
+    glUniform1i(loc(p.id, "uShadow"), 1);
+    glUniform1i(loc(p.id, "uGround"), 2);
+    p.fit = loc(p.id, "uFit");
+    p.joints = loc(p.id, "uJoints");
+    p.mode = loc(p.id, "uMode");
+    p.offset = loc(p.id, "uOffset");
+    return true;
+  };
+  if (!build(depth_[0], "#define DEPTH\n") || !build(depth_[1], "#define DEPTH\n#define SKINNED\n"))
+    return false;
+  struct Kind {
+    int mode;
+    const char* define;
+    bool skinned;
+    bool shadowed;
+  };
+  const Kind kinds[] = {{kLit, "", false, true},
+                        {kLit, "#define SKINNED\n", true, true},
+                        {kGround, "#define GROUND\n", false, true},
+                        {kWater, "#define WATER\n", false, true},
+                        {kGlow, "#define UNLIT\n", false, false}};
+  for (const Kind& k : kinds)
+    for (int taps : {0, 1, 4}) {
+      if (!k.shadowed && taps > 0) continue;
+      const std::string defines =
+          std::string(k.define) + "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
+      if (!build(scene_[variant(k.mode, k.skinned, taps)], defines)) return false;
+    }
+  glUseProgram(0);
+  current_ = 0;
+  return true;
+}
+
+const Renderer::Program& Renderer::sceneProgram(int mode, bool skinned) const {
+  const bool unlit = mode != kLit && mode != kGround && mode != kWater;
+  return scene_[variant(mode, skinned && !unlit, unlit ? 0 : taps_)];
+}
+
+void Renderer::use(const Program& p) {
+  if (current_ == p.id) return;
+  glUseProgram(p.id);
+  current_ = p.id;
+}
+
 bool Renderer::init(std::string& error) {
-  scene_ = compileProgram(kSceneVertex, kSceneFragment, error);
-  if (scene_ == 0) return false;
-  shadowProgram_ = compileProgram(kSceneVertex, kShadowFragment, error);
-  if (shadowProgram_ == 0) return false;
+  if (!compilePrograms(error)) return false;
+  glGenBuffers(1, &frameUbo_);
+  glBindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
+  glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameUniforms), nullptr, GL_DYNAMIC_DRAW);
+  glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo_);
   sky_ = compileProgram(kSkyVertex, kSkyFragment, error);
   if (sky_ == 0) return false;
   overlay_ = compileProgram(kOverlayVertex, kOverlayFragment, error);
@@ -103,7 +168,7 @@ bool Renderer::init(std::string& error) {
 
   std::vector<Vertex> v;
   std::vector<std::uint32_t> i;
-  buildGround(v, i);
+  buildGround(v, i, groundChunks_);
   ground_ = std::make_unique<Model>();
   ground_->name = "ground";
   uploadModel(*ground_, v, i);
@@ -127,15 +192,28 @@ void Renderer::draw(Engine& engine, int width, int height, float dt) {
   const Quality q = qualityFor(qualityLevel_);
   time_ += dt;
   Scene* scene = engine.scene();
+  if (blendMipmaps_ != (q.blendMipmaps ? 1 : 0)) {
+    blendMipmaps_ = q.blendMipmaps ? 1 : 0;
+    const GLint filter = q.blendMipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+    for (GLuint t : {groundTexture_, detailTexture_}) {
+      glBindTexture(GL_TEXTURE_2D, t);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    }
+  }
 
   // The view.
   Vec3 eye{0, 5, -10};
   Quat turn;
   float fov = 60, farClip = 1000;
+  // Between the last step's start and now (recorded in another scene: now).
+  blend_ = scene != nullptr && scene == stepScene_
+               ? std::clamp(static_cast<float>(engine.interpolation()), 0.0f, 1.0f)
+               : 1.0f;
   if (scene != nullptr) {
     if (Camera* cam = Camera::current()) {
-      eye = cam->object().position();
-      turn = cam->object().rotation();
+      const Pose view = drawnPose(cam->object());
+      eye = view.position;
+      turn = view.rotation;
       fov = std::clamp(cam->fieldOfView, 5.0f, 170.0f);
       farClip = std::max(cam->farClip, 1.0f);
     }
@@ -165,9 +243,41 @@ void Renderer::draw(Engine& engine, int width, int height, float dt) {
 
   if (scene != nullptr) collect(engine, eye, dt);
 
+  // The sun's view: a square around the point the camera looks at.
   const bool shadows = q.shadowSize > 0;
-  if (shadows) drawShadowMap(q, turn);
-  drawWorld(width, height, q, shadows);
+  taps_ = shadows ? q.shadowTaps : 0;
+  const Vec3 ahead = turn.forward();
+  const Vec3 focus = eye_ + Vec3{ahead.x, 0, ahead.z}.normalized() * 25.0f;
+  const float extent = 45.0f * static_cast<float>(qualityLevel_ + 1) / 2.0f;
+  const Mat4 lightView = Mat4::view(focus + sunDir_ * 150.0f, Quat::lookRotation(sunDir_ * -1.0f));
+  lightViewProj_ = Mat4::ortho(-extent, extent, -extent, extent, 1.0f, 400.0f) * lightView;
+
+  // What every program reads this frame, in one upload.
+  auto put = [](float* out, Vec3 v, float w) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+    out[3] = w;
+  };
+  frame_.viewProj = viewProj_;
+  frame_.lightViewProj = lightViewProj_;
+  put(frame_.sunDir, sunDir_, 0);
+  put(frame_.sunColour, kSunColour, 0);
+  put(frame_.skyColour, kSkyAmbient, 0);
+  put(frame_.groundColour, kGroundAmbient, 0);
+  put(frame_.eye, eye_, 1);
+  put(frame_.fogColour, kFogColour, 1);
+  frame_.fog[0] = fogStart_;
+  frame_.fog[1] = fogEnd_;
+  frame_.fog[2] = time_;
+  frame_.fog[3] = 0;
+  std::memcpy(frame_.groundRect, kGroundRect, sizeof(frame_.groundRect));
+  glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo_);
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameUniforms), &frame_);
+
+  current_ = 0;  // others (the UI) use programs between frames
+  if (shadows) drawShadowMap(q);
+  drawWorld(width, height, q);
 }
 
 void Renderer::readPixels(int width, int height, std::vector<std::uint8_t>& rgb) const {

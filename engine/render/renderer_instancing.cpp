@@ -34,7 +34,12 @@ const Model* Renderer::modelFor(const std::string& material) {
   const auto file = modelsDir_ / (material + ".glb");
   std::string error;
   if (!std::filesystem::exists(file)) {
-    model.reset();  // no model: the primitive shape is drawn
+    // No model: the primitive shape is drawn. The renderer's own looks have no file by
+    // design; any other material names a model that should be there (said once: cached).
+    if (!isGlow(material) && material != "shadow" && material != "water")
+      logWarning("renderer: no model \"" + material + "\" (looked for " + file.string() +
+                 "); drawing its primitive shape instead");
+    model.reset();
   } else if (!loadModel(file, *model, error)) {
     logWarning("renderer: cannot load the model " + file.string() + ": " + error +
                "; drawing the primitive shape instead");
@@ -91,15 +96,16 @@ void Renderer::collect(Engine& engine, Vec3 eye, float dt) {
     if (!c->isActiveAndEnabled()) return;
     if (material == "forest_floor") return;  // the land is drawn instead
     const GameObject& o = c->object();
-    const Vec3 pos = o.position();
-    const Vec3 scale = o.lossyScale();
+    const Pose pose = drawnPose(o);
+    const Vec3 pos = pose.position;
+    const Vec3 scale = pose.scale;
     const float radius =
         0.87f * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
     const float reach =
         std::min(cam ? cam->drawDistance(o.layer()) : 1000.0f, q.drawDistance * 1.5f);
     if (distance(pos, eye) - radius > reach) return;
     if (!visible(pos, radius) && material != "shadow") return;
-    const Mat4 world = Mat4::trs(pos, o.rotation(), scale);
+    const Mat4 world = Mat4::trs(pos, pose.rotation, scale);
     const Model* model = modelFor(material);
     const bool glow = isGlow(material);
     const float alpha = material == "skill_aura" ? 0.3f : glow ? 0.6f : 1.0f;
@@ -143,14 +149,14 @@ void Renderer::collect(Engine& engine, Vec3 eye, float dt) {
 }
 
 void Renderer::drawBatches(bool shadowPass, bool blendedPass) {
-  const GLuint program = shadowPass ? shadowProgram_ : scene_;
-  glUniform1i(loc(program, "uSkinned"), 0);
   for (const Batch& b : batches_) {
     if (b.instances.empty() || b.blended != blendedPass) continue;
     if (shadowPass && (b.mode != kLit || b.blended)) continue;
-    glUniformMatrix4fv(loc(program, "uFit"), 1, GL_FALSE, b.model->fit.data());
+    const Program& p = shadowPass ? depthProgram(false) : sceneProgram(b.mode, false);
+    use(p);
+    glUniformMatrix4fv(p.fit, 1, GL_FALSE, b.model->fit.data());
     if (!shadowPass) {
-      glUniform1i(loc(program, "uMode"), b.mode);
+      if (p.mode >= 0) glUniform1i(p.mode, b.mode);
       glBindTexture(GL_TEXTURE_2D, b.model->texture != 0 ? b.model->texture : whiteTexture_);
     }
     glBindVertexArray(b.model->vao);

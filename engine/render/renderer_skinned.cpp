@@ -20,20 +20,18 @@ const Animator* animatorFor(const GameObject& o) {
   return nullptr;
 }
 
-// The object an animation's ground speed is measured on: the animator's object.
+}  // namespace
+
 const GameObject& moverFor(const GameObject& o) {
   for (const GameObject* g = &o; g != nullptr; g = g->parent())
     if (g->get<Animator>() != nullptr) return *g;
   return o;
 }
 
-}  // namespace
-
 void Renderer::addSkinned(const Component& c, const Model* model, const Mat4& world, float dt) {
   const GameObject& o = c.object();
   Playback& p = playbacks_[&c];
-  const GameObject& mover = moverFor(o);
-  const Vec3 at = mover.position();
+  const Vec3 at = drawnPose(moverFor(o)).position;
   float speed = 0;
   if (p.placed && dt > 0) {
     Vec3 d = at - p.lastPosition;
@@ -52,16 +50,14 @@ void Renderer::addSkinned(const Component& c, const Model* model, const Mat4& wo
 }
 
 void Renderer::drawSkinned(bool shadowPass) {
-  const GLuint program = shadowPass ? shadowProgram_ : scene_;
-  glUniform1i(loc(program, "uSkinned"), 1);
-  if (!shadowPass) glUniform1i(loc(program, "uMode"), kLit);
-  const GLint jointsAt = loc(program, "uJoints");
-  const GLint fitAt = loc(program, "uFit");
+  if (skinned_.empty()) return;
+  const Program& p = shadowPass ? depthProgram(true) : sceneProgram(kLit, true);
+  use(p);
   for (const Skinned& s : skinned_) {
     jointMatrices(*s.model, *s.playback, joints_, scratchPose_, scratchGlobal_);
-    glUniformMatrix4fv(jointsAt, static_cast<GLsizei>(s.model->joints.size()), GL_FALSE,
+    glUniformMatrix4fv(p.joints, static_cast<GLsizei>(s.model->joints.size()), GL_FALSE,
                        joints_[0].data());
-    glUniformMatrix4fv(fitAt, 1, GL_FALSE, s.model->fit.data());
+    glUniformMatrix4fv(p.fit, 1, GL_FALSE, s.model->fit.data());
     if (!shadowPass)
       glBindTexture(GL_TEXTURE_2D, s.model->texture != 0 ? s.model->texture : whiteTexture_);
     glBindVertexArray(s.model->vao);
@@ -78,7 +74,6 @@ void Renderer::drawSkinned(bool shadowPass) {
     ++stats_.drawCalls;
     ++stats_.skinned;
   }
-  glUniform1i(loc(program, "uSkinned"), 0);
 }
 
 }  // namespace vel::render

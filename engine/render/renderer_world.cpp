@@ -3,6 +3,7 @@
 // batches; the target is resolved and scaled to the window.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "engine/render/renderer.h"
@@ -11,13 +12,6 @@
 namespace vel::render {
 
 namespace {
-
-constexpr Vec3 kSunColour{1.05f, 0.97f, 0.85f};
-constexpr Vec3 kSkyAmbient{0.42f, 0.5f, 0.62f};
-constexpr Vec3 kGroundAmbient{0.25f, 0.24f, 0.2f};
-constexpr Vec3 kHorizon{0.72f, 0.8f, 0.86f};
-constexpr Vec3 kZenith{0.3f, 0.5f, 0.8f};
-constexpr Vec3 kFogColour{0.68f, 0.75f, 0.8f};
 
 Mat4 invert(const Mat4& a) {
   // General 4x4 inverse (cofactors); used once a frame for the sky.
@@ -93,7 +87,7 @@ void Renderer::ensureTargets(int width, int height, const Quality& q) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void Renderer::drawWorld(int width, int height, const Quality& q, bool shadows) {
+void Renderer::drawWorld(int width, int height, const Quality& q) {
   // The scene, into the (scaled, multisampled) target.
   ensureTargets(width, height, q);
   glBindFramebuffer(GL_FRAMEBUFFER, q.msaa > 0 ? msFbo_ : resolveFbo_);
@@ -111,47 +105,48 @@ void Renderer::drawWorld(int width, int height, const Quality& q, bool shadows) 
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  glUseProgram(scene_);
-  glUniformMatrix4fv(loc(scene_, "uViewProj"), 1, GL_FALSE, viewProj_.data());
-  glUniformMatrix4fv(loc(scene_, "uLightViewProj"), 1, GL_FALSE, lightViewProj_.data());
-  glUniform1i(loc(scene_, "uShadowOn"), shadows ? 1 : 0);
-  glUniform1i(loc(scene_, "uTexture"), 0);
-  glUniform1i(loc(scene_, "uShadow"), 1);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : whiteTexture_);
-  glActiveTexture(GL_TEXTURE0);
-  setVec3(scene_, "uSunDir", sunDir_);
-  setVec3(scene_, "uSunColour", kSunColour);
-  setVec3(scene_, "uSkyColour", kSkyAmbient);
-  setVec3(scene_, "uGroundColour", kGroundAmbient);
-  setVec3(scene_, "uEye", eye_);
-  setVec3(scene_, "uFogColour", kFogColour);
-  glUniform2f(loc(scene_, "uFog"), fogStart_, fogEnd_);
-  glUniform1f(loc(scene_, "uTime"), time_);
-  glUniform2f(loc(scene_, "uOffset"), 0, 0);
-  glUniform1i(loc(scene_, "uGround"), 2);
-  glUniform4f(loc(scene_, "uGroundRect"), kGroundRect[0], kGroundRect[1], kGroundRect[2],
-              kGroundRect[3]);
+  glBindTexture(GL_TEXTURE_2D, taps_ > 0 ? shadowTexture_ : 0);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, groundTexture_);
   glActiveTexture(GL_TEXTURE0);
 
-  // The land: ground and lake (one instance each, placed as they are).
-  const Instance land{Mat4{}, {1, 1, 1, 1}};
+  // The land: the ground's chunks in view (runs of neighbours in one draw), and the lake.
+  const Mat4 identity;
   for (const auto& [model, mode] :
        {std::pair{ground_.get(), kGround}, std::pair{lake_.get(), kWater}}) {
-    glUniformMatrix4fv(loc(scene_, "uFit"), 1, GL_FALSE, Mat4{}.data());
-    glUniform1i(loc(scene_, "uSkinned"), 0);
-    glUniform1i(loc(scene_, "uMode"), mode);
+    const Program& p = sceneProgram(mode, false);
+    use(p);
+    glUniformMatrix4fv(p.fit, 1, GL_FALSE, identity.data());
+    if (p.offset >= 0) glUniform2f(p.offset, 0, 0);
     glBindTexture(GL_TEXTURE_2D, mode == kGround ? detailTexture_ : whiteTexture_);
     glBindVertexArray(model->vao);
     for (GLuint k = 0; k < 5; ++k) glDisableVertexAttribArray(6 + k);
     for (GLuint k = 0; k < 4; ++k)
-      glVertexAttrib4f(6 + k, land.model.m[k * 4], land.model.m[k * 4 + 1], land.model.m[k * 4 + 2],
-                       land.model.m[k * 4 + 3]);
+      glVertexAttrib4f(6 + k, identity.m[k * 4], identity.m[k * 4 + 1], identity.m[k * 4 + 2],
+                       identity.m[k * 4 + 3]);
     glVertexAttrib4f(10, 1, 1, 1, 1);
-    glDrawElements(GL_TRIANGLES, model->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
+    auto drawRange = [&](std::uint32_t first, std::uint32_t count) {
+      if (count == 0) return;
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(std::uintptr_t{first} * sizeof(std::uint32_t)));
+      ++stats_.drawCalls;
+    };
+    if (mode != kGround) {
+      drawRange(0, static_cast<std::uint32_t>(model->indexCount));
+      continue;
+    }
+    std::uint32_t first = 0, count = 0;
+    for (const GroundChunk& c : groundChunks_) {
+      if (!visible(c.centre, c.radius)) continue;
+      if (first + count != c.first) {
+        drawRange(first, count);
+        first = c.first;
+        count = 0;
+      }
+      count += c.count;
+    }
+    drawRange(first, count);
   }
 
   drawBatches(false, false);
@@ -160,6 +155,7 @@ void Renderer::drawWorld(int width, int height, const Quality& q, bool shadows) 
   // pixels it shows are shaded.
   glDepthMask(GL_FALSE);
   glUseProgram(sky_);
+  current_ = sky_;
   const Mat4 inv = invert(viewProj_);
   glUniformMatrix4fv(loc(sky_, "uInvViewProj"), 1, GL_FALSE, inv.data());
   setVec3(sky_, "uSunDir", sunDir_);

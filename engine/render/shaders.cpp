@@ -11,10 +11,10 @@ const char* versionHeader() {
                                  "precision highp sampler2D;\n";
 }
 
-GLuint compile(GLenum kind, const char* source, std::string& error) {
+GLuint compile(GLenum kind, const char* source, const std::string& prelude, std::string& error) {
   const GLuint s = glCreateShader(kind);
-  const char* parts[2] = {versionHeader(), source};
-  glShaderSource(s, 2, parts, nullptr);
+  const char* parts[3] = {versionHeader(), prelude.c_str(), source};
+  glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -30,10 +30,11 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
 
 }  // namespace
 
-GLuint compileProgram(const char* vertex, const char* fragment, std::string& error) {
-  const GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
+GLuint compileProgram(const char* vertex, const char* fragment, std::string& error,
+                      const std::string& prelude) {
+  const GLuint vs = compile(GL_VERTEX_SHADER, vertex, prelude, error);
   if (vs == 0) return 0;
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, error);
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, prelude, error);
   if (fs == 0) {
     glDeleteShader(vs);
     return 0;

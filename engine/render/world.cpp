@@ -186,7 +186,8 @@ void bakeDetail(int size, std::vector<std::uint8_t>& rgb) {
     }
 }
 
-void buildGround(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices) {
+void buildGround(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices,
+                 std::vector<GroundChunk>& chunks) {
   // Grid lines: every 25 units over the map (flat), coarser over the hills.
   std::vector<float> lines;
   for (float v = -kLandHalf; v < -600; v += 50) lines.push_back(v);
@@ -202,10 +203,26 @@ void buildGround(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indi
               .normalized();
       vertex(vertices, {x, height(x, z), z}, normal, {1, 1, 1}, x, z);
     }
-  for (std::uint32_t j = 0; j + 1 < n; ++j)
-    for (std::uint32_t i = 0; i + 1 < n; ++i) {
-      const std::uint32_t a = j * n + i, b = a + 1, c = a + n, d = c + 1;
-      indices.insert(indices.end(), {a, c, b, b, c, d});
+  // Chunks of up to 12 x 12 cells, each a contiguous run of indices.
+  constexpr std::uint32_t kChunkCells = 12;
+  for (std::uint32_t cj = 0; cj + 1 < n; cj += kChunkCells)
+    for (std::uint32_t ci = 0; ci + 1 < n; ci += kChunkCells) {
+      GroundChunk chunk{static_cast<std::uint32_t>(indices.size()), 0, {}, 0};
+      Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+      for (std::uint32_t j = cj; j < std::min(cj + kChunkCells, n - 1); ++j)
+        for (std::uint32_t i = ci; i < std::min(ci + kChunkCells, n - 1); ++i) {
+          const std::uint32_t a = j * n + i, b = a + 1, c = a + n, d = c + 1;
+          indices.insert(indices.end(), {a, c, b, b, c, d});
+          for (std::uint32_t k : {a, b, c, d}) {
+            const float* p = vertices[k].pos;
+            lo = {std::min(lo.x, p[0]), std::min(lo.y, p[1]), std::min(lo.z, p[2])};
+            hi = {std::max(hi.x, p[0]), std::max(hi.y, p[1]), std::max(hi.z, p[2])};
+          }
+        }
+      chunk.count = static_cast<std::uint32_t>(indices.size()) - chunk.first;
+      chunk.centre = (lo + hi) * 0.5f;
+      chunk.radius = (hi - lo).length() * 0.5f;
+      chunks.push_back(chunk);
     }
 }
 

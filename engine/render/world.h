@@ -40,8 +40,18 @@ inline constexpr float kGroundRect[4] = {-1024, -512, 2048, 1024};
 void bakeGround(int width, int height, std::vector<std::uint8_t>& rgb);
 void bakeDetail(int size, std::vector<std::uint8_t>& rgb);
 
-// Vertices of the ground mesh (cells of `cell` units, finer near the map).
-void buildGround(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices);
+// A square piece of the ground mesh: a run of its indices and the sphere around it, so the
+// pieces out of view are not drawn.
+struct GroundChunk {
+  std::uint32_t first, count;  // indices
+  Vec3 centre;
+  float radius;
+};
+
+// Vertices of the ground mesh (cells of 25 units over the map, 50 over the hills), its
+// indices chunk by chunk.
+void buildGround(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices,
+                 std::vector<GroundChunk>& chunks);
 void buildLake(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices);
 
 // The unit-sized primitive shapes a MeshRenderer names: box, sphere, capsule, plane.

@@ -21,7 +21,22 @@ namespace vel {
 
 // ---- Ads -----------------------------------------------------------------------------------
 
-void RecordingAds::record(const char* call) {
+namespace {
+// Room for the records of a long session, so that recording allocates nothing in play (past
+// it, the lists double).
+constexpr std::size_t kRecords = 4096;
+constexpr std::size_t kNameChunk = 64 * 1024;
+
+std::size_t kindIndex(AdKind kind) {
+  return static_cast<std::size_t>(kind);
+}
+}  // namespace
+
+RecordingAds::RecordingAds() {
+  requests_.reserve(kRecords);
+}
+
+void RecordingAds::record(std::string_view call) {
   // The service may outlive or precede an engine in tests; then there is no frame to name.
   requests_.push_back({call, Engine::hasCurrent() ? time::frameCount() : 0});
 }
@@ -33,7 +48,7 @@ void RecordingAds::initialize() {
 void RecordingAds::showTopBanner() {
   record("showTopBanner");
   bannerShown_ = true;
-  ++shown_[AdKind::Banner];
+  ++shown_[kindIndex(AdKind::Banner)];
 }
 
 void RecordingAds::hideBanner() {
@@ -43,23 +58,23 @@ void RecordingAds::hideBanner() {
 
 bool RecordingAds::interstitialReady() {
   record("interstitialReady");
-  return ready_[AdKind::Interstitial];
+  return ready_[kindIndex(AdKind::Interstitial)];
 }
 
 void RecordingAds::showInterstitial() {
   record("showInterstitial");
-  if (ready_[AdKind::Interstitial]) ++shown_[AdKind::Interstitial];
+  if (ready_[kindIndex(AdKind::Interstitial)]) ++shown_[kindIndex(AdKind::Interstitial)];
 }
 
 bool RecordingAds::rewardedReady() {
   record("rewardedReady");
-  return ready_[AdKind::Rewarded];
+  return ready_[kindIndex(AdKind::Rewarded)];
 }
 
 void RecordingAds::showRewarded(std::function<void(bool watched)> closed) {
   record("showRewarded");
-  if (!ready_[AdKind::Rewarded]) return;
-  ++shown_[AdKind::Rewarded];
+  if (!ready_[kindIndex(AdKind::Rewarded)]) return;
+  ++shown_[kindIndex(AdKind::Rewarded)];
   if (!rewardedAtOnce_) {
     pendingRewarded_.push_back(std::move(closed));
     return;
@@ -78,7 +93,7 @@ void RecordingAds::completePendingRewarded() {
 void RecordingAds::showTopMediumRectangle() {
   record("showTopMediumRectangle");
   mrecShown_ = true;
-  ++shown_[AdKind::MediumRectangle];
+  ++shown_[kindIndex(AdKind::MediumRectangle)];
 }
 
 void RecordingAds::hideMediumRectangle() {
@@ -88,38 +103,52 @@ void RecordingAds::hideMediumRectangle() {
 
 bool RecordingAds::appOpenReady() {
   record("appOpenReady");
-  return ready_[AdKind::AppOpen];
+  return ready_[kindIndex(AdKind::AppOpen)];
 }
 
 void RecordingAds::showAppOpen() {
   record("showAppOpen");
-  if (ready_[AdKind::AppOpen]) ++shown_[AdKind::AppOpen];
+  if (ready_[kindIndex(AdKind::AppOpen)]) ++shown_[kindIndex(AdKind::AppOpen)];
 }
 
 void RecordingAds::setReady(AdKind kind, bool ready) {
-  ready_[kind] = ready;
+  ready_[kindIndex(kind)] = ready;
 }
 
 int RecordingAds::shownCount(AdKind kind) const {
-  auto it = shown_.find(kind);
-  return it == shown_.end() ? 0 : it->second;
+  return shown_[kindIndex(kind)];
 }
 
 // ---- Analytics -----------------------------------------------------------------------------
 
 RecordingAnalytics::RecordingAnalytics(std::filesystem::path jsonLines)
-    : path_(std::move(jsonLines)) {}
+    : path_(std::move(jsonLines)) {
+  entries_.reserve(kRecords);
+  names_.reserve(64);
+  line_.reserve(512);
+}
+
+std::string_view RecordingAnalytics::keep(std::string_view name) {
+  if (names_.empty() || names_.back().capacity() - names_.back().size() < name.size()) {
+    names_.emplace_back();
+    names_.back().reserve(std::max(kNameChunk, name.size()));
+  }
+  std::string& chunk = names_.back();
+  const std::size_t at = chunk.size();
+  chunk.append(name);  // within the capacity: the chunk's characters stay where they are
+  return std::string_view(chunk).substr(at);
+}
 
 // Recording needs no set-up: each entry opens the file on its own.
 void RecordingAnalytics::initialize() {}
 
 void RecordingAnalytics::record(Progression status, std::string_view name) {
-  entries_.push_back({true, status, std::string(name)});
+  entries_.push_back({true, status, keep(name)});
   append(entries_.back());
 }
 
 void RecordingAnalytics::record(std::string_view name) {
-  entries_.push_back({false, Progression::Start, std::string(name)});
+  entries_.push_back({false, Progression::Start, keep(name)});
   append(entries_.back());
 }
 
@@ -167,19 +196,98 @@ bool appendToRegularFile(const std::filesystem::path& path, std::string_view tex
   return ok;
 }
 
+// Appends `text` as the inside of a JSON string: quotes, backslashes and control characters
+// escaped, other characters as they are. Names are game texts: a byte that is not part of a
+// valid UTF-8 sequence is replaced by U+FFFD (one per maximal invalid part) rather than
+// written or thrown over.
+void appendJsonText(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    if (u < 0x80) {
+      switch (u) {
+        case '"':
+          out += "\\\"";
+          break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\b':
+          out += "\\b";
+          break;
+        case '\f':
+          out += "\\f";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
+        default:
+          if (u < 0x20) {
+            out += "\\u00";
+            out += kHex[u >> 4];
+            out += kHex[u & 0x0F];
+          } else {
+            out += static_cast<char>(u);
+          }
+      }
+      ++i;
+      continue;
+    }
+    // The sequence's length and the range of its second byte (which excludes overlong forms,
+    // surrogates and code points past U+10FFFF).
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (u >= 0xC2 && u <= 0xDF) {
+      length = 2;
+    } else if (u >= 0xE0 && u <= 0xEF) {
+      length = 3;
+      if (u == 0xE0) low = 0xA0;
+      if (u == 0xED) high = 0x9F;
+    } else if (u >= 0xF0 && u <= 0xF4) {
+      length = 4;
+      if (u == 0xF0) low = 0x90;
+      if (u == 0xF4) high = 0x8F;
+    }
+    std::size_t valid = length == 0 ? 0 : 1;
+    while (valid > 0 && valid < length && i + valid < text.size()) {
+      const auto c = static_cast<unsigned char>(text[i + valid]);
+      if (c < (valid == 1 ? low : 0x80) || c > (valid == 1 ? high : 0xBF)) break;
+      ++valid;
+    }
+    if (length != 0 && valid == length) {
+      out.append(text.substr(i, length));
+      i += length;
+    } else {
+      out += kReplacement;
+      i += valid == 0 ? 1 : valid;
+    }
+  }
+}
+
 }  // namespace
 
 void RecordingAnalytics::append(const Entry& e) {
   if (path_.empty()) return;
-  nlohmann::ordered_json line;  // keeps the keys in the order written
-  line["kind"] = e.progression ? "progression" : "event";
-  if (e.progression) line["status"] = statusName(e.status);
-  line["name"] = e.name;
-  // Names are game texts; a stray invalid byte is replaced rather than thrown over.
-  const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  line_.assign(R"({"kind":")");
+  line_ += e.progression ? "progression" : "event";
+  if (e.progression) {
+    line_ += R"(","status":")";
+    line_ += statusName(e.status);
+  }
+  line_ += R"(","name":")";
+  appendJsonText(line_, e.name);
+  line_ += "\"}\n";
 
   std::string why;
-  if (!appendToRegularFile(path_, text + '\n', why) && !writeFailed_) {
+  if (!appendToRegularFile(path_, line_, why) && !writeFailed_) {
     writeFailed_ = true;
     logWarning("analytics: events are not written to " + path_.string() + ": " + why);
   }

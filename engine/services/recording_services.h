@@ -2,11 +2,13 @@
 // call, so tests and the scenario runner can see and steer them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/services/engine_services.h"
@@ -18,9 +20,10 @@ enum class AdKind { Banner, Interstitial, Rewarded, MediumRectangle, AppOpen };
 class RecordingAds : public Ads {
  public:
   struct Request {
-    std::string call;  // "initialize", "showTopBanner", "hideBanner", "showInterstitial", ...
+    std::string_view call;  // "initialize", "showTopBanner", "hideBanner", ... (for good)
     std::uint64_t frame;
   };
+  RecordingAds();
   void initialize() override;
   void showTopBanner() override;
   void hideBanner() override;
@@ -48,10 +51,11 @@ class RecordingAds : public Ads {
   std::size_t requestCount() const { return requests_.size(); }
 
  private:
-  void record(const char* call);
-  std::map<AdKind, bool> ready_{
-      {AdKind::Interstitial, true}, {AdKind::Rewarded, true}, {AdKind::AppOpen, true}};
-  std::map<AdKind, int> shown_;
+  void record(std::string_view call);
+  static constexpr std::size_t kKinds = 5;
+  // By AdKind; the banner and the medium rectangle are always ready.
+  std::array<bool, kKinds> ready_{true, true, true, true, true};
+  std::array<int, kKinds> shown_{};
   bool bannerShown_ = false;
   bool mrecShown_ = false;
   bool rewardedWatched_ = true;
@@ -63,12 +67,14 @@ class RecordingAds : public Ads {
 class RecordingAnalytics : public Analytics {
  public:
   struct Entry {
-    bool progression;    // false: a named event
-    Progression status;  // progression only
-    std::string name;
+    bool progression;       // false: a named event
+    Progression status;     // progression only
+    std::string_view name;  // kept by the recorder for its whole life
   };
   // `jsonLines`: where each entry is appended as one JSON line (empty: nowhere).
   explicit RecordingAnalytics(std::filesystem::path jsonLines = {});
+  RecordingAnalytics(const RecordingAnalytics&) = delete;
+  RecordingAnalytics& operator=(const RecordingAnalytics&) = delete;
   void initialize() override;
   void record(Progression status, std::string_view name) override;
   void record(std::string_view name) override;
@@ -76,8 +82,12 @@ class RecordingAnalytics : public Analytics {
 
  private:
   void append(const Entry& e);
+  std::string_view keep(std::string_view name);
   std::filesystem::path path_;
   std::vector<Entry> entries_;
+  // The names' characters, in chunks that never move: a chunk is added when one is full.
+  std::vector<std::string> names_;
+  std::string line_;          // the JSON line being written, reused
   bool writeFailed_ = false;  // the file's write failure is reported once
 };
 

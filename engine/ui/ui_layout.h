@@ -37,13 +37,21 @@ struct UiNode {
   UiRect rect;
   std::int32_t parent = -1;  // index of the nearest node above it; -1: the canvas
   bool shown = false;        // the object is active in the hierarchy
+  float scale = 1;           // window pixels per reference pixel (less far over the world)
 };
 
 class UiLayout {
  public:
   // Lays out every widget object of `scene` for a window of width x height pixels; `uiScale`
   // (the player's 0.75 to 2) enlarges everything. Keeps its storage between calls.
-  void update(const Scene& scene, float width, float height, float uiScale = 1);
+  //
+  // Widgets that hang from a body in the world (under an object with a collider: an animal's
+  // health bar and damage text) are placed at their object's point on the screen through
+  // `viewProj`, the camera's column-major clip-from-world matrix of the frame drawn; they are
+  // hidden without one, and when their point lies behind the camera; beyond 15 m they shrink
+  // with the distance, down to half their size.
+  void update(const Scene& scene, float width, float height, float uiScale = 1,
+              const float* viewProj = nullptr);
 
   const std::vector<UiNode>& nodes() const { return nodes_; }
   const UiRect& canvas() const { return canvas_; }
@@ -53,9 +61,13 @@ class UiLayout {
   const UiNode* find(const GameObject& o) const;
 
  private:
-  void visit(GameObject& o, std::int32_t parent, bool parentShown);
+  void visit(GameObject& o, std::int32_t parent, bool parentShown, bool inBody);
+  // The point of `o` on the screen, as a rectangle of no size, and its depth in front of the
+  // camera; false behind the camera.
+  bool project(const GameObject& o, UiRect& at, float& depth) const;
   std::vector<UiNode> nodes_;
   UiRect canvas_;
+  const float* viewProj_ = nullptr;
   float scale_ = 1;
 };
 

@@ -43,6 +43,12 @@ const vel::ClassBinding& TextTyper::bindings() {
   return table;
 }
 
+// Made with the scene, so that the room for the text is there before it is first shown (its
+// start comes in a frame of play): typing a text of up to 256 bytes allocates nothing.
+TextTyper::TextTyper() {
+  message.reserve(256);
+}
+
 void TextTyper::onStart() {
   curentLevel = keys::read(keys::CurrentLevel);
 }
@@ -66,13 +72,13 @@ void TextTyper::StartTyping() {
 }
 
 vel::Sequence TextTyper::TypeText() {
-  // A copy: a later start may replace `message` while this one still types.
-  const std::string typing = message;
+  // A later start takes over: this one stops, rather than both typing into the same text.
+  const std::uint64_t run = ++typingRun_;
   vel::Text* text = textComp;
   if (text == nullptr) co_return;
-  for (std::size_t i = 0; i < typing.size();) {
-    const std::size_t n = letterLength(static_cast<unsigned char>(typing[i]));
-    text->text.append(std::string_view(typing).substr(i, n));
+  for (std::size_t i = 0; i < message.size() && run == typingRun_;) {
+    const std::size_t n = letterLength(static_cast<unsigned char>(message[i]));
+    text->text.append(std::string_view(message).substr(i, n));
     i += n;
     co_await vel::waitSeconds(letterPause);
   }

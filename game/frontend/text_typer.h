@@ -17,6 +17,7 @@ class TextTyper : public vel::Component {
   VEL_COMPONENT(TextTyper)
 
  public:
+  TextTyper();
   float letterPause = 0.05f;            // scene data: seconds between two letters
   std::string message;                  // the text being typed, taken when typing starts
   vel::Text* textComp = nullptr;        // the Text on the same object, found when typing starts
@@ -30,4 +31,7 @@ class TextTyper : public vel::Component {
   vel::Sequence TypeText();
   void OkBtnActive();
   void MusicPlay();
+
+ private:
+  std::uint64_t typingRun_ = 0;  // the latest typing started; an earlier one stops
 };

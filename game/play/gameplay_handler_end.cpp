@@ -95,9 +95,10 @@ void GameplayHandlerScript::GameComplete() {
   Adcall();
   invokeAfter("nextbtnTrue", 4);
 
-  const std::string name = "Level Complete " + vel::decimal(currentLevelGA);
-  vel::progressionAnalytics().record(vel::Progression::Complete, name);
-  vel::eventAnalytics().record(name);
+  vel::FixedText<48> name;  // on the stack: the level's end allocates nothing
+  name << "Level Complete " << currentLevelGA;
+  vel::progressionAnalytics().record(vel::Progression::Complete, name.view());
+  vel::eventAnalytics().record(name.view());
 }
 
 void GameplayHandlerScript::GameFail() {
@@ -116,9 +117,10 @@ void GameplayHandlerScript::GameFail() {
   isGameStart = false;
   gameplay::play(FailSound);
   Adcall();
-  const std::string name = "Level Fail " + vel::decimal(currentLevelGA);
-  vel::progressionAnalytics().record(vel::Progression::Fail, name);
-  vel::eventAnalytics().record(name);
+  vel::FixedText<48> name;  // on the stack: the level's end allocates nothing
+  name << "Level Fail " << currentLevelGA;
+  vel::progressionAnalytics().record(vel::Progression::Fail, name.view());
+  vel::eventAnalytics().record(name.view());
 }
 
 void GameplayHandlerScript::FinalFail() {

@@ -209,7 +209,9 @@ void GameplayHandlerScript::levelStartSetup() {
   if (SprintBTN) SprintBTN->raise(true);
 
   currentLevelGA = keys::read(keys::CurrentLevel);
-  vel::progressionAnalytics().record(vel::Progression::Start,
-                                     "Level Start " + vel::decimal(currentLevelGA));
-  vel::eventAnalytics().record("Level Start" + vel::decimal(currentLevelGA));
+  vel::FixedText<48> progression, event;  // on the stack: starting allocates nothing
+  progression << "Level Start " << currentLevelGA;
+  event << "Level Start" << currentLevelGA;
+  vel::progressionAnalytics().record(vel::Progression::Start, progression.view());
+  vel::eventAnalytics().record(event.view());
 }

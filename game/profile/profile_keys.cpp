@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/format.h"
 #include "platform/log.h"
@@ -61,6 +63,49 @@ std::int32_t add(const IntKey& k, std::int32_t delta) {
       sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
   write(k, value);
   return value;
+}
+
+void declareAll() {
+  std::vector<std::string> names;
+  for (const IntKey* k : {&CurrentLevel,
+                          &totalLevels,
+                          &UnlockedLevels,
+                          &Tutorial,
+                          &SelectedMode,
+                          &Cash,
+                          &Diamond,
+                          &SelectedBus,
+                          &UnlockedTigers,
+                          &UnlockedSkills,
+                          &HealthAttribute,
+                          &UpgradeHealthCash,
+                          &DefenceAttribute,
+                          &UpgradeDefenceCash,
+                          &Defence,
+                          &AttackAttribute,
+                          &UpgradeAttackCash,
+                          &Attack,
+                          &PlayerLevel,
+                          &HuntedAnimals,
+                          &AnimalsKilled,
+                          &RabbitsKilled,
+                          &FoxKilled,
+                          &DeerKilled,
+                          &IbexKilled,
+                          &BearKilled,
+                          &PigKilled,
+                          &Quality,
+                          &Sound,
+                          &Flag,
+                          &NoAds,
+                          &EverythingBought})
+    names.emplace_back(k->name);
+  for (const FloatKey* k : {&HealthGameplay, &Experience, &TotalExperience})
+    names.emplace_back(k->name);
+  for (const StringKey* k : {&Name, &LastChestOpen1}) names.emplace_back(k->name);
+  for (int n = 1; n <= 5; ++n) names.push_back(busStatusKey(n).name);
+  for (int s = 0; s < 5; ++s) names.push_back(skillLockedKey(s).name);
+  vel::declareProfileKeys(std::move(names));
 }
 
 BuiltIntKey busStatusKey(int n) {

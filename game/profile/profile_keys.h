@@ -52,6 +52,10 @@ void write(const BuiltIntKey& k, std::int32_t value);
 void write(const FloatKey& k, float value);
 void write(const StringKey& k, std::string_view value);
 
+// Declares every key above (and the built ones) to the engine, which makes room for them in
+// the profile at each scene load: a key written for the first time in play allocates nothing.
+void declareAll();
+
 // Read-modify-write of a counter or balance: stores read(k) + delta (saturated at the
 // 32-bit limits) and returns it.
 std::int32_t add(const IntKey& k, std::int32_t delta);

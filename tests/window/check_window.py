@@ -5,8 +5,10 @@
 
 CHECK is one of:
   level    a level at its start and after 10 s of play is not blank, has sky at the top and
-           ground at the bottom, and two runs with the same seed give identical pictures
-  animals  the gallery scene: each animal in front of the camera covers pixels of its colour
+           ground at the bottom, the player's cub in front of the camera covers pixels of its
+           skin, and two runs with the same seed give identical pictures
+  animals  the gallery scene: each animal in front of the camera covers pixels of its colour;
+           a model file that is missing is reported once, with where it was looked for
   keys     real key presses (xdotool) move the player's animal
 
 Exits 77 (skipped) only when Xvfb cannot start at all.
@@ -163,10 +165,22 @@ def check_level(exe, scenes, display, home):
         assert sky[2] > sky[0] + 20 and sky[2] > 150, f"{name}: top band {sky} is not sky"
         assert ground[1] > ground[2] + 15, f"{name}: bottom band {ground} is not ground"
         print(f"{name}: spread {s:.1f}, sky {[round(v) for v in sky]}, ground {[round(v) for v in ground]}")
+    # The orbit camera keeps the cub (amber skin, drawn from its model) in the lower middle
+    # of the view; none of that orange is in the sky.
+    img = read_png(shots["play"])
+    cub = count_near(img, CUB_BOX, CUB_COLOUR, 45)
+    assert cub >= 60, f"play: only {cub} pixels of the cub's orange {CUB_COLOUR} where it stands"
+    sky = count_near(img, (0.3, 0.0, 0.7, 0.25), CUB_COLOUR, 45)
+    assert sky < 5, f"play: the cub's orange in the sky ({sky} pixels)"
+    print(f"play: the cub covers {cub} pixels of its orange")
     a, b = open(shots["start"], "rb").read(), open(shots["again"], "rb").read()
     assert read_png(shots["start"])[2] == read_png(shots["again"])[2], "two runs with the same seed differ"
     print("two runs with the same seed: identical pictures", len(a) == len(b))
 
+
+# The player's cub in level 2 (skin "tiger_cub_amber"): where it stands in the picture, its colour.
+CUB_BOX = (0.44, 0.52, 0.56, 0.72)
+CUB_COLOUR = (240, 135, 35)
 
 # The gallery scene's animals in front of the camera: (name, box of the picture, colour).
 GALLERY = [
@@ -179,8 +193,14 @@ GALLERY = [
 
 def check_animals(exe, test_scenes, display, home):
     path = os.path.join(home, "gallery.png")
-    run_window(exe, display, home, ["--profile", os.path.join(home, "g.db"), "--scenes", test_scenes,
-                                    "--scene", "Gallery", "--frames", "20", "--screenshot", path])
+    r = run_window(exe, display, home, ["--profile", os.path.join(home, "g.db"), "--scenes", test_scenes,
+                                        "--scene", "Gallery", "--frames", "20", "--screenshot", path])
+    # The gallery's "Missing" box (under the ground: drawn, never seen) names a model that has no
+    # file: one warning says which and where.
+    said = [line for line in (r.stdout + r.stderr).splitlines() if "no_such_model" in line]
+    assert len(said) == 1, f"the missing model was reported {len(said)} times: {said}"
+    assert os.path.join("models", "no_such_model.glb") in said[0], f"no place in: {said[0]}"
+    print(f"missing model: {said[0]}")
     img = read_png(path)
     for name, box, colour in GALLERY:
         n = count_near(img, box, colour, 45)

@@ -378,21 +378,24 @@ TEST_F(ComponentsTest, OrbitCameraSitsBehindItsTargetAndLooksAtIt) {
   start();
 
   struct Case {
-    float yaw, pitch;
+    float yaw, pitch, height;
     vel::Vec3 at;
   };
   const float s30 = 6 * 0.5f, c30 = 6 * std::sqrt(3.0f) / 2;
   for (const Case& c :
-       {Case{0, 0, {10, 0, -1}}, Case{90, 0, {4, 0, 5}}, Case{0, 30, {10, s30, 5 - c30}}}) {
+       {Case{0, 0, 0, {10, 0, -1}}, Case{90, 0, 0, {4, 0, 5}}, Case{0, 30, 0, {10, s30, 5 - c30}},
+        Case{0, 30, 1.5f, {10, s30 + 1.5f, 5 - c30}}}) {
     orbit.horizontalAxis = c.yaw;
     orbit.verticalAxis = c.pitch;
+    orbit.height = c.height;
     engine.frame();
     vel::Vec3 p = camObject.position();
     EXPECT_NEAR(p.x, c.at.x, 1e-4) << c.yaw << "/" << c.pitch;
     EXPECT_NEAR(p.y, c.at.y, 1e-4) << c.yaw << "/" << c.pitch;
     EXPECT_NEAR(p.z, c.at.z, 1e-4) << c.yaw << "/" << c.pitch;
-    vel::Vec3 toTarget = (target.position() - p).normalized();
-    EXPECT_NEAR(camObject.forward().dot(toTarget), 1, 1e-4);
+    // It looks at the point `height` above the target.
+    vel::Vec3 toFocus = (target.position() + vel::Vec3{0, c.height, 0} - p).normalized();
+    EXPECT_NEAR(camObject.forward().dot(toFocus), 1, 1e-4);
   }
 }
 

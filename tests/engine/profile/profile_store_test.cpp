@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/profile/profile_stores.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/temp_dir.h"
 
 namespace vel {
@@ -171,7 +172,55 @@ TYPED_TEST(ProfileStoreContract, DeleteRemovesTheKeyAndItCanBeWrittenAgain) {
   EXPECT_EQ(s.getString("Committed", ""), "back");
 }
 
+TYPED_TEST(ProfileStoreContract, AReservedKeyStaysAbsentAndItsFirstWriteAllocatesNothing) {
+  auto& s = *this->store;
+  const std::string key = "AnimalsKilledOnTheRidge";  // longer than a string keeps inline
+  s.setInt("Cash", 5);
+  s.commit();
+  s.reserveKey(key);
+  s.reserveKey("Cash");  // already held: it keeps its value
+  EXPECT_FALSE(s.hasKey(key));
+  EXPECT_EQ(s.getInt(key, -1), -1);
+  EXPECT_EQ(s.getInt("Cash", 0), 5);
+
+  std::uint64_t before = test_support::allocationCount();
+  s.setInt(key, 1);
+  s.setInt("Cash", 6);
+  EXPECT_EQ(test_support::allocationCount() - before, 0u);
+  EXPECT_EQ(s.getInt(key, -1), 1);
+  s.commit();
+
+  // Deleted, the key keeps its room: written again, it allocates nothing either.
+  s.deleteKey(key);
+  s.commit();
+  EXPECT_FALSE(s.hasKey(key));
+  before = test_support::allocationCount();
+  s.setFloat(key, 2.5f);
+  EXPECT_EQ(test_support::allocationCount() - before, 0u);
+  EXPECT_EQ(s.getFloat(key, 0), 2.5f);
+}
+
 // ---- The SQLite file ----
+
+TEST(SqliteProfileStore, ReservedKeysReachTheFileOnlyOnceWritten) {
+  TempDir dir;
+  const fs::path file = dir.path() / "profile.db";
+  {
+    auto store = openStore(file);
+    store->reserveKey("Written");
+    store->reserveKey("NeverWritten");
+    store->reserveKey("Deleted");
+    store->setInt("Written", 7);
+    store->setInt("Deleted", 1);
+    store->commit();
+    store->deleteKey("Deleted");
+  }
+  EXPECT_EQ(rawQuery(file, "SELECT group_concat(key) FROM profile"), "Written");
+  auto again = openStore(file);
+  EXPECT_EQ(again->getInt("Written", 0), 7);
+  EXPECT_FALSE(again->hasKey("NeverWritten"));
+  EXPECT_FALSE(again->hasKey("Deleted"));
+}
 
 struct StoredValue {
   std::string key;

@@ -73,7 +73,7 @@ TEST_F(ServicesTest, AdsRecordEveryCallWithItsFrameAndShowOnlyWhenReady) {
   EXPECT_FALSE(ads.mediumRectangleShown());
 
   std::vector<std::string> calls;
-  for (const auto& r : ads.requests()) calls.push_back(r.call);
+  for (const auto& r : ads.requests()) calls.emplace_back(r.call);
   EXPECT_EQ(calls, (std::vector<std::string>{
                        "initialize", "showTopBanner", "hideBanner", "interstitialReady",
                        "showInterstitial", "interstitialReady", "showInterstitial", "showAppOpen",
@@ -126,6 +126,7 @@ TEST_F(ServicesTest, AnalyticsAppendOneJsonLinePerEntry) {
   again.record(vel::Progression::Complete, "Level Complete 3");
   again.record(vel::Progression::Fail, "Level Fail 4");
   again.record("say \"hi\"\nback\\slash");
+  again.record("bad \xff byte, cut \xe2\x82 letter, \x01 control, \xe2\x82\xac kept");
 
   EXPECT_EQ(readLines(file),
             (std::vector<std::string>{
@@ -133,8 +134,11 @@ TEST_F(ServicesTest, AnalyticsAppendOneJsonLinePerEntry) {
                 R"({"kind":"event","name":"Main Menu Start"})",
                 R"({"kind":"progression","status":"complete","name":"Level Complete 3"})",
                 R"({"kind":"progression","status":"fail","name":"Level Fail 4"})",
-                R"({"kind":"event","name":"say \"hi\"\nback\\slash"})"}));
-  ASSERT_EQ(again.entries().size(), 3u);
+                R"({"kind":"event","name":"say \"hi\"\nback\\slash"})",
+                // Each invalid part becomes one U+FFFD; a whole letter is written as it is.
+                "{\"kind\":\"event\",\"name\":\"bad \xef\xbf\xbd byte, cut \xef\xbf\xbd "
+                "letter, \\u0001 control, \xe2\x82\xac kept\"}"}));
+  ASSERT_EQ(again.entries().size(), 4u);
   EXPECT_TRUE(again.entries()[0].progression);
   EXPECT_EQ(again.entries()[0].status, vel::Progression::Complete);
   EXPECT_FALSE(again.entries()[2].progression);

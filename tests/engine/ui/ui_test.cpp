@@ -2,6 +2,7 @@
 // range rules, and a player's pointer, focus, back key, joystick and typing on a small screen.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -94,6 +95,41 @@ TEST_F(UiTest, RectanglesFollowAnchorPivotOffsetAndSpanForAnyWindow) {
     EXPECT_NEAR(n->rect.w, c.want.w, 0.01f);
     EXPECT_NEAR(n->rect.h, c.want.h, 0.01f);
   }
+}
+
+// An animal's health bar hangs over the animal: at its point on the screen through the
+// camera's matrix, hidden behind the camera or without one; the HUD stays on the canvas.
+TEST_F(UiTest, WidgetsOverABodyFollowItsPointOnTheScreen) {
+  ASSERT_TRUE(load(R"([
+    {"name": "Fox", "position": [2, 1, 4], "components": [{"type": "BoxCollider"}],
+     "children": [{"name": "HealthBar", "position": [0, 2, 0], "children": [)" +
+                   widget("Frame", R"("size": [150, 30, 0])") + R"(]}]},
+    )" + widget("Hud", R"("size": [150, 30, 0])") +
+                   "]"))
+      << errors.front();
+  // A view whose clip w is the depth z: x and y on the screen are x / z and y / z.
+  std::array<float, 16> view{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
+  UiLayout layout;
+  layout.update(*engine.scene(), 1280, 720, 1, view.data());
+  const UiNode* bar = layout.find(at("/Fox/HealthBar/Frame"));
+  const UiNode* hud = layout.find(at("/Hud"));
+  ASSERT_TRUE(bar && hud);
+  EXPECT_TRUE(bar->shown);
+  EXPECT_NEAR(bar->rect.x, 0.75f * 1280 - 50, 0.01f);  // 100 x 20 about (960, 90)
+  EXPECT_NEAR(bar->rect.y, 90 - 10, 0.01f);
+  EXPECT_NEAR(hud->rect.x, 640 - 50, 0.01f);
+  EXPECT_TRUE(hud->shown);
+
+  at("/Fox").setPosition({2, 1, 60});  // far away: half its size
+  layout.update(*engine.scene(), 1280, 720, 1, view.data());
+  EXPECT_NEAR(layout.find(at("/Fox/HealthBar/Frame"))->rect.w, 50, 0.01f);
+  at("/Fox").setPosition({2, 1, -4});  // behind the camera
+  layout.update(*engine.scene(), 1280, 720, 1, view.data());
+  EXPECT_FALSE(layout.find(at("/Fox/HealthBar/Frame"))->shown);
+  at("/Fox").setPosition({2, 1, 4});
+  layout.update(*engine.scene(), 1280, 720);  // no camera
+  EXPECT_FALSE(layout.find(at("/Fox/HealthBar/Frame"))->shown);
+  EXPECT_TRUE(layout.find(at("/Hud"))->shown);
 }
 
 TEST_F(UiTest, BadLayoutValuesAreRefusedWithTheirPlace) {

@@ -176,7 +176,7 @@ TEST_F(ShopsTest, BuyingAnAnimalPaysItsPriceAndSelectsIt) {
 
   car->SelectButtonClicked();
   std::vector<std::string> names;
-  for (const auto& e : engine.analyticsService().entries()) names.push_back(e.name);
+  for (const auto& e : engine.analyticsService().entries()) names.emplace_back(e.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Screen 2 level Selection Start ",
                                              "Screen 2 Level Selection"}));
 }

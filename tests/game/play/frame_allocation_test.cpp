@@ -2,14 +2,10 @@
 // engine's own physics and input (the player walks up to the animals, gets bitten, attacks and
 // kills), one level completed and one failed, with every allocation of every frame counted by
 // the test binary's operator new. The first second after a load is not counted (the start
-// hooks and the first lists reaching their sizes).
-//
-// Frames of play allocate nothing at all. The frames of a kill or of the level's end, and the
-// 3 s after them (the removal of the dead animal, the completion's delayed calls), still make
-// a few allocations each: a profile key written for the first time, the recording services'
-// records, a sequence's coroutine frame (and a typed text's string), a static event's list
-// copied on unsubscribing, the references of an object shown for the first time. Those are
-// held to their current count so that it can only go down.
+// hooks and the first lists reaching their sizes); every later frame must allocate nothing,
+// the frames of bites, kills, delayed calls, sequences, objects shown for the first time and
+// the level's end included. The profile is the game's own file store and the analytics write
+// their file, as in the game.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,6 +14,7 @@
 
 #include "engine/engine.h"
 #include "engine/profile/profile_stores.h"
+#include "engine/services/recording_services.h"
 #include "game/play/gameplay_handler_script.h"
 #include "game/profile/profile_keys.h"
 #include "game/register_game_components.h"
@@ -25,6 +22,7 @@
 #include "platform/scene.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -34,7 +32,11 @@ class FrameAllocationTest : public vel::test::GameTest {
     vel::registerEngineComponents(engine.registry());
     vel::registerGameComponents(engine.registry());
     engine.logRecord().disableSink();
-    engine.setProfile(std::make_unique<vel::MemoryProfileStore>());
+    std::string error;
+    auto store = vel::SqliteProfileStore::open(dir.path() / "profile.db", error);
+    EXPECT_NE(store, nullptr) << error;
+    if (store) engine.setProfile(std::move(store));
+    engine.setAnalytics(std::make_unique<vel::RecordingAnalytics>(dir.path() / "analytics.jsonl"));
   }
 
   static vel::EngineConfig config() {
@@ -56,29 +58,24 @@ class FrameAllocationTest : public vel::test::GameTest {
     ASSERT_TRUE(controller->isGameStart);
     engine.inputState().setKey("Attack", false);  // the device's keys are known from the start
     engine.runFrames(60);
-    framesSinceEvent = 1000;
   }
 
-  // One counted frame. A kill, the level's end, a sequence starting (a text that types itself)
-  // or an object shown for the first time (its references noted) marks it and the next 3 s as
-  // event frames.
+  // One counted frame; notes what happened in it.
   void frame() {
     const int kills = controller->currentKillCount;
-    const bool playing = controller->isGameStart;
+    const float health = controller->currenthealth;
     const std::size_t sequences = engine.scheduler().sequenceCount();
-    const std::size_t references = engine.references().noted();
+    const std::size_t delayed = engine.scheduler().pendingCount();
     const std::uint64_t before = test_support::allocationCount();
     engine.frame();
     const std::uint64_t made = test_support::allocationCount() - before;
     ++frames;
-    if (controller->currentKillCount != kills || controller->isGameStart != playing ||
-        engine.scheduler().sequenceCount() > sequences || engine.references().noted() > references)
-      framesSinceEvent = 0;
-    const bool event = framesSinceEvent++ < 180;
-    if (event) {
-      eventAllocations += made;
-    } else if (made != 0) {
-      playAllocations += made;
+    bites += controller->currenthealth < health;
+    kills_ += controller->currentKillCount > kills;
+    sequencesStarted += engine.scheduler().sequenceCount() > sequences;
+    callsRequested += engine.scheduler().pendingCount() > delayed;
+    if (made != 0) {
+      allocations += made;
       if (firstAllocatingFrame.empty())
         firstAllocatingFrame = "frame " + std::to_string(engine.frameCount()) + " of level " +
                                std::to_string(keys::read(keys::CurrentLevel));
@@ -120,13 +117,14 @@ class FrameAllocationTest : public vel::test::GameTest {
     }
   }
 
+  vel::test::TempDir dir;
   vel::Engine engine;
   GameplayHandlerScript* controller = nullptr;
   std::uint64_t frames = 0;
-  std::uint64_t framesSinceEvent = 1000;
-  std::uint64_t playAllocations = 0;   // in frames of play
-  std::uint64_t eventAllocations = 0;  // in the frames of kills and level ends
+  std::uint64_t allocations = 0;
   std::string firstAllocatingFrame;
+  // Frames in which each event happened, so that the test shows they were all played.
+  int bites = 0, kills_ = 0, sequencesStarted = 0, callsRequested = 0;
 };
 
 TEST_F(FrameAllocationTest, PlayingKillingCompletingAndFailingLevelsAllocatesNothing) {
@@ -157,8 +155,11 @@ TEST_F(FrameAllocationTest, PlayingKillingCompletingAndFailingLevelsAllocatesNot
       << "level 7 did not fail";
 
   EXPECT_GE(frames, 60u * 60u) << "less than a minute of play was counted";
-  EXPECT_EQ(playAllocations, 0u) << "first allocating frame: " << firstAllocatingFrame;
-  EXPECT_LE(eventAllocations, 32u);
+  EXPECT_GT(bites, 0);
+  EXPECT_GE(kills_, 2);
+  EXPECT_GT(sequencesStarted, 0);
+  EXPECT_GT(callsRequested, 0);
+  EXPECT_EQ(allocations, 0u) << "first allocating frame: " << firstAllocatingFrame;
 }
 
 }  // namespace

@@ -229,7 +229,7 @@ void LevelFixture::runSeconds(double seconds) {
 std::vector<std::string> LevelFixture::analyticsNames() const {
   std::vector<std::string> names;
   for (const auto& e : const_cast<vel::Engine&>(engine).analyticsService().entries())
-    names.push_back(e.name);
+    names.emplace_back(e.name);
   return names;
 }
 
