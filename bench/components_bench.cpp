@@ -39,7 +39,8 @@ void BM_AnimatorSetFlagsBySlot(benchmark::State& state) {
     on = !on;
     for (auto& f : flags) f.set(&animator, on);
     for (auto& f : flags) f.set(&animator, on);
-    benchmark::DoNotOptimize(animator.flags().data());
+    benchmark::DoNotOptimize(&animator);
+    benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<long>(2 * kFlags.size()));
 }

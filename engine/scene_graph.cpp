@@ -70,7 +70,12 @@ std::string GameObject::path() const {
 }
 
 void GameObject::markPoseDirty() {
+  if (!poseDirty_) worldPoseChanged();
   poseDirty_ = true;
+  markChildrenDirty();
+}
+
+void GameObject::markChildrenDirty() {
   if (childrenDirty_) return;  // saves touching every child of an object that moves each frame
   for (GameObject* c : children_)
     if (!c->poseDirty_) c->markPoseDirty();
@@ -81,6 +86,17 @@ namespace {
 bool unturnedAndUnscaled(const Quat& r, const Vec3& s) {
   return r.w == 1 && r.x == 0 && r.y == 0 && r.z == 0 && s.x == 1 && s.y == 1 && s.z == 1;
 }
+
+// A child's world position from its parent's (up to date) world pose. Most parents (level
+// roots, target groups) only place their children: then the same values without the
+// arithmetic that changes nothing.
+Vec3 worldPositionUnder(const Vec3& pp, const Quat& pr, const Vec3& ps, bool plain,
+                        const Vec3& local) {
+  return plain ? pp + local : pp + pr.rotate(ps.mul(local));
+}
+Quat worldRotationUnder(const Quat& pr, bool plain, const Quat& local) {
+  return plain ? local.normalized() : (pr * local).normalized();
+}
 }  // namespace
 
 void GameObject::updatePose() const {
@@ -90,22 +106,49 @@ void GameObject::updatePose() const {
     worldScale_ = localScale_;
   } else {
     const Vec3 pp = parent_->position();  // brings the parent up to date first
-    const Quat& pr = parent_->worldRotation_;
-    const Vec3& ps = parent_->worldScale_;
-    if (unturnedAndUnscaled(pr, ps)) {
-      // Most parents (level roots, target groups) only place their children: the same values
-      // as below without the arithmetic that changes nothing.
-      worldPosition_ = pp + localPosition_;
-      worldRotation_ = localRotation_.normalized();
-      worldScale_ = localScale_;
-    } else {
-      worldPosition_ = pp + pr.rotate(ps.mul(localPosition_));
-      worldRotation_ = (pr * localRotation_).normalized();
-      worldScale_ = ps.mul(localScale_);
-    }
+    const GameObject& p = *parent_;
+    worldPosition_ =
+        worldPositionUnder(pp, p.worldRotation_, p.worldScale_, p.plainPose_, localPosition_);
+    worldRotation_ = worldRotationUnder(p.worldRotation_, p.plainPose_, localRotation_);
+    worldScale_ = p.plainPose_ ? localScale_ : p.worldScale_.mul(localScale_);
     parent_->childrenDirty_ = false;
   }
+  plainPose_ = unturnedAndUnscaled(worldRotation_, worldScale_);
   poseDirty_ = false;
+}
+
+// An up-to-date object under an up-to-date parent has no stale child marked as fresh by its
+// parent (a parent's childrenDirty_ means every child is stale), so only the children need
+// marking.
+void GameObject::setLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  if (poseDirty_ || (parent_ != nullptr && parent_->poseDirty_)) {
+    transformChanged();
+    return;
+  }
+  if (parent_ == nullptr) {
+    worldPosition_ = p;
+  } else {
+    const GameObject& q = *parent_;
+    worldPosition_ =
+        worldPositionUnder(q.worldPosition_, q.worldRotation_, q.worldScale_, q.plainPose_, p);
+  }
+  worldPoseChanged();
+  markChildrenDirty();
+}
+
+void GameObject::setLocalRotation(Quat r) {
+  localRotation_ = r.normalized();
+  if (poseDirty_ || (parent_ != nullptr && parent_->poseDirty_)) {
+    transformChanged();
+    return;
+  }
+  worldRotation_ = parent_ == nullptr ? localRotation_
+                                      : worldRotationUnder(parent_->worldRotation_,
+                                                           parent_->plainPose_, localRotation_);
+  plainPose_ = unturnedAndUnscaled(worldRotation_, worldScale_);
+  worldPoseChanged();
+  markChildrenDirty();
 }
 
 void GameObject::setPosition(Vec3 world) {
@@ -114,7 +157,7 @@ void GameObject::setPosition(Vec3 world) {
     return;
   }
   const Vec3 pp = parent_->position();
-  if (unturnedAndUnscaled(parent_->worldRotation_, parent_->worldScale_)) {
+  if (parent_->plainPose_) {
     setLocalPosition(world - pp);  // no parent-space round trip
     return;
   }

@@ -31,6 +31,7 @@ namespace {
 
 constexpr std::size_t kBlockSize = 1 << 20;
 constexpr std::size_t kAlign = alignof(std::max_align_t);
+constexpr std::size_t kLine = 64;  // blocks start on a cache line
 constexpr std::size_t kHeader = (sizeof(void*) + kAlign - 1) / kAlign * kAlign;
 
 struct Block {
@@ -41,15 +42,21 @@ constexpr std::size_t kBlockHeader = (sizeof(Block) + kAlign - 1) / kAlign * kAl
 
 class SceneMemory {
  public:
-  void* take(std::size_t size) {
+  // `align`: kAlign or kLine.
+  void* take(std::size_t size, std::size_t align) {
     const std::size_t need = kHeader + (size + kAlign - 1) / kAlign * kAlign;
-    if (need + kBlockHeader > kBlockSize) return standalone(need);
+    if (need + kBlockHeader + align > kBlockSize) return standalone(need, align);
     std::lock_guard lock(mutex_);
-    if (!current_ || current_->used + need > kBlockSize) {
+    // The padding that puts the allocation (after its header) on `align`.
+    const auto padFor = [&](const Block* b) {
+      return (align - (b->used + kHeader) % align) % align;
+    };
+    if (!current_ || current_->used + padFor(current_) + need > kBlockSize) {
       if (current_ && current_->live == 0) std::free(current_);
       current_ = newBlock();
       if (!current_) throw std::bad_alloc();
     }
+    current_->used += padFor(current_);
     auto* base = reinterpret_cast<unsigned char*>(current_);
     unsigned char* p = base + current_->used;
     current_->used += need;
@@ -63,7 +70,7 @@ class SceneMemory {
     unsigned char* start = static_cast<unsigned char*>(p) - kHeader;
     Block* b = *reinterpret_cast<Block**>(start);
     if (!b) {  // a standalone allocation
-      std::free(start);
+      std::free(start - *reinterpret_cast<std::size_t*>(start + sizeof(Block*)));
       return;
     }
     std::lock_guard lock(mutex_);
@@ -72,18 +79,23 @@ class SceneMemory {
 
  private:
   static Block* newBlock() {
-    void* m = std::aligned_alloc(kAlign, kBlockSize);
+    void* m = std::aligned_alloc(kLine, kBlockSize);
     if (!m) return nullptr;
     auto* b = static_cast<Block*>(m);
     b->used = kBlockHeader;
     b->live = 0;
     return b;
   }
-  static void* standalone(std::size_t need) {
-    void* m = std::aligned_alloc(kAlign, (need + kAlign - 1) / kAlign * kAlign);
+  // On its own, the header in front of the allocation: `align` bytes of which the header
+  // takes the last kHeader.
+  static void* standalone(std::size_t need, std::size_t align) {
+    const std::size_t lead = align - kHeader;
+    void* m = std::aligned_alloc(align, (lead + need + align - 1) / align * align);
     if (!m) throw std::bad_alloc();
-    *static_cast<Block**>(m) = nullptr;
-    return static_cast<unsigned char*>(m) + kHeader;
+    unsigned char* start = static_cast<unsigned char*>(m) + lead;
+    *reinterpret_cast<Block**>(start) = nullptr;
+    *reinterpret_cast<std::size_t*>(start + sizeof(Block*)) = lead;
+    return start + kHeader;
   }
 
   std::mutex mutex_;
@@ -98,23 +110,24 @@ SceneMemory& memory() {
 }  // namespace
 
 void* GameObject::operator new(std::size_t size) {
-  return memory().take(size);
+  static_assert(alignof(GameObject) <= kLine);
+  return memory().take(size, alignof(GameObject));
 }
 void GameObject::operator delete(void* p) noexcept {
   memory().give(p);
 }
 void* Component::operator new(std::size_t size) {
-  return memory().take(size);
+  return memory().take(size, kAlign);
 }
 void Component::operator delete(void* p) noexcept {
   memory().give(p);
 }
 #else
 void* GameObject::operator new(std::size_t size) {
-  return ::operator new(size);
+  return ::operator new (size, std::align_val_t{alignof(GameObject)});
 }
 void GameObject::operator delete(void* p) noexcept {
-  ::operator delete(p);
+  ::operator delete (p, std::align_val_t{alignof(GameObject)});
 }
 void* Component::operator new(std::size_t size) {
   return ::operator new(size);

@@ -20,7 +20,8 @@ namespace vel {
 class Scene;
 struct EngineAccess;
 
-class GameObject {
+// Aligned to a cache line, so that the hot part of the transform (below) is one line.
+class alignas(64) GameObject {
  public:
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
@@ -59,15 +60,9 @@ class GameObject {
 
   // Transform. Local values are relative to the parent; world values derive through it.
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) {
-    localPosition_ = p;
-    transformChanged();
-  }
+  void setLocalPosition(Vec3 p);
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) {
-    localRotation_ = q.normalized();
-    transformChanged();
-  }
+  void setLocalRotation(Quat q);
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s) {
     localScale_ = s;
@@ -88,6 +83,13 @@ class GameObject {
     return worldScale_;
   }
   Vec3 forward() const { return rotation().forward(); }
+
+  // Watched poses: code that caches an object's world pose across frames (an animal its route
+  // point) watches the object; any later change to the world pose of a watched object (its
+  // own or an ancestor's) advances watchedPoseChanges(), so the cache holds while that count
+  // does. Counted for all watched objects together: they rarely move.
+  void watchPose() { watched_ = true; }
+  static std::uint64_t watchedPoseChanges() { return watchedPoseChanges_; }
   // Turns the object so that its forward axis points at `target`, with the world's up as up.
   void lookAt(Vec3 target);
 
@@ -127,7 +129,6 @@ class GameObject {
   friend struct EngineAccess;
   explicit GameObject(Scene& scene) : scene_(&scene) {}
 
-  // The cached world pose comes first: it is what most per-frame reads touch.
   template <class... T, std::size_t... I>
   std::tuple<T*...> findEach(std::index_sequence<I...>) const {
     std::tuple<T*...> found{};
@@ -147,31 +148,43 @@ class GameObject {
     return binding;
   }
 
+  // The first cache line holds what a moving object's frame reads and writes: its flags, the
+  // cached world pose, its parent and its local position.
   mutable bool poseDirty_ = true;
   mutable bool childrenDirty_ = false;  // every child is known to be stale
   bool active_ = true;
   bool destroyed_ = false;
+  mutable bool plainPose_ = true;  // world rotation identity and world scale 1 (when clean)
+  bool watched_ = false;
   mutable Vec3 worldPosition_;
   mutable Quat worldRotation_;
-  mutable Vec3 worldScale_{1, 1, 1};
   GameObject* parent_ = nullptr;
+  Vec3 localPosition_;
+  Quat localRotation_;
+  mutable Vec3 worldScale_{1, 1, 1};
+  Vec3 localScale_{1, 1, 1};
   Scene* scene_;
+  std::vector<GameObject*> children_;
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
-  std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
-  Vec3 localPosition_;
-  Quat localRotation_;
-  Vec3 localScale_{1, 1, 1};
 
   // The world pose (above) is cached and recomputed on demand. A changed local transform marks
   // the object and its descendants stale; a stale object's descendants are always stale too, so
-  // marking stops at the first one already stale.
+  // marking stops at the first one already stale. An object that is up to date under a parent
+  // that is up to date takes a new local position or rotation into its world pose at once (the
+  // arithmetic a later read would do), so an object that moves every frame is never stale.
   void transformChanged() {
     if (!poseDirty_) markPoseDirty();
   }
+  void worldPoseChanged() {
+    if (watched_) ++watchedPoseChanges_;
+  }
+  inline static std::uint64_t watchedPoseChanges_ = 0;
   void markPoseDirty();
+  // Marks the descendants stale (this object's own pose is up to date).
+  void markChildrenDirty();
   void updatePose() const;
   void hierarchyStateChanged(bool wasActive);
 };

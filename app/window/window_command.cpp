@@ -573,7 +573,13 @@ class WindowRun {
     UiLayout uiLayout;
     render::UiPass uiPass;
     const bool hud = uiPass.init(VELLICOR_UI_FONT, error);
-    if (!hud) log("the bench runs without the HUD: " + error, LogLevel::Warning);
+    if (hud) {
+      std::vector<std::string> problems;
+      uiPass.loadSprites(assetsDir() / "ui", problems);
+      for (const std::string& p : problems) log(p, LogLevel::Warning);
+    } else {
+      log("the bench runs without the HUD: " + error, LogLevel::Warning);
+    }
     int fw = 0, fh = 0;
     glfwGetFramebufferSize(window_, &fw, &fh);
     std::cout << fmt::format("level {} at {}x{} ({})\n", kBusiestLevel, fw, fh,

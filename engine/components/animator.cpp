@@ -33,27 +33,31 @@ void Animator::setBool(std::string_view name, bool value) {
 }
 
 std::uint32_t Animator::setBoolSlot(std::string_view name, bool value) {
-  for (std::size_t i = 0; i < flags_.size(); ++i) {
-    if (flags_[i].first == name) {
-      flags_[i].second = value;
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    if (names_[i] == name) {
+      setBoolAt(static_cast<std::uint32_t>(i), value);
       return static_cast<std::uint32_t>(i);
     }
   }
-  flags_.emplace_back(std::string(name), value);
-  return static_cast<std::uint32_t>(flags_.size() - 1);
+  names_.emplace_back(name);
+  if (names_.size() > kInlineFlags) moreValues_.push_back(false);
+  const auto slot = static_cast<std::uint32_t>(names_.size() - 1);
+  setBoolAt(slot, value);
+  return slot;
 }
 
 bool Animator::getBool(std::string_view name) const {
-  const bool* v = findParam(flags_, name);
-  return v != nullptr && *v;
+  for (std::size_t i = 0; i < names_.size(); ++i)
+    if (names_[i] == name) return valueAt(i);
+  return false;
 }
 
 bool Animator::getBool(std::string_view name, std::uint32_t& hint) const {
-  if (hint < flags_.size() && flags_[hint].first == name) return flags_[hint].second;
-  for (std::size_t i = 0; i < flags_.size(); ++i) {
-    if (flags_[i].first == name) {
+  if (hint < names_.size() && names_[hint] == name) return valueAt(hint);
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    if (names_[i] == name) {
       hint = static_cast<std::uint32_t>(i);
-      return flags_[i].second;
+      return valueAt(i);
     }
   }
   return false;

@@ -118,6 +118,15 @@ bool live(const Component& c) {
   return c.isActiveAndEnabled() && !c.object().destroyed();
 }
 
+// The loops over a class's components chase two pointers per component (the component, then
+// its object), which in a large herd are cache misses one after the other. Asking for the
+// component `ahead` steps ahead, and for the object of one that has arrived, hides them; a
+// loop that does little per component looks further ahead.
+void prefetchAhead(const std::vector<Component*>& list, std::size_t i, std::size_t ahead) {
+  if (i + ahead < list.size()) __builtin_prefetch(list[i + ahead]);
+  if (i + ahead / 2 < list.size()) __builtin_prefetch(&list[i + ahead / 2]->object());
+}
+
 [[gnu::always_inline]] inline void shapeOf(Kind kind, const Collider& c, Shape& s) {
   const GameObject& o = c.object();
   s.position = o.position();
@@ -126,15 +135,6 @@ bool live(const Component& c) {
   s.center = c.center;
   s.size = kind == Kind::Box ? static_cast<const BoxCollider&>(c).size
                              : Vec3{static_cast<const SphereCollider&>(c).radius, 0, 0};
-}
-
-// The loops over a class's components chase two pointers per component (the component, then
-// its object), which in a large herd are cache misses one after the other. Asking for the
-// component a few steps ahead, and for the object of one that has arrived, hides them.
-void prefetchAhead(const std::vector<Component*>& list, std::size_t i) {
-  constexpr std::size_t kAhead = 12;
-  if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead]);
-  if (i + kAhead / 2 < list.size()) __builtin_prefetch(&list[i + kAhead / 2]->object());
 }
 
 // The classes of a scene that take part, in their fixed order.
@@ -255,7 +255,7 @@ void PhysicsWorld::Impl::move(float dt) {
   for (const ClassList& mover : movers) {
     const std::vector<Component*>& list = *mover.components;
     for (std::size_t i = 0; i < list.size(); ++i) {
-      prefetchAhead(list, i);
+      prefetchAhead(list, i, 12);
       Component* c = list[i];
       if (live(*c)) mover.type->move(*c, step);
     }
@@ -288,7 +288,7 @@ std::size_t PhysicsWorld::Impl::liveTriggers() const {
   for (const ClassList& type : colliders) {
     const std::vector<Component*>& list = *type.components;
     for (std::size_t i = 0; i < list.size(); ++i) {
-      prefetchAhead(list, i);
+      prefetchAhead(list, i, 48);
       const Component* c = list[i];
       if (static_cast<const Collider*>(c)->isTrigger && live(*c)) ++n;
     }

@@ -184,6 +184,16 @@ vel::GameObject* EnemyScript::routePoint() const {
   return Points[static_cast<std::size_t>(currentPoint)];
 }
 
+vel::Vec3 EnemyScript::routePointAt(vel::GameObject& point) {
+  if (&point == cachedPoint_ && cachedPointStamp_ == vel::GameObject::watchedPoseChanges())
+    return cachedPointAt_;
+  point.watchPose();
+  cachedPointAt_ = point.position();
+  cachedPoint_ = &point;
+  cachedPointStamp_ = vel::GameObject::watchedPoseChanges();
+  return cachedPointAt_;
+}
+
 void EnemyScript::UpdateMovement() {
   if (Handler == nullptr || !Handler->isGameStart) return;
   if (Player == nullptr) {
@@ -218,7 +228,7 @@ void EnemyScript::UpdateMovement() {
   vel::Vec3 pointAt;
   auto refreshPoint = [&] {
     point = routePoint();
-    if (point != nullptr) pointAt = point->position();
+    if (point != nullptr) pointAt = routePointAt(*point);
   };
 
   const bool bear = AnimalTyp == AnimalType::Bear;

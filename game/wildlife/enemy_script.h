@@ -33,19 +33,20 @@ class EnemyScript : public vel::Component {
   VEL_COMPONENT(EnemyScript)
 
  public:
+  // What a movement step reads and writes comes first, so that it lies in few cache lines.
   AnimalType AnimalTyp = AnimalType::Rabbit;  // set in the scene data
-  GameplayHandlerScript* Handler = nullptr;   // looked up on every activation
-  vel::GameObject* Player = nullptr;          // whom this animal watches, charges and bites
-  vel::Image* HealthBar = nullptr;            // fill = health / 100
   float health = 100;                         // 100 on every activation
-  float Defense = 50;                         // health one player hit takes off
-  float AttackPower = 5;                      // health one bite takes off the player
   bool islook = false;                        // face the player at the end of each step
   std::int32_t currentLevel = 1;              // the level, read on activation and removal
-  vel::GameObject* PointsObject = nullptr;    // the route points container
-  std::vector<vel::GameObject*> Points;       // route points in the container's order
   std::int32_t currentPoint = 0;              // index into Points of the point headed for
   float DisPoint = 0;                         // distance to the current movement target
+  GameplayHandlerScript* Handler = nullptr;   // looked up on every activation
+  vel::GameObject* Player = nullptr;          // whom this animal watches, charges and bites
+  std::vector<vel::GameObject*> Points;       // route points in the container's order
+  vel::Image* HealthBar = nullptr;            // fill = health / 100
+  float Defense = 50;                         // health one player hit takes off
+  float AttackPower = 5;                      // health one bite takes off the player
+  vel::GameObject* PointsObject = nullptr;    // the route points container
   vel::GameObject* damagetext = nullptr;      // floating damage text; only hidden here
 
   // One movement-and-fight step; called only through GameplayHandlerScript::Move.
@@ -70,19 +71,26 @@ class EnemyScript : public vel::Component {
   void stop();
   // The route point at currentPoint, or nullptr when the route has none.
   vel::GameObject* routePoint() const;
+  // The world position of a route point; the last one read is kept while no watched pose
+  // changes (route points stand still), which saves reading the point every frame.
+  vel::Vec3 routePointAt(vel::GameObject& point);
   // Whether the animal already looks along `direction` (world), upright.
   bool alreadyFacing(vel::Vec3 direction) const;
   void findParts();
 
+  // The parts a movement step uses, then the rest.
   vel::NavAgent* agent_ = nullptr;
   vel::Animator* animator_ = nullptr;
-  vel::BoxCollider* collider_ = nullptr;
-  vel::MinimapMarker* marker_ = nullptr;
+  vel::GameObject* cachedPoint_ = nullptr;
+  vel::Vec3 cachedPointAt_;
+  std::uint64_t cachedPointStamp_ = 0;
   // The animator's flags, each looked up once per animator and then set by its slot.
   vel::AnimatorFlag movingFlag_{"Moving"};
-  vel::AnimatorFlag deadFlag_{"Dead"};
   vel::AnimatorFlag fightingFlag_{"Fighting"};
+  vel::AnimatorFlag deadFlag_{"Dead"};
   vel::AnimatorFlag attackFlag_{"Attack"};
+  vel::BoxCollider* collider_ = nullptr;
+  vel::MinimapMarker* marker_ = nullptr;
   bool dead_ = false;            // the death sequence has run since the last activation
   bool warnedNoPlayer_ = false;  // one warning per activation, not one per frame
 };

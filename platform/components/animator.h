@@ -5,6 +5,8 @@
 // per animator, and later sets go straight to the flag's slot.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,7 +29,39 @@ class Animator final : public Component {
   bool getBool(std::string_view name, std::uint32_t& hint) const;
   void setFloat(std::string_view name, float value);
   float getFloat(std::string_view name) const;  // 0 when never set
-  const std::vector<std::pair<std::string, bool>>& flags() const { return flags_; }
+
+  // One flag as flags() lists it.
+  struct FlagEntry {
+    std::string_view first;  // the name
+    bool second;             // the value
+  };
+  // The flags in the order they were first set.
+  class FlagList {
+   public:
+    class Iterator {
+     public:
+      Iterator(const Animator* a, std::size_t i) : a_(a), i_(i) {}
+      FlagEntry operator*() const { return {a_->names_[i_], a_->valueAt(i_)}; }
+      Iterator& operator++() {
+        ++i_;
+        return *this;
+      }
+      friend bool operator==(const Iterator&, const Iterator&) = default;
+
+     private:
+      const Animator* a_;
+      std::size_t i_;
+    };
+    explicit FlagList(const Animator& a) : a_(&a) {}
+    std::size_t size() const { return a_->names_.size(); }
+    FlagEntry operator[](std::size_t i) const { return *Iterator(a_, i); }
+    Iterator begin() const { return {a_, 0}; }
+    Iterator end() const { return {a_, size()}; }
+
+   private:
+    const Animator* a_;
+  };
+  FlagList flags() const { return FlagList(*this); }
   const std::vector<std::pair<std::string, float>>& floats() const { return floats_; }
 
   // Sets a flag by name and returns its slot, which stays the flag's for the animator's life.
@@ -35,11 +69,24 @@ class Animator final : public Component {
   // Sets the flag at a slot returned by setBoolSlot (a slot out of range does nothing). Setting
   // the value a flag holds changes nothing and costs no write.
   void setBoolAt(std::uint32_t slot, bool value) {
-    if (slot < flags_.size() && flags_[slot].second != value) flags_[slot].second = value;
+    if (slot >= names_.size()) return;
+    if (slot < kInlineFlags) {
+      if (firstValues_[slot] != value) firstValues_[slot] = value;
+    } else {
+      moreValues_[slot - kInlineFlags] = value;
+    }
   }
 
  private:
-  std::vector<std::pair<std::string, bool>> flags_;
+  // The values of the first flags sit at the front of the animator, so that setting them by
+  // slot touches one cache line; names and later values live apart.
+  static constexpr std::size_t kInlineFlags = 8;
+  bool valueAt(std::size_t slot) const {
+    return slot < kInlineFlags ? firstValues_[slot] : moreValues_[slot - kInlineFlags] != 0;
+  }
+  std::array<bool, kInlineFlags> firstValues_{};
+  std::vector<std::string> names_;
+  std::vector<std::uint8_t> moreValues_;
   std::vector<std::pair<std::string, float>> floats_;
 };
 

@@ -281,6 +281,25 @@ TEST_F(EnemyScriptTest, ASingleRoutePointIsChosenAgainOnArrival) {
   }
 }
 
+// The animal keeps its route point's position between frames: moving the point, or the
+// container above it, must still send the animal to where the point now stands.
+TEST_F(EnemyScriptTest, AMovedRoutePointIsFollowed) {
+  build({.kind = AnimalType::Fox, .route = {{40, 0, 20}}});
+  const auto stepNearby = [&] { stepWithPlayerAt(animal->position() + Vec3{0, 0, -10}); };
+  stepNearby();
+  EXPECT_EQ(agent->destination, (Vec3{40, 0, 20}));
+  points->child(0)->setPosition({30, 0, 25});
+  stepNearby();
+  EXPECT_EQ(agent->destination, (Vec3{30, 0, 25}));
+  points->setLocalPosition({0, 0, 5});  // the whole route shifts
+  stepNearby();
+  EXPECT_EQ(agent->destination, (Vec3{30, 0, 30}));
+  points->parent()->setLocalRotation(vel::Quat::lookRotation({1, 0, 0}, {0, 1, 0}));
+  stepNearby();
+  EXPECT_NEAR(agent->destination.x, 30, 1e-4);
+  EXPECT_NEAR(agent->destination.z, -30, 1e-4);
+}
+
 TEST_F(EnemyScriptTest, SetUpHidesTheRouteAndResetsTheFlags) {
   build({.kind = AnimalType::Fox, .route = {{40, 0, 0}, {0, 0, 40}, {-40, 0, 0}}});
   ASSERT_EQ(script->Points.size(), 3u);
