@@ -276,7 +276,7 @@ def main_panel():
         button("RateUsButton", "Rate Us", (1, 0), (-460, 80), (200, 90), [on_menu("RateUsBtn")]),
         button("PrivacyButton", "Privacy", (1, 0), (-240, 80), (200, 90), [on_menu("privacy")]),
         button("ExitButton", "Exit", (1, 1), (-100, -170), (160, 80), [on_menu("Exit")]),
-        button("DealsButton", "Deals", (0, 0.5), (110, -40), (150, 90),
+        button("DealsButton", "Deals", (0, 0.5), (110, -130), (150, 90),
                [on_menu("aliExpressLinkOpen")]),
         obj("SkillPreview", children=skills),
     ])

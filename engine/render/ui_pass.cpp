@@ -328,8 +328,12 @@ void UiPass::draw(Engine& engine, const UiLayout& layout, const UiInteraction* i
         }
         if (img->fillMethod == "radial") {
           if (sp != nullptr) {
-            // What has recharged shows bright; the rest waits dimmed.
-            if (img->fill() < 1) spriteQuad(box, *sp, {c.r, c.g, c.b, c.a * 0.3f});
+            // What has recharged shows bright over a light pie; the rest waits dimmed.
+            if (img->fill() < 1) {
+              spriteQuad(box, *sp, {c.r, c.g, c.b, c.a * 0.3f});
+              disc(box.x + box.w / 2, box.y + box.h / 2, std::min(box.w, box.h) / 2,
+                   {c.r, c.g, c.b, c.a * 0.25f}, 0, img->fill());
+            }
             spriteSweep(box, *sp, c, img->fill());
           } else {
             disc(box.x + box.w / 2, box.y + box.h / 2, std::min(box.w, box.h) / 2, c, 0,
