@@ -586,6 +586,7 @@ def level_children(n):
             figure("LurkingCroc", -6, 46, (0.25, 0.35, 0.2))])
         shallows = group("Shallows", children=[
             prop("Water", (6, 0.05, 46), shape="plane", colour=(0.2, 0.3, 0.4), scale=[5, 1, 4],
+                 model="water",
                  comps=[comp("textureoffset", scrollSpeed=0.1)]),
             figure("LungingCroc", 6, 46, (0.25, 0.35, 0.2), active=False)])
         def actor(name, x, z, colour):

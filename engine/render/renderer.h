@@ -162,6 +162,7 @@ class Renderer {
   FrameUniforms frame_{};
   GLuint emptyVao_ = 0, instanceVbo_ = 0, whiteTexture_ = 0;
   GLuint groundTexture_ = 0, detailTexture_ = 0;
+  Vec2 waterOffset_;  // this frame's scrolling of every water surface
   GLuint overlayVao_ = 0, overlayVbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   int shadowSize_ = 0;

@@ -90,6 +90,7 @@ void Renderer::collect(Engine& engine, Vec3 eye, float dt) {
   const Quality q = qualityFor(qualityLevel_);
   Scene& scene = *engine.scene();
   Camera* cam = Camera::current();
+  waterOffset_ = waterOffset(scene);
 
   auto consider = [&](Component* c, const std::string& material, const std::string& shape,
                       Vec3 colour) {
@@ -157,6 +158,7 @@ void Renderer::drawBatches(bool shadowPass, bool blendedPass) {
     glUniformMatrix4fv(p.fit, 1, GL_FALSE, b.model->fit.data());
     if (!shadowPass) {
       if (p.mode >= 0) glUniform1i(p.mode, b.mode);
+      if (p.offset >= 0) glUniform2f(p.offset, waterOffset_.x, waterOffset_.y);
       glBindTexture(GL_TEXTURE_2D, b.model->texture != 0 ? b.model->texture : whiteTexture_);
     }
     glBindVertexArray(b.model->vao);

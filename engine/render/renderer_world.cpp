@@ -118,7 +118,7 @@ void Renderer::drawWorld(int width, int height, const Quality& q) {
     const Program& p = sceneProgram(mode, false);
     use(p);
     glUniformMatrix4fv(p.fit, 1, GL_FALSE, identity.data());
-    if (p.offset >= 0) glUniform2f(p.offset, 0, 0);
+    if (p.offset >= 0) glUniform2f(p.offset, waterOffset_.x, waterOffset_.y);
     glBindTexture(GL_TEXTURE_2D, mode == kGround ? detailTexture_ : whiteTexture_);
     glBindVertexArray(model->vao);
     for (GLuint k = 0; k < 5; ++k) glDisableVertexAttribArray(6 + k);

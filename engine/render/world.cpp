@@ -5,6 +5,9 @@
 #include <random>
 #include <string_view>
 
+#include "engine/scene.h"
+#include "platform/components/mesh_renderer.h"
+
 namespace vel::render {
 
 namespace {
@@ -97,6 +100,15 @@ float groundHeight(float x, float z) {
 
 bool inLake(float x, float z) {
   return lakeDepth(x, z) > 0;
+}
+
+Vec2 waterOffset(const Scene& scene) {
+  for (const Component* c : scene.componentsOf(MeshRenderer::bindings())) {
+    const auto* m = static_cast<const MeshRenderer*>(c);
+    if (m->material == "water" && m->isActiveAndEnabled())
+      return {m->textureOffset.x, m->textureOffset.y};
+  }
+  return {};
 }
 
 std::vector<Scattered> scatter(std::uint32_t seed) {

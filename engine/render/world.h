@@ -9,6 +9,10 @@
 #include "engine/render/mat4.h"
 #include "engine/render/model.h"
 
+namespace vel {
+class Scene;
+}
+
 namespace vel::render {
 
 // The flat part of the ground: the physics' ground plane (y = 0) under the whole map.
@@ -21,6 +25,11 @@ float groundHeight(float x, float z);
 
 // Whether (x, z) lies in the lake's basin (drawn as water).
 bool inLake(float x, float z);
+
+// The scrolling of the water's texture: the main-texture offset of the first shown mesh with the
+// "water" material (a scene's scroller moves it), or none. The lake and every water surface
+// scroll by it, so the scene's data decides how the water flows.
+Vec2 waterOffset(const Scene& scene);
 
 struct Scattered {
   enum Kind : std::uint8_t { Pine, Broadleaf, Rock } kind;

@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
+#include "engine/registry.h"
 #include "engine/render/pose.h"
 #include "engine/render/world.h"
 #include "platform/components/animator.h"
+#include "platform/components/mesh_renderer.h"
+#include "platform/object.h"
 
 namespace vel {
 namespace {
@@ -64,6 +68,27 @@ TEST(Land, FlatWherePlayHappensHillsBeyondAndTheScatterIsSeeded) {
         const Vec3 centre{i * 180.0f, 0, j * 180.0f};
         EXPECT_GT(distance(Vec3{s.position.x, 0, s.position.z}, centre), 20.0f);
       }
+}
+
+// The scene's scroller moves the water: the first shown water surface's offset drives them all.
+TEST(Land, TheWaterScrollsByTheShownWaterSurfacesOffset) {
+  Engine engine{EngineConfig{}};
+  registerEngineComponents(engine.registry());
+  auto building = engine.newScene("Water");
+  auto& rock = building->create("Rock", nullptr).add<MeshRenderer>();
+  auto& hidden = building->create("Pond", nullptr).add<MeshRenderer>();
+  auto& shown = building->create("Shallows", nullptr).add<MeshRenderer>();
+  rock.setTextureOffset("_MainTex", {5, 5});
+  hidden.material = shown.material = "water";
+  hidden.setTextureOffset("_MainTex", {1, 1});
+  hidden.object().setActive(false);
+  engine.startScene(std::move(building));
+  const Scene& scene = *engine.scene();
+  EXPECT_EQ(render::waterOffset(scene), (Vec2{0, 0}));
+  shown.setTextureOffset("_MainTex", {-0.25f, 0.5f});
+  EXPECT_EQ(render::waterOffset(scene), (Vec2{-0.25f, 0.5f}));
+  shown.setEnabled(false);
+  EXPECT_EQ(render::waterOffset(scene), (Vec2{0, 0}));
 }
 
 }  // namespace
