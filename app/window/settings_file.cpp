@@ -3,20 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
-#define TOML_EXCEPTIONS 0
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#endif
-#include <toml++/toml.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "engine/input/config_file.h"
+#include "engine/input/toml_include.h"
 
 namespace vel::app {
 
@@ -54,10 +44,6 @@ constexpr FlagSetting kFlags[] = {
      "moving the mouse up looks down (flips invert_y of input.toml)"},
 };
 constexpr const char* kTables[] = {"sound", "display", "controls"};
-
-std::string where(const std::string& name, const toml::source_region& r) {
-  return name + ":" + std::to_string(r.begin.line);
-}
 
 std::string number(float v) {
   std::ostringstream s;
@@ -123,8 +109,8 @@ PlayerSettings parseSettings(std::string_view text, const std::string& name,
   toml::parse_result parsed = toml::parse(text, name);
   if (!parsed) {
     const auto& err = parsed.error();
-    messages.push_back(where(name, err.source()) + ": " + std::string(err.description()) +
-                       "; using the default settings");
+    messages.push_back(devices::tomlWhere(name, err.source()) + ": " +
+                       std::string(err.description()) + "; using the default settings");
     return s;
   }
   const toml::table& root = parsed.table();
@@ -133,20 +119,21 @@ PlayerSettings parseSettings(std::string_view text, const std::string& name,
     bool isTable = false;
     for (const char* t : kTables) isTable = isTable || tableKey.str() == t;
     if (table == nullptr || !isTable) {
-      messages.push_back(where(name, node.source()) + ": unknown setting \"" +
+      messages.push_back(devices::tomlWhere(name, node.source()) + ": unknown setting \"" +
                          std::string(tableKey.str()) + "\"; ignored");
       continue;
     }
     for (const auto& [key, value] : *table)
       if (!known(tableKey.str(), key.str()))
-        messages.push_back(where(name, value.source()) + ": unknown setting [" +
+        messages.push_back(devices::tomlWhere(name, value.source()) + ": unknown setting [" +
                            std::string(tableKey.str()) + "] " + std::string(key.str()) +
                            "; ignored");
   }
   for (const auto& n : kNumbers) {
     const toml::node* node = root[n.table][n.key].node();
     if (node == nullptr) continue;
-    const std::string what = where(name, node->source()) + ": [" + n.table + "] " + n.key;
+    const std::string what =
+        devices::tomlWhere(name, node->source()) + ": [" + n.table + "] " + n.key;
     const auto v = node->value<double>();  // an integer reads as a number too
     if (!v || !node->is_number()) {
       messages.push_back(what + " must be a number (" + formatted(*n.range) +
@@ -166,7 +153,7 @@ PlayerSettings parseSettings(std::string_view text, const std::string& name,
     if (const auto v = node->value_exact<bool>()) {
       s.*(f.member) = *v;
     } else {
-      messages.push_back(where(name, node->source()) + ": [" + f.table + "] " + f.key +
+      messages.push_back(devices::tomlWhere(name, node->source()) + ": [" + f.table + "] " + f.key +
                          " must be true or false; using the default " +
                          (s.*(f.member) ? "true" : "false"));
     }
@@ -184,34 +171,16 @@ PlayerSettings loadSettings(const std::filesystem::path& file, std::vector<std::
       messages.push_back("settings: " + error + "; using the default settings");
     return {};
   }
-  std::ifstream in(file);
-  if (!in) {
+  const auto text = devices::readConfigFile(file);
+  if (!text) {
     messages.push_back("settings: cannot read " + file.string() + "; using the default settings");
     return {};
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return parseSettings(text.str(), file.string(), messages);
+  return parseSettings(*text, file.string(), messages);
 }
 
 bool saveSettings(const std::filesystem::path& file, const PlayerSettings& s, std::string& error) {
-  std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  const std::filesystem::path tmp = file.string() + ".tmp";
-  {
-    std::ofstream out(tmp);
-    out << settingsFileText(s);
-    if (!out.flush()) {
-      error = "cannot write " + tmp.string();
-      return false;
-    }
-  }
-  std::filesystem::rename(tmp, file, ec);
-  if (ec) {
-    error = "cannot replace " + file.string() + ": " + ec.message();
-    return false;
-  }
-  return true;
+  return devices::replaceConfigFile(file, settingsFileText(s), error);
 }
 
 }  // namespace vel::app

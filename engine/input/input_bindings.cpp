@@ -2,22 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
+#include "engine/input/config_file.h"
 #include "engine/input/key_names.h"
-
-#define TOML_EXCEPTIONS 0
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#endif
-#include <toml++/toml.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "engine/input/toml_include.h"
 
 namespace vel::devices {
 
@@ -157,24 +146,7 @@ std::string defaultBindingsFile() {
 }
 
 bool saveBindings(const std::filesystem::path& file, const Bindings& b, std::string& error) {
-  std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  // Written beside and renamed over, so a crash never leaves half a file.
-  const std::filesystem::path tmp = file.string() + ".tmp";
-  {
-    std::ofstream out(tmp);
-    out << bindingsFileText(b);
-    if (!out.flush()) {
-      error = "cannot write " + tmp.string();
-      return false;
-    }
-  }
-  std::filesystem::rename(tmp, file, ec);
-  if (ec) {
-    error = "cannot replace " + file.string() + ": " + ec.message();
-    return false;
-  }
-  return true;
+  return replaceConfigFile(file, bindingsFileText(b), error);
 }
 
 bool rebindKey(Bindings& b, std::string_view action, const std::string& key) {
@@ -220,10 +192,6 @@ std::filesystem::path bindingsPath() {
 
 namespace {
 
-std::string where(const std::string& name, const toml::source_region& r) {
-  return name + ":" + std::to_string(r.begin.line);
-}
-
 // Reads one table of action = [names]; `known` tells a name is valid.
 void readTable(const toml::table* table, const char* section, const std::string& name,
                bool (*known)(std::string_view),
@@ -234,7 +202,7 @@ void readTable(const toml::table* table, const char* section, const std::string&
     const std::string action(key.str());
     const auto* list = node.as_array();
     if (list == nullptr) {
-      messages.push_back(where(name, node.source()) + ": [" + section + "] " + action +
+      messages.push_back(tomlWhere(name, node.source()) + ": [" + section + "] " + action +
                          " must be a list of names; keeping its default");
       continue;
     }
@@ -243,7 +211,7 @@ void readTable(const toml::table* table, const char* section, const std::string&
     for (const auto& item : *list) {
       const auto* s = item.as_string();
       if (s == nullptr || !known(s->get())) {
-        messages.push_back(where(name, item.source()) + ": [" + section + "] " + action + ": " +
+        messages.push_back(tomlWhere(name, item.source()) + ": [" + section + "] " + action + ": " +
                            (s ? "unknown name \"" + s->get() + "\"" : std::string("not a name")) +
                            "; keeping its default");
         ok = false;
@@ -263,7 +231,7 @@ Bindings parseBindings(std::string_view text, const std::string& name,
   toml::parse_result parsed = toml::parse(text, name);
   if (!parsed) {
     const auto& err = parsed.error();
-    messages.push_back(where(name, err.source()) + ": " + std::string(err.description()) +
+    messages.push_back(tomlWhere(name, err.source()) + ": " + std::string(err.description()) +
                        "; using the default bindings");
     return b;
   }
@@ -283,24 +251,20 @@ Bindings parseBindings(std::string_view text, const std::string& name,
 Bindings loadBindings(const std::filesystem::path& file, std::vector<std::string>& messages) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) {
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file);
-    if (out) {
-      out << defaultBindingsFile();
+    std::string error;
+    if (replaceConfigFile(file, defaultBindingsFile(), error)) {
       messages.push_back("input: wrote the default bindings to " + file.string());
     } else {
       messages.push_back("input: cannot write " + file.string() + "; using the default bindings");
     }
     return defaultBindings();
   }
-  std::ifstream in(file);
-  if (!in) {
+  const auto text = readConfigFile(file);
+  if (!text) {
     messages.push_back("input: cannot read " + file.string() + "; using the default bindings");
     return defaultBindings();
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return parseBindings(text.str(), file.string(), messages);
+  return parseBindings(*text, file.string(), messages);
 }
 
 }  // namespace vel::devices

@@ -1,0 +1,25 @@
+// toml++ without exceptions, warnings of the third-party header silenced; and where a parse
+// error or a value stands ("file:line").
+#pragma once
+
+#include <string>
+
+#define TOML_EXCEPTIONS 0
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#endif
+#include <toml++/toml.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace vel::devices {
+
+inline std::string tomlWhere(const std::string& name, const toml::source_region& r) {
+  return name + ":" + std::to_string(r.begin.line);
+}
+
+}  // namespace vel::devices
