@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
 
 #include "engine/input/config_file.h"
@@ -68,15 +67,7 @@ bool known(std::string_view table, std::string_view key) {
 }  // namespace
 
 std::filesystem::path settingsPath() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  std::filesystem::path base;
-  if (xdg != nullptr && *xdg != '\0') {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::filesystem::path(home != nullptr ? home : ".") / ".config";
-  }
-  return base / "vellicor" / "settings.toml";
+  return devices::configPath("settings.toml");
 }
 
 std::string settingsFileText(const PlayerSettings& in) {

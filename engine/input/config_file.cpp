@@ -1,9 +1,22 @@
 #include "engine/input/config_file.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace vel::devices {
+
+std::filesystem::path configPath(const std::string& name) {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  std::filesystem::path base;
+  if (xdg != nullptr && *xdg != '\0') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::filesystem::path(home != nullptr ? home : ".") / ".config";
+  }
+  return base / "vellicor" / name;
+}
 
 std::optional<std::string> readConfigFile(const std::filesystem::path& file) {
   std::ifstream in(file);

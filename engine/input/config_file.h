@@ -8,6 +8,9 @@
 
 namespace vel::devices {
 
+// Where the window's file `name` lives: $XDG_CONFIG_HOME/vellicor/name, or ~/.config/vellicor/name.
+std::filesystem::path configPath(const std::string& name);
+
 // The whole text of `file`, or none when it cannot be read.
 std::optional<std::string> readConfigFile(const std::filesystem::path& file);
 

@@ -1,7 +1,6 @@
 #include "engine/input/input_bindings.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <sstream>
 
 #include "engine/input/config_file.h"
@@ -179,15 +178,7 @@ bool rebindKey(Bindings& b, std::string_view action, const std::string& key) {
 }
 
 std::filesystem::path bindingsPath() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  std::filesystem::path base;
-  if (xdg != nullptr && *xdg != '\0') {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::filesystem::path(home != nullptr ? home : ".") / ".config";
-  }
-  return base / "vellicor" / "input.toml";
+  return configPath("input.toml");
 }
 
 namespace {
