@@ -273,22 +273,15 @@ def check_keys(exe, scenes, display, home):
             proc.kill()
 
 
-def main():
-    exe, scenes, test_scenes, check = sys.argv[1:5]
+def run_check(prefix, body):
+    """Runs body(display, home) on a fresh Xvfb display and home folder; returns the exit code."""
     display = Display()
     if display.proc is None:
         print("SKIPPED: Xvfb cannot start here (install xvfb: scripts/install-deps)")
         return SKIP
-    home = tempfile.mkdtemp(prefix="vellicor-window-")
+    home = tempfile.mkdtemp(prefix=prefix)
     try:
-        if check == "level":
-            check_level(exe, scenes, display, home)
-        elif check == "animals":
-            check_animals(exe, test_scenes, display, home)
-        elif check == "keys":
-            check_keys(exe, scenes, display, home)
-        else:
-            sys.exit(f"unknown check {check}")
+        body(display, home)
     except AssertionError as e:
         print(f"FAIL: {e}")
         return 1
@@ -297,6 +290,16 @@ def main():
         shutil.rmtree(home, ignore_errors=True)
     print("ok")
     return 0
+
+
+def main():
+    exe, scenes, test_scenes, check = sys.argv[1:5]
+    checks = {"level": lambda d, h: check_level(exe, scenes, d, h),
+              "animals": lambda d, h: check_animals(exe, test_scenes, d, h),
+              "keys": lambda d, h: check_keys(exe, scenes, d, h)}
+    if check not in checks:
+        sys.exit(f"unknown check {check}")
+    return run_check("vellicor-window-", checks[check])
 
 
 if __name__ == "__main__":

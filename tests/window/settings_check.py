@@ -11,7 +11,6 @@ panel there. Exits 77 (skipped) only when Xvfb cannot start at all.
 import os
 import shutil
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -74,25 +73,14 @@ def main():
     picture = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None
     if shutil.which("xdotool") is None:
         sys.exit("FAIL: xdotool is not installed (scripts/install-deps installs it)")
-    display = cw.Display()
-    if display.proc is None:
-        print("SKIPPED: Xvfb cannot start here (install xvfb: scripts/install-deps)")
-        return ui.SKIP
-    home = tempfile.mkdtemp(prefix="vellicor-settings-")
-    p = None
-    try:
+
+    def body(display, home):
         p = ui.Player(exe, scenes, display, home, 1280, 720)
-        check(p, home, picture)
-    except AssertionError as e:
-        print(f"FAIL: {e}")
-        return 1
-    finally:
-        if p:
+        try:
+            check(p, home, picture)
+        finally:
             p.close()
-        display.close()
-        shutil.rmtree(home, ignore_errors=True)
-    print("ok")
-    return 0
+    return cw.run_check("vellicor-settings-", body)
 
 
 if __name__ == "__main__":

@@ -25,13 +25,11 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_window as cw  # noqa: E402  (the PNG reader and the Xvfb display)
 
-SKIP = 77
 FIELD_TEXTS = {}
 STICKS = {}  # the joystick's box by path, from the last status read
 
@@ -439,41 +437,25 @@ def check_game(exe, scenes, display, home):
         p.close()
 
 
+def take_shots(exe, scenes, display, home, out):
+    os.makedirs(out, exist_ok=True)
+    p = Player(exe, scenes, display, home, 1280, 720)
+    try:
+        play_into_level(p, out)
+    finally:
+        p.close()
+
+
 def main():
     exe, scenes, check = sys.argv[1:4]
     exe, scenes = os.path.abspath(exe), os.path.abspath(scenes)  # the window runs elsewhere
     if check in ("clicks", "game", "shots") and shutil.which("xdotool") is None:
         sys.exit("FAIL: xdotool is not installed (scripts/install-deps installs it)")
-    display = cw.Display()
-    if display.proc is None:
-        print("SKIPPED: Xvfb cannot start here (install xvfb: scripts/install-deps)")
-        return SKIP
-    home = tempfile.mkdtemp(prefix="vellicor-ui-")
-    try:
-        if check == "screens":
-            check_screens(exe, scenes, display, home)
-        elif check == "clicks":
-            check_clicks(exe, scenes, display, home)
-        elif check == "game":
-            check_game(exe, scenes, display, home)
-        elif check == "shots":
-            out = os.path.abspath(sys.argv[4])
-            os.makedirs(out, exist_ok=True)
-            p = Player(exe, scenes, display, home, 1280, 720)
-            try:
-                play_into_level(p, out)
-            finally:
-                p.close()
-        else:
-            sys.exit(f"unknown check {check}")
-    except AssertionError as e:
-        print(f"FAIL: {e}")
-        return 1
-    finally:
-        display.close()
-        shutil.rmtree(home, ignore_errors=True)
-    print("ok")
-    return 0
+    checks = {"screens": check_screens, "clicks": check_clicks, "game": check_game,
+              "shots": lambda *a: take_shots(*a, os.path.abspath(sys.argv[4]))}
+    if check not in checks:
+        sys.exit(f"unknown check {check}")
+    return cw.run_check("vellicor-ui-", lambda d, h: checks[check](exe, scenes, d, h))
 
 
 if __name__ == "__main__":
