@@ -44,16 +44,8 @@ constexpr FlagSetting kFlags[] = {
 };
 constexpr const char* kTables[] = {"sound", "display", "controls"};
 
-std::string number(float v) {
-  std::ostringstream s;
-  s << v;
-  std::string t = s.str();
-  if (t.find_first_of(".e") == std::string::npos) t += ".0";
-  return t;
-}
-
 std::string formatted(const SettingRange& r) {
-  return number(r.min) + " .. " + number(r.max);
+  return devices::tomlNumber(r.min) + " .. " + devices::tomlNumber(r.max);
 }
 
 bool known(std::string_view table, std::string_view key) {
@@ -85,7 +77,7 @@ std::string settingsFileText(const PlayerSettings& in) {
     };
     for (const auto& n : kNumbers)
       if (std::string_view(n.table) == table)
-        line(std::string(n.key) + " = " + number(s.*(n.member)),
+        line(std::string(n.key) + " = " + devices::tomlNumber(s.*(n.member)),
              formatted(*n.range) + ": " + n.note);
     for (const auto& f : kFlags)
       if (std::string_view(f.table) == table)
@@ -128,14 +120,15 @@ PlayerSettings parseSettings(std::string_view text, const std::string& name,
     const auto v = node->value<double>();  // an integer reads as a number too
     if (!v || !node->is_number()) {
       messages.push_back(what + " must be a number (" + formatted(*n.range) +
-                         "); using the default " + number(s.*(n.member)));
+                         "); using the default " + devices::tomlNumber(s.*(n.member)));
       continue;
     }
     const float f = static_cast<float>(*v);
     const float c = n.range->clamp(f);
     if (c != f || std::isnan(f))
-      messages.push_back(what + " = " + number(f) + " is outside " + formatted(*n.range) +
-                         "; using " + number(std::isnan(f) ? s.*(n.member) : c));
+      messages.push_back(what + " = " + devices::tomlNumber(f) + " is outside " +
+                         formatted(*n.range) + "; using " +
+                         devices::tomlNumber(std::isnan(f) ? s.*(n.member) : c));
     if (!std::isnan(f)) s.*(n.member) = c;
   }
   for (const auto& f : kFlags) {

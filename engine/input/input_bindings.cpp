@@ -103,14 +103,6 @@ void writeTable(std::ostringstream& out,
   }
 }
 
-std::string number(float v) {
-  std::ostringstream s;
-  s << v;
-  std::string t = s.str();
-  if (t.find_first_of(".e") == std::string::npos) t += ".0";
-  return t;
-}
-
 }  // namespace
 
 std::string bindingsFileText(const Bindings& b) {
@@ -133,10 +125,10 @@ std::string bindingsFileText(const Bindings& b) {
 )";
   writeTable(out, b.pad, false);
   out << "\n[mouse]\n"
-      << "sensitivity = " << number(b.mouseSensitivity)
+      << "sensitivity = " << tomlNumber(b.mouseSensitivity)
       << "    # \"Mouse X\" / \"Mouse Y\" per pixel\n"
       << "invert_y = " << (b.invertMouseY ? "true" : "false") << "\n"
-      << "stick_dead_zone = " << number(b.stickDeadZone) << "\n";
+      << "stick_dead_zone = " << tomlNumber(b.stickDeadZone) << "\n";
   return out.str();
 }
 
