@@ -17,6 +17,14 @@ void collect(GameObject& root, HookWalks::Visit visit, std::vector<GameObject*>&
   for (GameObject* c : root.children()) collect(*c, visit, out);
 }
 
+// Asks for the two cache lines of `o` that a walk reads: its flags, then where its
+// components and children are.
+void prefetchWalked(const GameObject* o) {
+  const char* at = reinterpret_cast<const char*>(o);
+  __builtin_prefetch(at);
+  __builtin_prefetch(at + 64);
+}
+
 }  // namespace
 
 HookWalks::Walk::Walk(HookWalks& walks, GameObject& root, Visit visit)
@@ -42,6 +50,9 @@ GameObject* HookWalks::Walk::next() {
     p.stack.pop_back();
     if (p.listed) return x;
     if (shownOnly && (!x->activeSelf() || x->destroyed())) continue;
+    // The object visited after this one's subtree is fetched meanwhile: in a herd, the next
+    // animal's root while this animal's hooks run.
+    if (!p.stack.empty()) prefetchWalked(p.stack.back());
     // Its children before its hooks run: the order is the structure's as the walk found it.
     const auto& kids = EngineAccess::children(*x);
     for (std::size_t i = kids.size(); i-- > 0;) p.stack.push_back(kids[i]);

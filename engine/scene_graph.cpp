@@ -12,7 +12,10 @@ namespace vel {
 
 // ---- GameObject ----------------------------------------------------------------------------
 
-GameObject::~GameObject() = default;
+// The components go first, while the object they belong to is still whole.
+GameObject::~GameObject() {
+  components_.clear();
+}
 
 bool GameObject::activeInHierarchy() const {
   for (const GameObject* o = this; o; o = o->parent_)
