@@ -24,6 +24,15 @@
 #define VEL_SCENE_MEMORY 1
 #endif
 
+#if VEL_SCENE_MEMORY && defined(__linux__)
+#include <sys/mman.h>
+#endif
+#if VEL_SCENE_MEMORY && defined(__linux__) && defined(MADV_HUGEPAGE)
+#define VEL_HUGE_BLOCKS 1
+#else
+#define VEL_HUGE_BLOCKS 0
+#endif
+
 namespace vel {
 
 #if VEL_SCENE_MEMORY
@@ -40,7 +49,7 @@ constexpr std::size_t kHeader = (sizeof(void*) + kAlign - 1) / kAlign * kAlign;
 // components walks one dense stream instead of striding over everything else an object has.
 class ScenePool {
  public:
-  // `firstBlock`: the size of the first block; each later one is twice the last, up to 1 MiB
+  // `firstBlock`: the size of the first block; each later one is twice the last, up to 2 MiB
   // (a class with a few components holds a small block, a herd's classes large ones).
   explicit ScenePool(std::size_t firstBlock) : nextBlock_(firstBlock) {}
 
@@ -54,7 +63,7 @@ class ScenePool {
       return (align - (b->used + kHeader) % align) % align;
     };
     if (!current_ || current_->used + padFor(current_) + need > current_->size) {
-      if (current_ && current_->live == 0) std::free(current_);
+      if (current_ && current_->live == 0) release(current_);
       current_ = newBlock(need + kBlockHeader + align);
       if (!current_) throw std::bad_alloc();
     }
@@ -77,7 +86,7 @@ class ScenePool {
     }
     ScenePool& pool = *b->pool;
     std::lock_guard lock(pool.mutex_);
-    if (--b->live == 0 && b != pool.current_) std::free(b);
+    if (--b->live == 0 && b != pool.current_) release(b);
   }
 
  private:
@@ -86,22 +95,62 @@ class ScenePool {
     std::size_t size;  // bytes, this header included
     std::size_t used;  // bytes handed out, from the start of the block
     std::size_t live;  // allocations not yet freed
+    bool mapped;       // a huge-page block of its own mapping, not from the heap
   };
   static constexpr std::size_t kBlockHeader = (sizeof(Block) + kLine - 1) / kLine * kLine;
-  static constexpr std::size_t kMaxBlock = std::size_t{1} << 20;
+  // The largest block: one huge page, where the system has them, so that a pass over a large
+  // herd (an object every few kilobytes) does not miss the address translation at every step.
+  static constexpr std::size_t kMaxBlock = std::size_t{2} << 20;
 
   Block* newBlock(std::size_t atLeast) {
     std::size_t size = nextBlock_;
     while (size < atLeast) size *= 2;
     if (nextBlock_ < kMaxBlock) nextBlock_ *= 2;
-    void* m = std::aligned_alloc(kLine, size);
-    if (!m) return nullptr;
+    bool mapped = false;
+    void* m = size == kMaxBlock ? mapHugeBlock() : nullptr;
+    if (m != nullptr) {
+      mapped = true;
+    } else {
+      m = std::aligned_alloc(kLine, size);
+      if (!m) return nullptr;
+    }
     auto* b = static_cast<Block*>(m);
     b->pool = this;
     b->size = size;
     b->used = kBlockHeader;
     b->live = 0;
+    b->mapped = mapped;
     return b;
+  }
+  static void release(Block* b) {
+#if VEL_HUGE_BLOCKS
+    if (b->mapped) {
+      munmap(b, kMaxBlock);
+      return;
+    }
+#endif
+    std::free(b);
+  }
+  // A kMaxBlock mapping aligned to its size, asked to be backed by a huge page; nullptr where
+  // that cannot be had (the heap's block then serves, with small pages).
+  static void* mapHugeBlock() {
+#if VEL_HUGE_BLOCKS
+    void* m =
+        mmap(nullptr, 2 * kMaxBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return nullptr;
+    auto* start = static_cast<unsigned char*>(m);
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(start);
+    unsigned char* aligned = start + ((kMaxBlock - at % kMaxBlock) % kMaxBlock);
+    if (aligned > start) munmap(start, static_cast<std::size_t>(aligned - start));
+    unsigned char* end = start + 2 * kMaxBlock;
+    if (end > aligned + kMaxBlock) {
+      munmap(aligned + kMaxBlock, static_cast<std::size_t>(end - (aligned + kMaxBlock)));
+    }
+    madvise(aligned, kMaxBlock, MADV_HUGEPAGE);
+    return aligned;
+#else
+    return nullptr;
+#endif
   }
   // On its own, the header in front of the allocation: `align` bytes of which the header
   // takes the last kHeader.
@@ -124,7 +173,7 @@ namespace {
 
 // Never destroyed: objects may outlive statics.
 ScenePool& objectPool() {
-  static ScenePool* pool = new ScenePool(std::size_t{1} << 20);
+  static ScenePool* pool = new ScenePool(std::size_t{2} << 20);
   return *pool;
 }
 
