@@ -5,6 +5,7 @@
 // through it).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -21,10 +22,21 @@ class LogRecord {
   explicit LogRecord(std::size_t capacity = 4096);
   ~LogRecord();
 
-  void write(std::string_view line, LogLevel level);
+  // A line that nobody reads at once (no listener, below the sink's threshold) and fits its
+  // slot is only stored; the rest goes through the full path.
+  void write(std::string_view line, LogLevel level) {
+    if (line.size() > kSlot || !quiet(level)) return writeHeard(line, level);
+    std::copy_n(line.data(), line.size(), text_.data() + next_ * kSlot);
+    entries_[next_] = {nullptr, 0, static_cast<std::uint32_t>(line.size()), 0};
+    advance();
+  }
   // `prefix` followed by `value` in the general format; `prefix` must outlive the record. It is
   // formatted at once only when the sink or the listener wants it.
-  void writeValue(std::string_view prefix, double value, LogLevel level);
+  void writeValue(std::string_view prefix, double value, LogLevel level) {
+    if (prefix.empty() || !quiet(level)) return writeValueHeard(prefix, value, level);
+    entries_[next_] = {prefix.data(), static_cast<std::uint32_t>(prefix.size()), 0, value};
+    advance();
+  }
 
   // Lines still held, oldest first.
   std::vector<std::string> lines() const;
@@ -41,15 +53,25 @@ class LogRecord {
 
  private:
   static constexpr std::size_t kSlot = 120;  // bytes of a line kept inline
-  std::string_view slot(std::size_t i, std::string& joined) const;
-  std::vector<char> text_;              // capacity x kSlot
-  std::vector<std::uint32_t> lengths_;  // full length of each slot's line
-  std::vector<std::string> overflow_;   // the part of a long line beyond kSlot
-  struct Deferred {
-    std::string_view prefix;  // empty: the slot holds text
+  // What a slot holds: a number line (prefix and value, formatted when read) or text (its full
+  // length; the first kSlot bytes in text_, the rest in overflow_).
+  struct Entry {
+    const char* prefix;  // null: the slot holds text
+    std::uint32_t prefixSize;
+    std::uint32_t length;
     double value;
   };
-  std::vector<Deferred> deferred_;
+  bool quiet(LogLevel level) const { return !listener && !(sinkOn_ && level >= threshold_); }
+  void advance() {
+    if (++next_ == capacity_) next_ = 0;
+    ++total_;
+  }
+  void writeHeard(std::string_view line, LogLevel level);
+  void writeValueHeard(std::string_view prefix, double value, LogLevel level);
+  std::string_view slot(std::size_t i, std::string& joined) const;
+  std::vector<char> text_;             // capacity x kSlot
+  std::vector<Entry> entries_;         // one per slot
+  std::vector<std::string> overflow_;  // the part of a long line beyond kSlot
   std::size_t capacity_;
   std::size_t next_ = 0;
   std::uint64_t total_ = 0;
