@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,8 +26,8 @@ class LogRecord {
   // A line that nobody reads at once (no listener, below the sink's threshold) and fits its
   // slot is only stored; the rest goes through the full path.
   void write(std::string_view line, LogLevel level) {
-    if (line.size() > kSlot || !quiet(level)) return writeHeard(line, level);
-    std::copy_n(line.data(), line.size(), text_.data() + next_ * kSlot);
+    if (line.size() > kShort || !quiet(level)) return writeHeard(line, level);
+    copyShort(line, text_.data() + next_ * kSlot);
     entries_[next_] = {nullptr, 0, static_cast<std::uint32_t>(line.size()), 0};
     advance();
   }
@@ -61,6 +62,24 @@ class LogRecord {
     std::uint32_t length;
     double value;
   };
+  // Lines up to kShort bytes (most) are copied by a few moves instead of a call.
+  static constexpr std::size_t kShort = 32;
+  static void copyShort(std::string_view line, char* to) {
+    const char* from = line.data();
+    const std::size_t n = line.size();
+    if (n >= 16) {  // two 16-byte moves that overlap as needed
+      std::memcpy(to, from, 16);
+      std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+  }
   bool quiet(LogLevel level) const { return !listener && !(sinkOn_ && level >= threshold_); }
   void advance() {
     if (++next_ == capacity_) next_ = 0;

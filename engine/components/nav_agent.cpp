@@ -24,6 +24,16 @@ const ClassBinding& NavAgent::bindings() {
   return table;
 }
 
+// Apart from the walk, which runs for every agent every step and seldom turns.
+void NavAgent::turnToward(Vec3 to, Quat rotation, float deltaTime) {
+  const float maxTurn = std::max(angularSpeed, 0.0f) * deltaTime;
+  const float turn = physics_detail::wrapDegrees(physics_detail::yawOf(to) -
+                                                 physics_detail::yawOf(rotation.forward()));
+  if (std::isfinite(maxTurn) && turn != 0)
+    object().setRotation(physics_detail::yawRotation(std::clamp(turn, -maxTurn, maxTurn)) *
+                         rotation);
+}
+
 // Flat ground: the agent keeps its height and walks the straight line to the destination's
 // point at that height. It moves along that line whatever its facing, so it arrives at its
 // speed; its facing follows at the angular speed.
@@ -44,13 +54,7 @@ void NavAgent::move(float deltaTime) {
   const float flatLength = std::sqrt(axis.x * axis.x + axis.z * axis.z);
   const bool facing =
       flatLength > 1e-6f && axis.x * to.x + axis.z * to.z >= 0.99999f * flatLength * dist;
-  const float maxTurn = std::max(angularSpeed, 0.0f) * deltaTime;
-  if (!facing) {
-    const float turn = physics_detail::wrapDegrees(physics_detail::yawOf(to) -
-                                                   physics_detail::yawOf(rotation.forward()));
-    if (std::isfinite(maxTurn) && turn != 0)
-      o.setRotation(physics_detail::yawRotation(std::clamp(turn, -maxTurn, maxTurn)) * rotation);
-  }
+  if (!facing) turnToward(to, rotation, deltaTime);
 
   const float stride = std::max(speed, 0.0f) * deltaTime;
   if (!std::isfinite(stride)) return;

@@ -196,6 +196,15 @@ vel::Vec3 EnemyScript::routePointAt(vel::GameObject& point) {
   return cachedPointAt_;
 }
 
+inline bool EnemyScript::alreadyFacing(vel::Vec3 direction, float lengthSquared) const {
+  // Within about 0.1 degree, upright: turning again would change nothing one could see. The
+  // axes' signs of zero do not matter to a product or an absolute value.
+  const vel::Quat q = object().rotation();
+  const float along = q.forwardAxis().dot(direction);
+  return along > 0 && along * along > 0.999998f * lengthSquared &&
+         std::fabs(q.rightAxis().y) < 1e-3f;
+}
+
 void EnemyScript::UpdateMovement() {
   if (Handler == nullptr || !Handler->isGameStart) return;
   if (Player == nullptr) {
@@ -212,7 +221,9 @@ void EnemyScript::UpdateMovement() {
   const vel::Vec3 toPlayer = playerAt - here;
   const float toPlayerSq = toPlayer.dot(toPlayer);
   const float d = std::sqrt(toPlayerSq);
-  vel::logValue("Distance :", d, vel::LogLevel::Debug);
+  // The step's log lines go out at its end, in the order they were decided (nothing between
+  // logs): a call in the middle would cost the step the values it holds in registers.
+  std::string_view line;
 
   // A step may set the destination and turn the animal several times; only the last of each
   // counts, so both are applied once at the end (turning is the costly part of a step).
@@ -283,7 +294,7 @@ void EnemyScript::UpdateMovement() {
 
     const float reach = currentLevel == 7 ? kFightRangeLevel7 : kFightRange;
     if (d < reach) {
-      vel::log("tota Pyar", vel::LogLevel::Debug);
+      line = "tota Pyar";
       if (AnimalTyp != AnimalType::Rabbit) {
         setFlag(movingFlag_, false);
         setFlag(fightingFlag_, true);
@@ -294,7 +305,7 @@ void EnemyScript::UpdateMovement() {
           Handler->AttackingAnimal = attacker;
       }
     } else if (!bear) {
-      vel::log("fight Fight ", vel::LogLevel::Debug);
+      line = "fight Fight ";
       setFlag(fightingFlag_, false);
       islook = false;
       if (point == nullptr) refreshPoint();
@@ -312,15 +323,9 @@ void EnemyScript::UpdateMovement() {
 
   if (hasDestination && agent_ != nullptr) agent_->setDestination(destination);
   if (turn && !alreadyFacing(faceOffset, faceOffsetSq)) object().lookAt(faceTarget);
-}
 
-bool EnemyScript::alreadyFacing(vel::Vec3 direction, float lengthSquared) const {
-  // Within about 0.1 degree, upright: turning again would change nothing one could see. The
-  // axes' signs of zero do not matter to a product or an absolute value.
-  const vel::Quat q = object().rotation();
-  const float along = q.forwardAxis().dot(direction);
-  return along > 0 && along * along > 0.999998f * lengthSquared &&
-         std::fabs(q.rightAxis().y) < 1e-3f;
+  vel::logValue("Distance :", d, vel::LogLevel::Debug);
+  if (!line.empty()) vel::log(line, vel::LogLevel::Debug);
 }
 
 void EnemyScript::onTriggerEnter(vel::Collider& other) {
