@@ -76,8 +76,8 @@ class EnemyScript : public vel::Component {
   vel::GameObject* routePoint();
   // The world position of the route point routePoint() returned.
   vel::Vec3 routePointAt() const { return cachedPointAt_; }
-  // Whether the animal already looks along `direction` (world), upright.
-  bool alreadyFacing(vel::Vec3 direction) const;
+  // Whether the animal already looks along `direction` (world, of that squared length), upright.
+  bool alreadyFacing(vel::Vec3 direction, float lengthSquared) const;
   void findParts();
 
   // The parts a movement step uses, then the rest.
