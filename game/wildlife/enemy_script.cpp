@@ -29,7 +29,12 @@ constexpr float kChargeRange = 6;
 constexpr float kFightRange = 3;
 constexpr float kFightRangeLevel7 = 1.5f;
 constexpr float kArrivalDistance = 3;
-// Squared offsets below this are shorter than 1e-6: too short to face along.
+// The same ranges as bounds on squared distances, which decide exactly as the distances do;
+// a squared offset below kNoTurnSquared is shorter than 1e-6, too short to face along.
+constexpr float kAwarenessRangeSquared = vel::shorterThanSquared(kAwarenessRange);
+constexpr float kChargeRangeSquared = vel::shorterThanSquared(kChargeRange);
+constexpr float kFightRangeSquared = vel::shorterThanSquared(kFightRange);
+constexpr float kFightRangeLevel7Squared = vel::shorterThanSquared(kFightRangeLevel7);
 constexpr float kNoTurnSquared = vel::shorterThanSquared(1e-6f);
 constexpr float kFullHealth = 100;
 constexpr float kRemovalDelay = 2;
@@ -257,14 +262,14 @@ void EnemyScript::UpdateMovement() {
   };
 
   const bool bear = AnimalTyp == AnimalType::Bear;
-  if (d >= kAwarenessRange) {
+  if (toPlayerSq >= kAwarenessRangeSquared) {  // d >= kAwarenessRange
     setFlag(movingFlag_, false);
     setFlag(fightingFlag_, false);
     goTo(here);
     islook = false;
   } else {
     if (health > 0) {
-      if (bear && d < kChargeRange) {
+      if (bear && toPlayerSq < kChargeRangeSquared) {  // d < kChargeRange
         goTo(playerAt);
         setFlag(movingFlag_, true);
         setFlag(fightingFlag_, false);
@@ -292,8 +297,8 @@ void EnemyScript::UpdateMovement() {
       }
     }
 
-    const float reach = currentLevel == 7 ? kFightRangeLevel7 : kFightRange;
-    if (d < reach) {
+    const float reachSquared = currentLevel == 7 ? kFightRangeLevel7Squared : kFightRangeSquared;
+    if (toPlayerSq < reachSquared) {  // d < the fight range
       line = "tota Pyar";
       if (AnimalTyp != AnimalType::Rabbit) {
         setFlag(movingFlag_, false);
