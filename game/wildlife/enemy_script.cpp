@@ -313,14 +313,18 @@ void EnemyScript::UpdateMovement() {
       line = "fight Fight ";
       setFlag(fightingFlag_, false);
       islook = false;
-      if (point == nullptr) refreshPoint();
-      if (point != nullptr) {
-        setFlag(movingFlag_, true);
-        goTo(pointAt);
-        face(pointAt, toPoint, toPointSq);
-      } else {
-        setFlag(movingFlag_, false);
-        goTo(here);
+      // A point kept from above is already headed for, with its flag and facing: setting them
+      // again would change nothing.
+      if (point == nullptr) {
+        refreshPoint();
+        if (point != nullptr) {
+          setFlag(movingFlag_, true);
+          goTo(pointAt);
+          face(pointAt, toPoint, toPointSq);
+        } else {
+          setFlag(movingFlag_, false);
+          goTo(here);
+        }
       }
     }
   }
