@@ -64,8 +64,9 @@ class Loader {
   const std::string* intern(std::string s);
 
   // Reading files, includes and objects into the tree (scene_loader_files.cpp).
-  const Document* openDocument(const std::filesystem::path& file, const std::string* fromFile,
+  const Document* openDocument(const std::string& file, const std::string* fromFile,
                                const ObjectNode* at, std::string_view what);
+  bool canonicalFile(const std::string& file, std::string& out);
   const Document* openReferenced(const Json& ref, const std::string* fromFile, const ObjectNode& at,
                                  const char* what);
   bool checkTop(const Document& doc, const char* listKey, bool isArray);
@@ -106,13 +107,15 @@ class Loader {
   std::size_t dropped_ = 0;  // errors past the limit, counted only
   bool stopped_ = false;     // a limit was passed: expand nothing more
   std::filesystem::path folder_;
+  std::string folderText_;  // folder_ without a trailing "/", for comparing paths
 
   JsonArena arena_;                                    // every parsed value and made-up one
   std::deque<std::string> strings_;                    // file names shown in messages
   std::unordered_map<std::string, Document> parsed_;   // canonical file -> document
   std::unordered_map<std::string, Document*> byPath_;  // file as named -> document
-  std::vector<const Document*> open_;                  // files being expanded, outermost first
-  std::deque<ObjectNode> nodes_;                       // the tree, in creation order
+  std::unordered_map<std::string, std::string> canonicalDirs_;  // "" when it has none
+  std::vector<const Document*> open_;  // files being expanded, outermost first
+  std::deque<ObjectNode> nodes_;       // the tree, in creation order
   ObjectNode root_;
   std::size_t expansions_ = 0;
   std::vector<PendingRef> pending_;

@@ -1,10 +1,14 @@
 // Reading scene JSON: bounded whole-file reads and the parser that builds the tree (scene_json.h)
 // with its own stack, so that no input can exhaust the program's.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "engine/scene_files/scene_json.h"
 
@@ -435,28 +439,46 @@ const Json* parseJson(std::string_view text, std::size_t maxDepth, JsonArena& ar
   return parser.run(why);
 }
 
+// One open, one status and the reads: no stream, no extra look-ups of the path.
 bool readFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
               std::string& why) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    why = std::filesystem::exists(file, ec) ? "not a regular file" : "file not found";
+  // Not blocking: a pipe or a device must be refused, not waited on.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) {
+      ::close(fd);
+      why = "not a regular file";
+    } else if (::stat(file.c_str(), &st) != 0) {
+      why = "file not found";
+    } else {
+      why = S_ISREG(st.st_mode) ? "cannot read the file" : "not a regular file";
+    }
     return false;
   }
-  const auto size = std::filesystem::file_size(file, ec);
-  if (ec || size > maxBytes) {
-    why = ec ? "cannot read the file"
-             : "file of " + std::to_string(size) + " bytes is over the limit of " +
-                   std::to_string(maxBytes) + " bytes";
+  const auto size = static_cast<std::uintmax_t>(st.st_size);
+  if (size > maxBytes) {
+    ::close(fd);
+    why = "file of " + std::to_string(size) + " bytes is over the limit of " +
+          std::to_string(maxBytes) + " bytes";
     return false;
   }
-  std::ifstream in(file, std::ios::binary);
   out.resize(static_cast<std::size_t>(size));
-  if (!in || !in.read(out.data(), static_cast<std::streamsize>(size)) ||
-      in.peek() != std::ifstream::traits_type::eof()) {
-    why = "cannot read the file";
-    return false;
+  std::size_t done = 0;
+  bool ok = true;
+  while (ok && done < out.size()) {
+    const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+    if (n > 0)
+      done += static_cast<std::size_t>(n);
+    else if (n == 0 || errno != EINTR)
+      ok = false;  // shorter than its size said, or unreadable
   }
-  return true;
+  // A file that grew while being read is refused rather than cut.
+  char extra = 0;
+  ok = ok && ::read(fd, &extra, 1) == 0;
+  ::close(fd);
+  if (!ok) why = "cannot read the file";
+  return ok;
 }
 
 const Json* readJsonFile(const std::filesystem::path& file, JsonArena& arena, std::string& why,
