@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <deque>
 #include <filesystem>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -109,14 +110,16 @@ class Loader {
   std::filesystem::path folder_;
   std::string folderText_;  // folder_ without a trailing "/", for comparing paths
 
-  JsonArena arena_;                                    // every parsed value and made-up one
-  std::deque<std::string> strings_;                    // file names shown in messages
-  std::unordered_map<std::string, Document> parsed_;   // canonical file -> document
-  std::unordered_map<std::string, Document*> byPath_;  // file as named -> document
+  JsonArena arena_;  // every parsed value and made-up one
+  // The tree's nodes and lists; declared before them, so that it outlives them.
+  std::pmr::monotonic_buffer_resource tree_{64 * 1024};
+  std::deque<std::string> strings_;                             // file names shown in messages
+  std::unordered_map<std::string, Document> parsed_;            // canonical file -> document
+  std::unordered_map<std::string, Document*> byPath_;           // file as named -> document
   std::unordered_map<std::string, std::string> canonicalDirs_;  // "" when it has none
-  std::vector<const Document*> open_;  // files being expanded, outermost first
-  std::deque<ObjectNode> nodes_;       // the tree, in creation order
-  ObjectNode root_;
+  std::vector<const Document*> open_;          // files being expanded, outermost first
+  std::pmr::deque<ObjectNode> nodes_{&tree_};  // the tree, in creation order
+  ObjectNode root_{&tree_};
   std::size_t expansions_ = 0;
   std::vector<PendingRef> pending_;
 };
