@@ -118,6 +118,8 @@ std::size_t fieldSize(Component& c, const FieldInfo& f);
 bool resizeField(Component& c, const FieldInfo& f, std::size_t n);
 bool readField(Component& c, const FieldInfo& f, std::size_t index, Value& out);
 bool writeField(Component& c, const FieldInfo& f, std::size_t index, const Value& v);
+// The same for a string field, from text, with no Value in between.
+bool writeString(Component& c, const FieldInfo& f, std::size_t index, std::string_view text);
 
 // Calls an operation with an argument, converting between numeric kinds and parsing a string
 // argument when the operation wants another kind. Returns false (and logs) on a mismatch.

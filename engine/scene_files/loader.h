@@ -65,7 +65,8 @@ class Loader {
   const std::string* intern(std::string s);
 
   // Reading files, includes and objects into the tree (scene_loader_files.cpp).
-  const Document* openDocument(const std::string& file, const std::string* fromFile,
+  // `normal`: `file` is lexically normal already.
+  const Document* openDocument(const std::string& file, bool normal, const std::string* fromFile,
                                const ObjectNode* at, std::string_view what);
   bool canonicalFile(const std::string& file, std::string& out);
   const Document* openReferenced(const Json& ref, const std::string* fromFile, const ObjectNode& at,
@@ -91,6 +92,7 @@ class Loader {
   void expandClicks(ObjectNode& node, ComponentNode& cn, std::size_t at);
 
   // Objects and their fields (scene_loader_fields.cpp).
+  void prepare(Scene& scene);
   void build(ObjectNode& node, Scene& scene, GameObject* parent);
   void buildComponent(ObjectNode& node, GameObject& obj, const ComponentNode& cn);
   void writeValue(Component& c, const FieldInfo& f, ObjectNode& node, const ComponentNode& cn,

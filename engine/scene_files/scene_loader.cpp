@@ -65,7 +65,7 @@ const std::string* Loader::intern(std::string s) {
 }
 
 bool Loader::load(Scene& scene, const fs::path& file) {
-  const Document* doc = openDocument(file.native(), nullptr, nullptr, "");
+  const Document* doc = openDocument(file.native(), false, nullptr, nullptr, "");
   if (doc == nullptr) {
     errors_.push_back(file.lexically_normal().string() + ": file not found");
     return false;
@@ -78,6 +78,7 @@ bool Loader::load(Scene& scene, const fs::path& file) {
   open_.pop_back();
   if (!stopped_) {
     expandShorthands();
+    prepare(scene);
     for (ObjectNode* node : root_.children) build(*node, scene, nullptr);
     resolveReferences();
   }

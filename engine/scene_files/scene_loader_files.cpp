@@ -71,8 +71,9 @@ bool Loader::takeObjectKey(ObjectNode& node, std::string_view key, const Sourced
 
 // Reads a file once per load (nullptr: there is no such file); a file that fails reports its
 // error once. Every file must lie inside the scenes folder, also through a link.
-const Loader::Document* Loader::openDocument(const std::string& file, const std::string* fromFile,
-                                             const ObjectNode* at, std::string_view what) {
+const Loader::Document* Loader::openDocument(const std::string& file, bool normal,
+                                             const std::string* fromFile, const ObjectNode* at,
+                                             std::string_view what) {
   // Most references name a file already seen the same way: skip the file system for them.
   auto [seen, first] = byPath_.try_emplace(file);
   if (!first) return seen->second;
@@ -85,7 +86,7 @@ const Loader::Document* Loader::openDocument(const std::string& file, const std:
   Document& doc = it->second;
   seen->second = &doc;
   if (!fresh) return &doc;
-  doc.shown = intern(fs::path(file).lexically_normal().string());
+  doc.shown = intern(normal ? file : fs::path(file).lexically_normal().string());
   if (!inside(it->first, folderText_)) {
     const std::string whose = what.empty() ? "the scene file" : std::string(what) + " file";
     error(fromFile != nullptr ? fromFile : doc.shown, at, "",
@@ -151,7 +152,7 @@ const Loader::Document* Loader::openReferenced(const Json& ref, const std::strin
   std::string file = joinNormal(*fromFile, ref.str());
   if (file.empty())
     file = (fs::path(*fromFile).parent_path() / fs::path(ref.str())).lexically_normal().string();
-  const Document* doc = openDocument(file, fromFile, &at, what);
+  const Document* doc = openDocument(file, true, fromFile, &at, what);
   if (doc == nullptr)
     error(fromFile, &at, where(),
           std::string(what) + " file " + describe(ref) + " not found (" +

@@ -15,6 +15,7 @@
 
 namespace vel {
 
+class ClassBinding;
 class GameObject;
 
 namespace scene_files {
@@ -40,10 +41,11 @@ struct ComponentNode {
   using allocator_type = std::pmr::polymorphic_allocator<>;
   explicit ComponentNode(const allocator_type& a) : fields(a) {}
   ComponentNode(ComponentNode&& o, const allocator_type& a)
-      : type(o.type), file(o.file), fields(std::move(o.fields), a) {}
+      : type(o.type), file(o.file), binding(o.binding), fields(std::move(o.fields), a) {}
 
   std::string_view type;
   const std::string* file = nullptr;
+  const ClassBinding* binding = nullptr;  // found before building: null when unknown
   std::pmr::vector<FieldEntry> fields;  // in file order; an override replaces the entry of its key
 
   // Replaces the value of `key` among the first `searched` entries (those written in the
