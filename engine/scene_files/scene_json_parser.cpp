@@ -21,12 +21,14 @@ namespace {
 // block, so the tree is contiguous and built in time linear in the input.
 class Parser {
  public:
-  Parser(std::string_view text, std::size_t maxDepth, JsonArena& arena)
+  // `inPlace`: the text lives as long as the arena, and plain strings may point into it.
+  Parser(std::string_view text, std::size_t maxDepth, JsonArena& arena, bool inPlace)
       : begin_(text.data()),
         p_(text.data()),
         end_(text.data() + text.size()),
         maxDepth_(maxDepth),
-        arena_(arena) {
+        arena_(arena),
+        inPlace_(inPlace) {
     // About one value per 16 bytes of a scene file: the stacks rarely grow.
     values_.reserve(text.size() / 16 + 16);
     keys_.reserve(text.size() / 32 + 16);
@@ -70,6 +72,7 @@ class Parser {
   const char* end_;
   std::size_t maxDepth_;
   JsonArena& arena_;
+  bool inPlace_;
   std::vector<Json> values_;
   std::vector<std::string_view> keys_;
   std::vector<Open> open_;
@@ -274,7 +277,8 @@ bool Parser::string(std::string_view& out) {
   // Plain strings, the usual case, are copied in one go.
   while (p_ < end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) ++p_;
   if (p_ < end_ && *p_ == '"') {
-    out = arena_.copy({start, static_cast<std::size_t>(p_ - start)});
+    const std::string_view plain(start, static_cast<std::size_t>(p_ - start));
+    out = inPlace_ ? plain : arena_.copy(plain);
     ++p_;
     return true;
   }
@@ -375,9 +379,14 @@ bool Parser::number() {
       return true;
     }
   }
-  // strtod needs a terminated copy; the grammar above leaves it nothing locale-dependent.
-  scratch_.assign(start, static_cast<std::size_t>(p_ - start));
-  values_.push_back(JsonBuilder::number(std::strtod(scratch_.c_str(), nullptr)));
+  double d = 0;
+  if (std::from_chars(start, p_, d).ec != std::errc()) {
+    // Out of range: strtod gives the infinity or the zero that the value checks then refuse
+    // or take. It needs a terminated copy; the grammar above leaves it nothing locale-dependent.
+    scratch_.assign(start, static_cast<std::size_t>(p_ - start));
+    d = std::strtod(scratch_.c_str(), nullptr);
+  }
+  values_.push_back(JsonBuilder::number(d));
   return true;
 }
 
@@ -435,7 +444,13 @@ bool Parser::uniqueKeys(const std::string_view* keys, std::size_t n) {
 
 const Json* parseJson(std::string_view text, std::size_t maxDepth, JsonArena& arena,
                       std::string& why) {
-  Parser parser(text, maxDepth, arena);
+  Parser parser(text, maxDepth, arena, false);
+  return parser.run(why);
+}
+
+const Json* parseJson(std::string&& text, std::size_t maxDepth, JsonArena& arena,
+                      std::string& why) {
+  Parser parser(arena.keep(std::move(text)), maxDepth, arena, true);
   return parser.run(why);
 }
 
@@ -485,7 +500,7 @@ const Json* readJsonFile(const std::filesystem::path& file, JsonArena& arena, st
                          std::size_t maxBytes, std::size_t maxDepth) {
   std::string text;
   if (!readFile(file, maxBytes, text, why)) return nullptr;
-  return parseJson(text, maxDepth, arena, why);
+  return parseJson(std::move(text), maxDepth, arena, why);
 }
 
 void lineColumn(std::string_view text, std::size_t offset, std::size_t& line, std::size_t& column) {

@@ -16,10 +16,14 @@ namespace vel::scene_files {
 void Loader::prepare(Scene& scene) {
   EngineAccess::objects(scene).reserve(scene.objects().size() + nodes_.size());
   scene.roots.reserve(scene.roots.size() + root_.children.size());
-  std::unordered_map<const ClassBinding*, std::size_t> counts;
+  // Most types are named many times: each is looked up in the registry once.
+  std::pmr::unordered_map<std::string_view, const ClassBinding*> classes(&tree_);
+  std::pmr::unordered_map<const ClassBinding*, std::size_t> counts(&tree_);
   for (ObjectNode& node : nodes_) {
     for (ComponentNode& cn : node.components) {
-      cn.binding = registry_.find(cn.type);
+      auto [known, fresh] = classes.try_emplace(cn.type, nullptr);
+      if (fresh) known->second = registry_.find(cn.type);
+      cn.binding = known->second;
       if (cn.binding != nullptr) ++counts[cn.binding];
     }
   }

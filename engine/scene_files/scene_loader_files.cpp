@@ -96,7 +96,7 @@ const Loader::Document* Loader::openDocument(const std::string& file, bool norma
   }
   std::string text, why;
   if (!readFile(file, limits_.fileBytes, text, why) ||
-      (doc.root = parseJson(text, limits_.jsonDepth, arena_, why)) == nullptr)
+      (doc.root = parseJson(std::move(text), limits_.jsonDepth, arena_, why)) == nullptr)
     error(doc.shown, nullptr, "", why);
   return &doc;
 }
