@@ -29,9 +29,10 @@ class Parser {
         maxDepth_(maxDepth),
         arena_(arena),
         inPlace_(inPlace) {
-    // About one value per 16 bytes of a scene file: the stacks rarely grow.
-    values_.reserve(text.size() / 16 + 16);
-    keys_.reserve(text.size() / 32 + 16);
+    // The stacks hold the entries of the open containers only: a scene file's fit in these.
+    values_.reserve(256);
+    keys_.reserve(128);
+    open_.reserve(16);
   }
 
   const Json* run(std::string& why);
