@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -15,6 +16,21 @@
 namespace vel::scene_files {
 
 namespace {
+
+// Byte classes, so that the loops over blanks and plain string bytes test one table entry per
+// byte.
+enum : std::uint8_t { kBlank = 1, kPlain = 2 };
+constexpr auto kByteClass = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (std::size_t c = 0x20; c < table.size(); ++c) table[c] = kPlain;
+  table['"'] = table['\\'] = 0;
+  for (const unsigned char c : {' ', '\n', '\r', '\t'})
+    table[c] = static_cast<std::uint8_t>(table[c] | kBlank);
+  return table;
+}();
+bool is(char c, std::uint8_t what) {
+  return (kByteClass[static_cast<unsigned char>(c)] & what) != 0;
+}
 
 // A JSON parser with its own stack, so that no input can exhaust the program's. Finished values
 // wait on one stack; a closing bracket moves its container's entries into the arena in one
@@ -52,7 +68,7 @@ class Parser {
     return false;
   }
   void skipSpace() {
-    while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    while (p_ < end_ && is(*p_, kBlank)) ++p_;
   }
   std::string found() const {
     if (p_ >= end_) return "the end of the file";
@@ -276,7 +292,7 @@ bool hex4(const char* p, std::uint32_t& out) {
 bool Parser::string(std::string_view& out) {
   const char* start = ++p_;
   // Plain strings, the usual case, are copied in one go.
-  while (p_ < end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) ++p_;
+  while (p_ < end_ && is(*p_, kPlain)) ++p_;
   if (p_ < end_ && *p_ == '"') {
     const std::string_view plain(start, static_cast<std::size_t>(p_ - start));
     out = inPlace_ ? plain : arena_.copy(plain);
