@@ -148,6 +148,7 @@ void Engine::startScene(std::unique_ptr<Scene> scene) {
   for (const auto& [type, list] : scene_->byType_) components += list.size();
   lifecycle_.reserve(components);
   walk_.reserve(scene_->objects_.size());
+  activations_.reserve(scene_->objects_.size());
   // Activation for every enabled component of every shown object, in scene order...
   for (const auto& o : scene_->objects_)
     for (auto& c : EngineAccess::components(*o)) references_.noteAll(*c);
@@ -307,29 +308,14 @@ bool Engine::isRunning(const GameObject& o) const {
   return scene_ && &o.scene() == scene_.get() && !scene_->building;
 }
 
-namespace {
-
-// The shown objects of a subtree that have components, in scene order: all that showing the
-// subtree has to visit (a component added meanwhile to another object goes live as it is
-// added). A shown herd is mostly objects without components, and each one visited twice is a
-// wait on memory twice.
-void collectShownWithComponents(GameObject& root, std::vector<GameObject*>& out) {
-  if (!root.activeSelf() || root.destroyed()) return;
-  if (!root.components().empty()) out.push_back(&root);
-  for (GameObject* c : root.children()) collectShownWithComponents(*c, out);
-}
-
-}  // namespace
-
 void Engine::objectActivated(GameObject& o) {
   if (!isRunning(o)) return;
-  const SubtreeWalk order(walk_, [&o](auto& out) { collectShownWithComponents(o, out); });
+  ActivationWalks::Walk order(activations_, o);
   // Every object of the walk is shown until a hook hides something: only then does each one
   // need the walk up its parents.
   const std::uint64_t hidings = hidings_;
   auto shown = [&](GameObject& x) { return hidings_ == hidings || x.activeInHierarchy(); };
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    GameObject* x = order[k];
+  while (GameObject* x = order.next()) {
     if (x->destroyed() || !shown(*x)) continue;  // a hook hid it meanwhile
     auto& comps = EngineAccess::components(*x);
     for (std::size_t i = 0; i < comps.size(); ++i) {
@@ -337,6 +323,10 @@ void Engine::objectActivated(GameObject& o) {
       if (c.enabled() && !EngineAccess::live(c) && shown(*x)) goLive(c);
     }
   }
+}
+
+void Engine::objectMoving() {
+  activations_.beforeMove();
 }
 
 void Engine::objectDeactivated(GameObject& o) {

@@ -50,6 +50,8 @@ void GameObject::setParent(GameObject* parent) {
       logWarning(path() + ": cannot move an object under its own descendant");
       return;
     }
+  // A subtree being shown takes the rest of its order as it stands before the move.
+  if (!scene_->building && Engine::hasCurrent()) Engine::current().objectMoving();
   const Vec3 worldPos = position();
   const Quat worldRot = rotation();
   const bool was = activeInHierarchy();
