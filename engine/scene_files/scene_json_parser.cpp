@@ -477,22 +477,22 @@ bool readFile(const std::filesystem::path& file, std::size_t maxBytes, std::stri
   // Not blocking: a pipe or a device must be refused, not waited on.
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (fd >= 0) {
-      ::close(fd);
-      why = "not a regular file";
-    } else if (::stat(file.c_str(), &st) != 0) {
-      why = "file not found";
-    } else {
-      why = S_ISREG(st.st_mode) ? "cannot read the file" : "not a regular file";
-    }
+  const bool opened = fd >= 0 && ::fstat(fd, &st) == 0;
+  if (!opened && ::stat(file.c_str(), &st) != 0) {
+    if (fd >= 0) ::close(fd);
+    why = "file not found";
     return false;
   }
   const auto size = static_cast<std::uintmax_t>(st.st_size);
-  if (size > maxBytes) {
-    ::close(fd);
-    why = "file of " + std::to_string(size) + " bytes is over the limit of " +
-          std::to_string(maxBytes) + " bytes";
+  if (!S_ISREG(st.st_mode) || size > maxBytes || !opened) {
+    if (fd >= 0) ::close(fd);
+    if (!S_ISREG(st.st_mode))
+      why = "not a regular file";
+    else if (size > maxBytes)
+      why = "file of " + std::to_string(size) + " bytes is over the limit of " +
+            std::to_string(maxBytes) + " bytes";
+    else
+      why = "cannot read the file";
     return false;
   }
   out.resize(static_cast<std::size_t>(size));
