@@ -14,10 +14,6 @@
 
 namespace vel {
 
-namespace {
-Engine* g_current = nullptr;
-}  // namespace
-
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
       physics_(std::make_unique<PhysicsWorld>()),
@@ -31,8 +27,8 @@ Engine::Engine(EngineConfig config)
       clock_(config_.step) {
   config_.step = clock_.step();
   systems_.push_back(std::make_unique<PhysicsSystem>());
-  previous_ = g_current;
-  g_current = this;
+  previous_ = current_;
+  current_ = this;
   if (config_.wallClockStart != 0) setWallClock(config_.wallClockStart);
   if (!config_.scenesDir.empty()) {
     std::string error;
@@ -46,14 +42,7 @@ Engine::~Engine() {
   unloadScene();
   scheduler_.clear();
   if (auto* c = dynamic_cast<CommittingProfileStore*>(profile_.get())) c->commit();
-  g_current = previous_;
-}
-
-Engine& Engine::current() {
-  return *g_current;
-}
-bool Engine::hasCurrent() {
-  return g_current != nullptr;
+  current_ = previous_;
 }
 
 void Engine::setProfile(std::unique_ptr<ProfileStore> store) {

@@ -48,8 +48,8 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   // The engine the platform functions act on (the most recently constructed live one).
-  static Engine& current();
-  static bool hasCurrent();
+  static Engine& current() { return *current_; }
+  static bool hasCurrent() { return current_ != nullptr; }
 
   const EngineConfig& config() const { return config_; }
   ComponentRegistry& registry() { return registry_; }
@@ -201,6 +201,7 @@ class Engine {
   bool hasRequest_ = false;
   std::string requestedName_;
   Engine* previous_ = nullptr;
+  inline static Engine* current_ = nullptr;  // read on every log line and platform call
 };
 
 template <class R, class S>
