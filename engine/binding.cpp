@@ -172,6 +172,7 @@ bool writeField(Component& c, const FieldInfo& f, std::size_t index, const Value
 
 bool writeString(Component& c, const FieldInfo& f, std::size_t index, std::string_view text) {
   if (f.kind != ValueKind::String || f.refuse) return writeField(c, f, index, std::string(text));
+  ++binding_detail::fieldWrites;
   void* slot = slotOf(c, f, index);
   if (!slot) return false;
   static_cast<std::string*>(slot)->assign(text);
