@@ -51,6 +51,7 @@ void AnimationEvents::onActivate() {
   onceDone_ = false;
   sinceRepeat_ = kFlagOff;
   animator_ = object().get<Animator>();
+  flagSlot_.reset();
   if (whileFlag.empty() || repeatOperation.empty()) return;
   if (animator_ == nullptr)
     logWarning("AnimationEvents on " + object().path() + ": no Animator for the flag \"" +
@@ -76,8 +77,11 @@ void AnimationEvents::advance(float deltaTime) {
 
   if (whileFlag.empty() || repeatOperation.empty() || !(repeatPeriod > 0)) return;
   const float period = repeatPeriod >= kMinPeriod ? repeatPeriod : kMinPeriod;
-  if (animator_ == nullptr) animator_ = object().get<Animator>();  // added after activation
-  if (animator_ == nullptr || !animator_->getBool(whileFlag, flagHint_)) {
+  if (animator_ == nullptr) {  // added after activation
+    animator_ = object().get<Animator>();
+    flagSlot_.reset();
+  }
+  if (animator_ == nullptr || !animator_->getBool(whileFlag, flagSlot_)) {
     sinceRepeat_ = kFlagOff;
     return;
   }

@@ -3,16 +3,16 @@
 //  - once: `onceOperation` at `onceTime` scaled seconds after activation (an intro's end);
 //  - while the animator flag `whileFlag` is true: `repeatOperation` every `repeatPeriod`
 //    seconds, the first call one period after the flag became true (a bite per fight cycle).
+// The flag's name is read when the component goes live.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "platform/component.h"
+#include "platform/components/animator.h"
 
 namespace vel {
-
-class Animator;
 
 class AnimationEvents : public Component {
   VEL_COMPONENT(AnimationEvents)
@@ -32,7 +32,8 @@ class AnimationEvents : public Component {
   bool onceDone_ = false;
   float sinceRepeat_ = 0;
   Animator* animator_ = nullptr;  // of its own object, found on activation
-  std::uint32_t flagHint_ = 0;    // where `whileFlag` was found last
+  // Where `whileFlag` (as it was when the component went live) lives on `animator_`.
+  Animator::FlagSlot flagSlot_;
 };
 
 }  // namespace vel
