@@ -9,6 +9,7 @@
 
 #include "engine/scene_references.h"
 #include "platform/component.h"
+#include "platform/components/collider.h"
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/numeric.h"
@@ -105,7 +106,9 @@ bool readField(Component& c, const FieldInfo& f, std::size_t index, Value& out) 
   return false;
 }
 
-bool writeField(Component& c, const FieldInfo& f, std::size_t index, const Value& v) {
+namespace {
+
+bool writeValue(Component& c, const FieldInfo& f, std::size_t index, const Value& v) {
   if (&f == &enabledField()) {
     if (!std::holds_alternative<bool>(v)) return false;
     c.setEnabled(std::get<bool>(v));
@@ -166,6 +169,15 @@ bool writeField(Component& c, const FieldInfo& f, std::size_t index, const Value
       return true;
   }
   return false;
+}
+
+}  // namespace
+
+// A collider's field written by name may change its volume: the physics world is told.
+bool writeField(Component& c, const FieldInfo& f, std::size_t index, const Value& v) {
+  const bool written = writeValue(c, f, index, v);
+  if (written && c.classBinding().collider) static_cast<Collider&>(c).markChanged();
+  return written;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "engine/scene.h"
 #include "platform/component.h"
+#include "platform/components/collider.h"
 #include "platform/object.h"
 
 namespace vel {
@@ -22,6 +23,13 @@ struct EngineAccess {
   static bool& activeFlag(GameObject& o) { return o.active_; }
   static auto& byType(Scene& s) { return s.byType_; }
   static bool& destroyedFlag(GameObject& o) { return o.destroyed_; }
+  // Whether the object's world pose changes are noted for the physics world (again).
+  static void noteColliderPose(GameObject& o, bool noted) {
+    o.colliderNote_ = noted ? GameObject::kColliderSeen : GameObject::kNoCollider;
+  }
+  static bool& noted(Collider& c) { return c.noted_; }
+  static std::uint32_t& trackedAt(Collider& c) { return c.trackedAt_; }
+  static std::uint32_t trackedAt(const Collider& c) { return c.trackedAt_; }
 
   static void setOwner(Component& c, GameObject* o) { c.object_ = o; }
   static GameObject* owner(const Component& c) { return c.object_; }

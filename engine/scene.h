@@ -14,6 +14,15 @@
 
 namespace vel {
 
+class Collider;
+
+// What changed of a scene's colliders since the physics world last looked; it empties the
+// lists each step. Each object and collider is listed at most once.
+struct ColliderNotes {
+  std::vector<GameObject*> moved;  // objects with tracked colliders whose world pose changed
+  std::vector<Collider*> changed;  // colliders whose shape, trigger flag or live state changed
+};
+
 // A loaded scene: owns every object; roots in order.
 class Scene {
  public:
@@ -37,6 +46,7 @@ class Scene {
   // Calls `fn` for every object depth first, parents before children, in child order.
   void forEachObject(const std::function<void(GameObject&)>& fn) const;
   bool building = true;
+  ColliderNotes colliderNotes;
 
  private:
   friend struct EngineAccess;

@@ -156,6 +156,7 @@ class alignas(64) GameObject {
   bool destroyed_ = false;
   mutable bool plainPose_ = true;  // world rotation identity and world scale 1 (when clean)
   bool watched_ = false;
+  std::uint8_t colliderNote_ = kNoCollider;  // what the physics world knows of its pose
   mutable Vec3 worldPosition_;
   mutable Quat worldRotation_;
   GameObject* parent_ = nullptr;
@@ -180,7 +181,12 @@ class alignas(64) GameObject {
   }
   void worldPoseChanged() {
     if (watched_) ++watchedPoseChanges_;
+    if (colliderNote_ == kColliderSeen) noteColliderPose();
   }
+  // An object carrying colliders the physics world tracks is listed in its scene when its world
+  // pose changes, once until the world looks at it again.
+  static constexpr std::uint8_t kNoCollider = 0, kColliderSeen = 1, kColliderNoted = 2;
+  void noteColliderPose();
   inline static std::uint64_t watchedPoseChanges_ = 0;
   void markPoseDirty();
   // Marks the descendants stale (this object's own pose is up to date).
