@@ -38,7 +38,8 @@ class Animator final : public Component {
     std::uint32_t flagsSearched_ = kNone;  // the flags the animator had at the last vain search
   };
   // The same through a slot: after the first read of a set flag, no name is compared.
-  bool getBool(std::string_view name, FlagSlot& at) const {
+  // (The name is taken by reference, so that a read through a found slot never touches it.)
+  bool getBool(const std::string& name, FlagSlot& at) const {
     if (at.slot_ < names_.size()) return valueAt(at.slot_);
     return findBool(name, at);
   }
