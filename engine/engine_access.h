@@ -23,10 +23,10 @@ struct EngineAccess {
   static bool& activeFlag(GameObject& o) { return o.active_; }
   static auto& byType(Scene& s) { return s.byType_; }
   static bool& destroyedFlag(GameObject& o) { return o.destroyed_; }
-  // Whether the object's world pose changes are noted for the physics world (again).
-  static void noteColliderPose(GameObject& o, bool noted) {
-    o.colliderNote_ = noted ? GameObject::kColliderSeen : GameObject::kNoCollider;
-  }
+  // Where the physics world lists the object's colliders; from then on changes of its world
+  // pose are noted (again). kNoColliders: not at all.
+  static void setColliderSlot(GameObject& o, std::uint32_t slot) { o.colliderSlot_ = slot; }
+  static constexpr std::uint32_t kNoColliders = GameObject::kNoColliders;
   static bool& noted(Collider& c) { return c.noted_; }
   static std::uint32_t& trackedAt(Collider& c) { return c.trackedAt_; }
   static std::uint32_t trackedAt(const Collider& c) { return c.trackedAt_; }

@@ -3,6 +3,7 @@
 // scene_destroy.cpp.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,8 +20,9 @@ class Collider;
 // What changed of a scene's colliders since the physics world last looked; it empties the
 // lists each step. Each object and collider is listed at most once.
 struct ColliderNotes {
-  std::vector<GameObject*> moved;  // objects with tracked colliders whose world pose changed
-  std::vector<Collider*> changed;  // colliders whose shape, trigger flag or live state changed
+  std::vector<std::uint32_t> moved;  // objects with tracked colliders whose world pose changed,
+                                     // by their place in the physics world's list
+  std::vector<Collider*> changed;    // colliders whose shape, trigger flag or live state changed
 };
 
 // A loaded scene: owns every object; roots in order.

@@ -24,8 +24,8 @@ void Collider::markChanged() {
 }
 
 void GameObject::noteColliderPose() {
-  colliderNote_ = kColliderNoted;
-  scene_->colliderNotes.moved.push_back(this);
+  scene_->colliderNotes.moved.push_back(colliderSlot_);
+  colliderSlot_ |= kPoseNoted;
 }
 
 }  // namespace vel

@@ -169,9 +169,18 @@ struct PhysicsWorld::Impl {
   std::vector<Tracked> tracked;
   std::vector<Tracked> earlier;  // the list before its last rebuild
   std::vector<std::uint32_t> changedList;
-  std::vector<std::uint32_t> toLook;     // noted since they were last looked at
-  std::vector<std::uint32_t> always;     // of classes the world does not know: looked at each step
-  bool listStale = true;                 // the tracked list must be built again
+  std::vector<std::uint32_t> toLook;  // noted since they were last looked at
+  std::vector<std::uint32_t> always;  // of classes the world does not know: looked at each step
+  bool listStale = true;              // the tracked list must be built again
+  // The tracked colliders by object: an object's slot (kept in the object) names its entries
+  // [first, first + count) of `byObject`, so a moved object costs no look at its components.
+  struct ObjectColliders {
+    GameObject* object;
+    std::uint32_t first, count;
+  };
+  std::vector<ObjectColliders> objectSlots;
+  std::vector<std::uint32_t> byObject;
+  std::vector<std::pair<GameObject*, std::uint32_t>> objectScratch;
   std::size_t liveTriggers = 0;          // tracked colliders live with their trigger flag on
   std::vector<std::uint32_t> largeList;  // the large volumes that take part
   bool largeStale = true;
@@ -194,6 +203,7 @@ struct PhysicsWorld::Impl {
   void move(float dt);
   void refresh();
   void takeNotes();
+  void takeMoves();
   void note(Collider& c);
   void queue(std::uint32_t index);
   void noteLiveTrigger(Tracked& t);
@@ -221,6 +231,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::Impl::refreshClasses(Scene& s) {
   const auto& byClass = s.componentsByClass();
   if (&s == scene && byClass.size() == classesSeen) return;
+  if (&s != scene) objectSlots.clear();  // the objects of another scene may be gone
   scene = &s;
   listStale = true;
   classesSeen = byClass.size();
@@ -251,6 +262,9 @@ void PhysicsWorld::Impl::reserveFor(std::size_t colliders) {
   byAddress.reserve(n);
   scratch.reserve(n);
   for (auto* v : {&changedList, &largeList, &toLook, &always}) v->reserve(n);
+  objectSlots.reserve(n);
+  byObject.reserve(n);
+  objectScratch.reserve(n);
   scene->colliderNotes.moved.reserve(n);
   scene->colliderNotes.changed.reserve(n);
   found.reserve(n);
@@ -349,10 +363,12 @@ void PhysicsWorld::Impl::reshape(Tracked& t, std::uint32_t index) {
 // added or removed (then every collider is looked at), else only those noted since.
 void PhysicsWorld::Impl::refresh() {
   takeNotes();
+  takeMoves();
   lookAtQueued();
 }
 
-// What the scene noted since the last step: objects that moved, colliders that changed.
+// What the scene noted since the last step of its colliders: added, removed, changed (which
+// keeps the count of live triggers exact). Objects that moved are taken apart (takeMoves).
 void PhysicsWorld::Impl::takeNotes() {
   ColliderNotes& notes = scene->colliderNotes;
   std::size_t count = 0;
@@ -361,12 +377,6 @@ void PhysicsWorld::Impl::takeNotes() {
     rebuildTracked();
     return;
   }
-  for (GameObject* o : notes.moved) {
-    EngineAccess::noteColliderPose(*o, true);
-    for (const auto& c : EngineAccess::components(*o))
-      if (c->classBinding().collider) note(static_cast<Collider&>(*c));
-  }
-  notes.moved.clear();
   for (Collider* c : notes.changed) {
     EngineAccess::noted(*c) = false;
     note(*c);
@@ -376,6 +386,19 @@ void PhysicsWorld::Impl::takeNotes() {
     noteLiveTrigger(tracked[i]);
     queue(i);
   }
+}
+
+// Objects whose world pose changed. Left noted while no contact can begin or end, they note
+// nothing more until taken.
+void PhysicsWorld::Impl::takeMoves() {
+  ColliderNotes& notes = scene->colliderNotes;
+  for (const std::uint32_t slot : notes.moved) {
+    if (slot >= objectSlots.size()) continue;
+    const ObjectColliders& o = objectSlots[slot];
+    EngineAccess::setColliderSlot(*o.object, slot);  // its next change is noted again
+    for (std::uint32_t k = o.first; k < o.first + o.count; ++k) queue(byObject[k]);
+  }
+  notes.moved.clear();
 }
 
 // A collider the list does not hold yet is new: the list is built again before it counts.
@@ -443,7 +466,8 @@ void PhysicsWorld::Impl::rebuildTracked() {
   // Every collider is looked at once, so the notes taken so far are done with; from now on the
   // tracked colliders and their objects note their changes.
   ColliderNotes& notes = scene->colliderNotes;
-  for (GameObject* o : notes.moved) EngineAccess::noteColliderPose(*o, false);
+  for (const ObjectColliders& o : objectSlots)
+    EngineAccess::setColliderSlot(*o.object, EngineAccess::kNoColliders);
   notes.moved.clear();
   for (Collider* c : notes.changed) EngineAccess::noted(*c) = false;
   notes.changed.clear();
@@ -453,7 +477,6 @@ void PhysicsWorld::Impl::rebuildTracked() {
   for (std::uint32_t i = 0; i < tracked.size(); ++i) {
     Tracked& e = tracked[i];
     EngineAccess::trackedAt(*e.collider) = i;
-    EngineAccess::noteColliderPose(*e.object, true);
     e.liveTrigger = false;
     noteLiveTrigger(e);
     triggersTakingPart += e.takesPart && e.trigger;
@@ -461,6 +484,22 @@ void PhysicsWorld::Impl::rebuildTracked() {
     queue(i);
   }
   listStale = false;
+  objectScratch.clear();
+  for (std::uint32_t i = 0; i < tracked.size(); ++i)
+    objectScratch.push_back({tracked[i].object, i});
+  std::sort(objectScratch.begin(), objectScratch.end(), [](const auto& l, const auto& r) {
+    return std::less<const GameObject*>()(l.first, r.first);
+  });
+  objectSlots.clear();
+  byObject.clear();
+  for (const auto& [object, i] : objectScratch) {
+    if (objectSlots.empty() || objectSlots.back().object != object) {
+      EngineAccess::setColliderSlot(*object, static_cast<std::uint32_t>(objectSlots.size()));
+      objectSlots.push_back({object, static_cast<std::uint32_t>(byObject.size()), 0});
+    }
+    byObject.push_back(i);
+    ++objectSlots.back().count;
+  }
   changedList.clear();
   for (std::uint32_t i = 0; i < tracked.size(); ++i)
     if (tracked[i].changed) changedList.push_back(i);
@@ -649,6 +688,7 @@ const ContactChanges& PhysicsWorld::step(Scene& scene, float deltaTime) {
   // can end: then the colliders noted are not looked at beyond their flags (they wait).
   m.takeNotes();
   if (m.held.empty() && m.liveTriggers == 0) return m.changes;
+  m.takeMoves();
   m.lookAtQueued();
   m.updateContacts();
   return m.changes;
@@ -699,6 +739,8 @@ void PhysicsWorld::clear() {
   m.changedList.clear();
   m.toLook.clear();
   m.always.clear();
+  m.objectSlots.clear();
+  m.byObject.clear();
   m.listStale = true;
   m.liveTriggers = m.triggersTakingPart = 0;
   m.largeList.clear();
