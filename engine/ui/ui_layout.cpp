@@ -19,6 +19,13 @@ constexpr float kFullSizeDepth = 15;
 // they grow, so rounding never lets them touch.
 constexpr float kGap = 0.01f;
 constexpr float kNoLimit = std::numeric_limits<float>::infinity();
+// A widget that grows keeps this far (reference pixels at 100 %) from the window's edges, or
+// what it has at 100 % if less.
+constexpr float kEdge = 12;
+
+bool sameRect(const UiRect& a, const UiRect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
 
 // The widget's rectangle in window pixels (y down) inside its parent's rectangle `p`, at
 // `scale` window pixels per reference pixel, computed with y up (the data's convention) and
@@ -111,71 +118,163 @@ std::int32_t UiLayout::screenOf(const GameObject& o) {
 
 void UiLayout::fit(float base, float wanted) {
   const std::size_t count = nodes_.size();
-  if (screens_.empty()) return;
+  const std::size_t screens = screens_.size();
+  if (screens == 0) return;
   at0_.resize(count);
   at1_.resize(count);
+  key_.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
     const UiNode& n = nodes_[i];
+    key_[i] = n.screen < 0 ? -1 : n.screen * 2 + (n.shown ? 1 : 0);
     if (n.screen < 0) continue;
     const auto up = static_cast<std::size_t>(n.parent);
     at0_[i] = place(*n.widget, n.parent < 0 ? canvas_ : at0_[up], 0, canvas_.h);
     at1_[i] = place(*n.widget, n.parent < 0 ? canvas_ : at1_[up], 1, canvas_.h);
   }
-  // The nodes grouped by screen (a counting sort, so no allocation once warm).
-  first_.assign(screens_.size() + 1, 0);
+  // The nodes grouped by screen, in screen order and within a screen in draw order (a stable
+  // counting sort, so no allocation once warm).
+  first_.assign(screens + 1, 0);
   for (const UiNode& n : nodes_)
     if (n.screen >= 0) ++first_[static_cast<std::size_t>(n.screen) + 1];
-  for (std::size_t s = 1; s < first_.size(); ++s) first_[s] += first_[s - 1];
+  for (std::size_t s = 1; s <= screens; ++s) first_[s] += first_[s - 1];
   order_.resize(static_cast<std::size_t>(first_.back()));
   for (std::size_t i = 0; i < count; ++i)
     if (nodes_[i].screen >= 0)
       order_[static_cast<std::size_t>(first_[static_cast<std::size_t>(nodes_[i].screen)]++)] =
           static_cast<std::int32_t>(i);
-  for (std::size_t s = first_.size() - 1; s > 0; --s) first_[s] = first_[s - 1];
+  for (std::size_t s = screens; s > 0; --s) first_[s] = first_[s - 1];
   first_[0] = 0;
+  auto place = [&](std::size_t s) {  // the screen's widgets at its scale, parents first
+    for (auto a = first_[s]; a < first_[s + 1]; ++a) {
+      UiNode& n = nodes_[static_cast<std::size_t>(order_[static_cast<std::size_t>(a)])];
+      n.scale = screens_[s].scale;
+      n.rect = vel::place(*n.widget,
+                          n.parent < 0 ? canvas_ : nodes_[static_cast<std::size_t>(n.parent)].rect,
+                          n.scale, canvas_.h);
+    }
+  };
 
-  for (std::size_t s = 0; s < screens_.size(); ++s) {
-    float lo = 0, hi = kNoLimit;
-    auto within = [&](float l, float h) { lo = std::max(lo, l), hi = std::min(hi, h); };
+  // The same widgets, shown the same, in the same window at the same scale as last time: the
+  // same fit. (The search below costs the square of the widgets; a frame usually changes none.)
+  const bool same = count == fitted0_.size() && base == fitBase_ && wanted == fitWanted_ &&
+                    canvas_.w == fitCanvas_.w && canvas_.h == fitCanvas_.h &&
+                    screens == fitScales_.size() && key_ == fittedKey_ &&
+                    std::equal(at0_.begin(), at0_.end(), fitted0_.begin(), sameRect) &&
+                    std::equal(at1_.begin(), at1_.end(), fitted1_.begin(), sameRect);
+  if (same) {
+    for (std::size_t s = 0; s < screens; ++s) screens_[s].scale = fitScales_[s], place(s);
+    return;
+  }
+
+  auto atBase = [&](std::size_t i) {
+    const UiRect &a = at0_[i], &b = at1_[i];
+    return UiRect{a.x + (b.x - a.x) * base, a.y + (b.y - a.y) * base, a.w + (b.w - a.w) * base,
+                  a.h + (b.h - a.h) * base};
+  };
+  // Narrows [lo, hi] to the scales at which the widgets e and f, apart at 100 %, stay apart on
+  // at least one of their four sides.
+  auto apart = [&](const Edges& e, const Edges& f, float& lo, float& hi) {
+    float pairLo = kNoLimit, pairHi = -kNoLimit, l = 0, h = 0;
+    bool any = false;
+    for (const Linear& g : {minus(f.left, e.right), minus(e.left, f.right), minus(f.top, e.bottom),
+                            minus(e.top, f.bottom)})
+      if (keepsPositive(g, base, kGap, l, h))
+        any = true, pairLo = std::min(pairLo, l), pairHi = std::max(pairHi, h);
+    if (any) lo = std::max(lo, pairLo), hi = std::min(hi, pairHi);
+  };
+  // Each screen on its own: inside the canvas, a little way off its edges (an edge already
+  // outside at 100 % is left as it is), and its widgets as far apart as at 100 %.
+  const float edge = kEdge * base;
+  for (std::size_t s = 0; s < screens; ++s) {
+    Screen& sc = screens_[s];
+    sc.lo = 0, sc.hi = kNoLimit, sc.covers = false, sc.unit = static_cast<std::int32_t>(s);
     const auto begin = static_cast<std::size_t>(first_[s]);
     const auto end = static_cast<std::size_t>(first_[s + 1]);
     for (std::size_t a = begin; a < end; ++a) {
       const auto i = static_cast<std::size_t>(order_[a]);
+      sc.covers = sc.covers || canvas_.inside(atBase(i));
       const Edges e = edgesOf(at0_[i], at1_[i]);
-      // Inside the canvas (an edge already outside at 100 % is left as it is).
       float l = 0, h = 0;
       for (const Linear& g :
            {e.left, e.top, minus({canvas_.w, 0}, e.right), minus({canvas_.h, 0}, e.bottom)})
-        if (keepsPositive(g, base, 0, l, h)) within(l, h);
-      // Apart from every widget of the screen it lies apart from at 100 %: on at least one of
-      // the four sides, over the whole range.
-      for (std::size_t b = a + 1; b < end; ++b) {
-        const auto j = static_cast<std::size_t>(order_[b]);
-        const Edges f = edgesOf(at0_[j], at1_[j]);
-        float pairLo = kNoLimit, pairHi = -kNoLimit;
-        bool apart = false;
-        for (const Linear& g : {minus(f.left, e.right), minus(e.left, f.right),
-                                minus(f.top, e.bottom), minus(e.top, f.bottom)})
-          if (keepsPositive(g, base, kGap, l, h)) {
-            apart = true;
-            pairLo = std::min(pairLo, l), pairHi = std::max(pairHi, h);
-          }
-        if (apart) within(pairLo, pairHi);
-      }
+        if (keepsPositive(g, base, edge, l, h))
+          sc.lo = std::max(sc.lo, l), sc.hi = std::min(sc.hi, h);
+      for (std::size_t b = a + 1; b < end; ++b)
+        apart(e,
+              edgesOf(at0_[static_cast<std::size_t>(order_[b])],
+                      at1_[static_cast<std::size_t>(order_[b])]),
+              sc.lo, sc.hi);
     }
-    screens_[s].lo = lo;
-    screens_[s].hi = hi;
-    screens_[s].scale = std::clamp(wanted, std::min(lo, base), std::max(hi, base));
+  }
+  // Screens shown together (a panel under a top bar, the play controls beside the meters)
+  // must not meet either, unless the later one covers the canvas (a backdrop, a dialog's
+  // dimming: it lies over the ones before it). Screens are placed in draw order, each keeping
+  // clear of the shown widgets placed before it; where one cannot (they meet even at 100 %),
+  // the two are fitted as one, at one scale, and the placing starts again.
+  auto unitOf = [&](std::size_t s) {
+    while (screens_[s].unit != static_cast<std::int32_t>(s))
+      s = static_cast<std::size_t>(screens_[s].unit);
+    return s;
+  };
+  auto node = [&](std::size_t a) { return static_cast<std::size_t>(order_[a]); };
+  auto edges = [&](std::size_t a) { return edgesOf(at0_[node(a)], at1_[node(a)]); };
+  // Shown widgets of two screens (a of the later one), apart at 100 %, that must stay apart.
+  auto crossing = [&](std::size_t a, std::size_t b) {
+    const UiNode &n = nodes_[node(a)], &m = nodes_[node(b)];
+    const std::size_t later = static_cast<std::size_t>(std::max(n.screen, m.screen));
+    return n.shown && m.shown && !screens_[later].covers &&
+           !atBase(node(a)).overlaps(atBase(node(b)));
+  };
+  for (std::size_t round = 0; round < screens; ++round) {
+    bool merged = false;
+    for (Screen& sc : screens_) sc.placed = false;
+    for (std::size_t r = 0; r < screens && !merged; ++r) {
+      if (unitOf(r) != r) continue;
+      float lo = 0, hi = kNoLimit;
+      for (std::size_t s = r; s < screens && !merged; ++s) {
+        if (unitOf(s) != r) continue;
+        lo = std::max(lo, screens_[s].lo), hi = std::min(hi, screens_[s].hi);
+        for (std::size_t t = 0; t < screens && !merged; ++t) {
+          const bool together = t < s && unitOf(t) == r;
+          if (!together && !screens_[t].placed) continue;
+          for (auto a = static_cast<std::size_t>(first_[s]);
+               a < static_cast<std::size_t>(first_[s + 1]) && !merged; ++a)
+            for (auto b = static_cast<std::size_t>(first_[t]);
+                 b < static_cast<std::size_t>(first_[t + 1]) && !merged; ++b) {
+              if (!crossing(a, b)) continue;
+              if (together) {
+                apart(edges(a), edges(b), lo, hi);
+                continue;
+              }
+              // Clear of a placed widget where it is now, if it can be at 100 %.
+              const UiRect& p = nodes_[node(b)].rect;
+              const Edges fixed{{p.x, 0}, {p.x + p.w, 0}, {p.y, 0}, {p.y + p.h, 0}};
+              if (!atBase(node(a)).overlaps(p)) {
+                apart(edges(a), fixed, lo, hi);
+              } else {
+                const std::size_t u = unitOf(t);
+                screens_[std::max(u, r)].unit = static_cast<std::int32_t>(std::min(u, r));
+                merged = true;
+              }
+            }
+        }
+      }
+      if (merged) break;
+      const float scale = std::clamp(wanted, std::min(lo, base), std::max(hi, base));
+      for (std::size_t s = r; s < screens; ++s)
+        if (unitOf(s) == r) screens_[s].scale = scale, screens_[s].placed = true, place(s);
+    }
+    if (!merged) break;
   }
 
-  // Every fitted widget again at its screen's scale, parents before children.
-  for (UiNode& n : nodes_) {
-    if (n.screen < 0) continue;
-    n.scale = screens_[static_cast<std::size_t>(n.screen)].scale;
-    n.rect =
-        place(*n.widget, n.parent < 0 ? canvas_ : nodes_[static_cast<std::size_t>(n.parent)].rect,
-              n.scale, canvas_.h);
-  }
+  fitted0_ = at0_;
+  fitted1_ = at1_;
+  fittedKey_ = key_;
+  fitBase_ = base;
+  fitWanted_ = wanted;
+  fitCanvas_ = canvas_;
+  fitScales_.resize(screens);
+  for (std::size_t s = 0; s < screens; ++s) fitScales_[s] = screens_[s].scale;
 }
 
 bool UiLayout::project(const GameObject& o, UiRect& at, float& depth) const {

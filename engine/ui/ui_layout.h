@@ -76,7 +76,11 @@ class UiLayout {
   // The range of scales a screen may take: around 100 % (`base`), as far as its widgets fit.
   struct Screen {
     const GameObject* key = nullptr;
-    float lo = 0, hi = 0, scale = 1;
+    float lo = 0, hi = 0;  // on its own
+    float scale = 1;
+    bool covers = false;    // a widget of it covers the whole canvas
+    std::int32_t unit = 0;  // a screen fitted with it at one scale (itself: it leads)
+    bool placed = false;    // its widgets are placed in this round
   };
   void visit(GameObject& o, std::int32_t parent, bool parentShown, bool inBody);
   std::int32_t screenOf(const GameObject& o);
@@ -91,7 +95,13 @@ class UiLayout {
   // Scratch of fit(): every fitted rectangle at scale 0 and 1 (rectangles are affine in their
   // screen's scale), and the nodes in screen order.
   std::vector<UiRect> at0_, at1_;
-  std::vector<std::int32_t> order_, first_;
+  std::vector<std::int32_t> order_, first_, key_;
+  // What the last fit was made for, and its screens' scales.
+  std::vector<UiRect> fitted0_, fitted1_;
+  std::vector<std::int32_t> fittedKey_;
+  std::vector<float> fitScales_;
+  float fitBase_ = 0, fitWanted_ = 0;
+  UiRect fitCanvas_;
   UiRect canvas_;
   const float* viewProj_ = nullptr;
   float scale_ = 1;

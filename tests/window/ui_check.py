@@ -17,6 +17,10 @@ CHECK is one of:
            keys (W/A/D to walk and turn, Space to bite) to its complete dialog, and Home back
            to the menu
   shots    writes the README's pictures (menu, shop, level) into OUT_DIR by the same clicks
+  scales   at UI scales 200 % and 75 %, at 1280 x 720 and 800 x 600: the menu, the settings
+           panel, the animal shop, the level selection and level 1's briefing and HUD, reached
+           by clicks, each with every text and control on screen; the pictures go to OUT_DIR
+           (menu-200-1280x720.png, ...) for a person to look at
 
 Exits 77 (skipped) only when Xvfb cannot start at all.
 """
@@ -107,6 +111,12 @@ SCREENS = [  # (name, window arguments)
 ]
 
 
+def assert_on_screen(name, w, h, buttons, texts):
+    for path, (x, y, bw, bh) in list(buttons.items()) + list(texts.items()):
+        assert x >= -1 and y >= -1 and x + bw <= w + 1 and y + bh <= h + 1, \
+            f"{name} at {w}x{h}: {path} ({x}, {y}, {bw}x{bh}) leaves the screen"
+
+
 def check_screens(exe, scenes, display, home):
     for w, h in ((1280, 720), (800, 600)):
         for name, args in SCREENS:
@@ -124,9 +134,7 @@ def check_screens(exe, scenes, display, home):
             assert state, f"{name}: no status"
             _, buttons, texts = state
             assert texts, f"{name} at {w}x{h}: no text shown"
-            for path, (x, y, bw, bh) in list(buttons.items()) + list(texts.items()):
-                assert x >= -1 and y >= -1 and x + bw <= w + 1 and y + bh <= h + 1, \
-                    f"{name} at {w}x{h}: {path} ({x}, {y}, {bw}x{bh}) leaves the screen"
+            assert_on_screen(name, w, h, buttons, texts)
             for path, box in texts.items():
                 if path in FIELD_TEXTS and not FIELD_TEXTS[path]:
                     continue  # an empty field shows its placeholder, dimmed
@@ -446,13 +454,66 @@ def take_shots(exe, scenes, display, home, out):
         p.close()
 
 
+def scale_tour(p, w, h, scale, out):
+    """The menu's screens and a level at one UI scale: a picture of each, all on screen."""
+    def shot(name, ready):
+        p.control(ready)
+        time.sleep(1.5)  # let the camera and the texts settle
+        to = os.path.join(out, f"{name}-{scale}-{w}x{h}.png")
+        p.picture(to)
+        _, buttons, texts = read_status(p.status)
+        assert_on_screen(f"{name} at {scale} %", w, h, buttons, texts)
+    p.scene("MainMenu")
+    p.click("/Intro/SkipButton")
+    p.field("/NamePanel/NameField")  # a name skips the first run's tutorial
+    p.xdo("type", "--delay", "60", "Zoe")
+    p.click("/NamePanel/Flags/Flag1")
+    shot("name", "/NamePanel/OkButton")
+    p.click("/NamePanel/OkButton")
+    shot("menu", "/MainPanel/PlayButton")
+    p.click("/MainPanel/SettingsButton")
+    shot("settings", "/SettingsPanel/ControlsButton")
+    p.click("/SettingsPanel/BackButton")
+    p.click("/MainPanel/PlayButton")
+    shot("shop", "/AnimalShop/SelectButton")
+    p.click("/AnimalShop/SelectButton")
+    shot("levels", "/Levels/Level01")
+    p.click("/Levels/Level01")
+    p.scene("Tiger Scene")
+    p.click("/BlackScreenText/SkipButton")
+    shot("briefing", "/ObjectiveDialog/OkButton")
+    p.xdo("key", "Return")
+    p.xdo("keydown", "w")
+    time.sleep(2)
+    p.xdo("keyup", "w")
+    shot("hud", "/GameplayButtons/AttackButton")
+
+
+def take_scale_shots(exe, scenes, display, home, out):
+    os.makedirs(out, exist_ok=True)
+    for w, h in ((1280, 720), (800, 600)):
+        for scale in (200, 75):
+            run = os.path.join(home, f"{w}x{h}-{scale}")
+            config = os.path.join(run, "config", "vellicor")
+            os.makedirs(config)
+            with open(os.path.join(config, "settings.toml"), "w") as f:
+                f.write(f"[display]\nui_scale = {scale / 100}\n")
+            p = Player(exe, scenes, display, run, w, h)
+            try:
+                scale_tour(p, w, h, scale, out)
+            finally:
+                p.close()
+            print(f"UI scale {scale} % at {w}x{h}: every screen on screen")
+
+
 def main():
     exe, scenes, check = sys.argv[1:4]
     exe, scenes = os.path.abspath(exe), os.path.abspath(scenes)  # the window runs elsewhere
-    if check in ("clicks", "game", "shots") and shutil.which("xdotool") is None:
+    if check in ("clicks", "game", "shots", "scales") and shutil.which("xdotool") is None:
         sys.exit("FAIL: xdotool is not installed (scripts/install-deps installs it)")
     checks = {"screens": check_screens, "clicks": check_clicks, "game": check_game,
-              "shots": lambda *a: take_shots(*a, os.path.abspath(sys.argv[4]))}
+              "shots": lambda *a: take_shots(*a, os.path.abspath(sys.argv[4])),
+              "scales": lambda *a: take_scale_shots(*a, os.path.abspath(sys.argv[4]))}
     if check not in checks:
         sys.exit(f"unknown check {check}")
     return cw.run_check("vellicor-ui-", lambda d, h: checks[check](exe, scenes, d, h))
