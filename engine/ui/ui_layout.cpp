@@ -144,13 +144,13 @@ void UiLayout::fit(float base, float wanted) {
           static_cast<std::int32_t>(i);
   for (std::size_t s = screens; s > 0; --s) first_[s] = first_[s - 1];
   first_[0] = 0;
-  auto place = [&](std::size_t s) {  // the screen's widgets at its scale, parents first
+  auto placeScreen = [&](std::size_t s) {  // its widgets at its scale, parents first
     for (auto a = first_[s]; a < first_[s + 1]; ++a) {
       UiNode& n = nodes_[static_cast<std::size_t>(order_[static_cast<std::size_t>(a)])];
       n.scale = screens_[s].scale;
-      n.rect = vel::place(*n.widget,
-                          n.parent < 0 ? canvas_ : nodes_[static_cast<std::size_t>(n.parent)].rect,
-                          n.scale, canvas_.h);
+      n.rect =
+          place(*n.widget, n.parent < 0 ? canvas_ : nodes_[static_cast<std::size_t>(n.parent)].rect,
+                n.scale, canvas_.h);
     }
   };
 
@@ -162,7 +162,7 @@ void UiLayout::fit(float base, float wanted) {
                     std::equal(at0_.begin(), at0_.end(), fitted0_.begin(), sameRect) &&
                     std::equal(at1_.begin(), at1_.end(), fitted1_.begin(), sameRect);
   if (same) {
-    for (std::size_t s = 0; s < screens; ++s) screens_[s].scale = fitScales_[s], place(s);
+    for (std::size_t s = 0; s < screens; ++s) screens_[s].scale = fitScales_[s], placeScreen(s);
     return;
   }
 
@@ -225,7 +225,8 @@ void UiLayout::fit(float base, float wanted) {
     return n.shown && m.shown && !screens_[later].covers &&
            !atBase(node(a)).overlaps(atBase(node(b)));
   };
-  for (std::size_t round = 0; round < screens; ++round) {
+  // Every merge leaves one unit fewer, so after at most `screens - 1` merges a round places all.
+  for (std::size_t round = 0; round <= screens; ++round) {
     bool merged = false;
     for (Screen& sc : screens_) sc.placed = false;
     for (std::size_t r = 0; r < screens && !merged; ++r) {
@@ -262,7 +263,7 @@ void UiLayout::fit(float base, float wanted) {
       if (merged) break;
       const float scale = std::clamp(wanted, std::min(lo, base), std::max(hi, base));
       for (std::size_t s = r; s < screens; ++s)
-        if (unitOf(s) == r) screens_[s].scale = scale, screens_[s].placed = true, place(s);
+        if (unitOf(s) == r) screens_[s].scale = scale, screens_[s].placed = true, placeScreen(s);
     }
     if (!merged) break;
   }

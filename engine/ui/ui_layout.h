@@ -7,8 +7,11 @@
 // screen (the nearest object above the widgets that opens and closes as one, an
 // ActiveSwitch, else the topmost object under the scene's root) grows as far as the scale
 // asks but never so far that one of its widgets leaves the window or two of its widgets
-// that lie apart at 100 % meet. A HUD of corner widgets grows the whole way; a menu panel
-// made for the whole reference screen stops growing where it fills the window.
+// that lie apart at 100 % meet, nor into the shown widgets of a screen drawn before it
+// (unless it covers the whole canvas, like a backdrop or a dialog's dimming). A HUD of corner
+// widgets grows the whole way; a menu panel made for the whole reference screen stops growing
+// where it fills the window. At 100 % every widget is where the scene puts it. docs/ui.md
+// has the rules.
 #pragma once
 
 #include <cstdint>
