@@ -4,9 +4,10 @@
     ui_check.py VELLICOR SCENES_DIR CHECK [OUT_DIR]
 
 CHECK is one of:
-  screens  the loading scene, the menu and a level's HUD at 1280 x 720 and 800 x 600: every
-           text and control lies on screen, and every shown text's box holds glyphs (its
-           pixels differ from the box's background)
+  screens  the loading scene, the menu and a level's HUD at 1280 x 720 and 800 x 600, and the
+           HUD at UI scale 200 %: every text and control lies on screen, and every shown
+           text's box holds glyphs (its pixels differ from the box's background); at 200 %
+           the controls are larger
   clicks   real mouse clicks and keys (xdotool): from the menu through the animal shop and the
            level selection into level 1, the opening text skipped and the briefing confirmed;
            then real play: W walks the cub, a mouse drag on the on-screen joystick turns and
@@ -118,29 +119,44 @@ def assert_on_screen(name, w, h, buttons, texts):
 
 
 def check_screens(exe, scenes, display, home):
-    for w, h in ((1280, 720), (800, 600)):
-        for name, args in SCREENS:
-            shot = os.path.join(home, f"{name}-{w}.png")
-            status = os.path.join(home, f"{name}-{w}.txt")
-            cmd = [exe, "window", "--width", str(w), "--height", str(h), "--log-level", "error",
-                   "--profile", os.path.join(home, f"{name}-{w}.db"), "--scenes", scenes,
-                   "--status-file", status, "--screenshot", shot] + args
-            r = subprocess.run(cmd, env=display.env(home), cwd=home, capture_output=True,
-                               text=True, timeout=420)  # a loaded machine renders slowly
-            assert r.returncode == 0, f"{' '.join(cmd)} exited {r.returncode}\n{r.stderr}"
-            img = cw.read_png(shot)
-            assert (img[0], img[1]) == (w, h), f"{name}: picture is {img[0]}x{img[1]}"
-            state = read_status(status)
-            assert state, f"{name}: no status"
-            _, buttons, texts = state
-            assert texts, f"{name} at {w}x{h}: no text shown"
-            assert_on_screen(name, w, h, buttons, texts)
-            for path, box in texts.items():
-                if path in FIELD_TEXTS and not FIELD_TEXTS[path]:
-                    continue  # an empty field shows its placeholder, dimmed
-                c = glyph_coverage(img, box)
-                assert c >= 0.01, f"{name} at {w}x{h}: the box of {path} shows no glyphs ({c:.3f})"
-            print(f"{name} at {w}x{h}: {len(texts)} texts drawn, {len(buttons)} controls on screen")
+    controls = {}
+    # The level once more at UI scale 200 % (its own settings.toml): on screen, drawn, and its
+    # controls larger than at 100 %.
+    runs = [(w, h, name, args, None) for w, h in ((1280, 720), (800, 600)) for name, args in SCREENS]
+    runs.append((1280, 720, "level", SCREENS[2][1], 2.0))
+    for w, h, name, args, ui_scale in runs:
+        tag = f"{name}-{w}" + (f"-{int(ui_scale * 100)}" if ui_scale else "")
+        run_home = os.path.join(home, tag) if ui_scale else home
+        if ui_scale:
+            os.makedirs(os.path.join(run_home, "config", "vellicor"))
+            with open(os.path.join(run_home, "config", "vellicor", "settings.toml"), "w") as f:
+                f.write(f"[display]\nui_scale = {ui_scale}\n")
+        shot = os.path.join(home, f"{tag}.png")
+        status = os.path.join(home, f"{tag}.txt")
+        cmd = [exe, "window", "--width", str(w), "--height", str(h), "--log-level", "error",
+               "--profile", os.path.join(home, f"{tag}.db"), "--scenes", scenes,
+               "--status-file", status, "--screenshot", shot] + args
+        r = subprocess.run(cmd, env=display.env(run_home), cwd=home, capture_output=True,
+                           text=True, timeout=420)  # a loaded machine renders slowly
+        assert r.returncode == 0, f"{' '.join(cmd)} exited {r.returncode}\n{r.stderr}"
+        img = cw.read_png(shot)
+        assert (img[0], img[1]) == (w, h), f"{tag}: picture is {img[0]}x{img[1]}"
+        state = read_status(status)
+        assert state, f"{tag}: no status"
+        _, buttons, texts = state
+        assert texts, f"{tag} at {w}x{h}: no text shown"
+        assert_on_screen(tag, w, h, buttons, texts)
+        for path, box in texts.items():
+            if path in FIELD_TEXTS and not FIELD_TEXTS[path]:
+                continue  # an empty field shows its placeholder, dimmed
+            c = glyph_coverage(img, box)
+            assert c >= 0.01, f"{tag} at {w}x{h}: the box of {path} shows no glyphs ({c:.3f})"
+        controls[tag] = buttons
+        print(f"{tag} at {w}x{h}: {len(texts)} texts drawn, {len(buttons)} controls on screen")
+    attack = "/Canvas/GameplayButtons/AttackButton"
+    normal, large = controls["level-1280"].get(attack), controls["level-1280-200"].get(attack)
+    assert normal and large and large[2] > normal[2] * 1.2, \
+        f"at UI scale 200 % the attack control is {large}, at 100 % {normal}"
 
 
 class Player:
