@@ -123,11 +123,15 @@ void BM_WildlifeFrame(benchmark::State& state) {
   reportPerAnimal(state, n);
 }
 
-// Showing a hidden herd of N animals: each one's activation (its parts, its route, its flags)
-// and its subscription to Move. Hiding it again between runs is not timed.
+// Showing a hidden herd of N animals that was shown before: each one's activation (its parts,
+// its route, its flags) and its subscription to Move. The first showing, which also notes
+// references and finds flags by name, is BM_HerdFirstActivation's; hiding it again between
+// runs is not timed.
 void BM_HerdActivation(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Herd herd(n, false);
+  herd.herd().setActive(true);
+  herd.herd().setActive(false);
   for (auto _ : state) {
     herd.herd().setActive(true);
     state.PauseTiming();

@@ -14,10 +14,6 @@
 
 namespace vel {
 
-namespace {
-Engine* g_current = nullptr;
-}  // namespace
-
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
       physics_(std::make_unique<PhysicsWorld>()),
@@ -31,8 +27,8 @@ Engine::Engine(EngineConfig config)
       clock_(config_.step) {
   config_.step = clock_.step();
   systems_.push_back(std::make_unique<PhysicsSystem>());
-  previous_ = g_current;
-  g_current = this;
+  previous_ = current_;
+  current_ = this;
   if (config_.wallClockStart != 0) setWallClock(config_.wallClockStart);
   if (!config_.scenesDir.empty()) {
     std::string error;
@@ -46,14 +42,7 @@ Engine::~Engine() {
   unloadScene();
   scheduler_.clear();
   if (auto* c = dynamic_cast<CommittingProfileStore*>(profile_.get())) c->commit();
-  g_current = previous_;
-}
-
-Engine& Engine::current() {
-  return *g_current;
-}
-bool Engine::hasCurrent() {
-  return g_current != nullptr;
+  current_ = previous_;
 }
 
 void Engine::setProfile(std::unique_ptr<ProfileStore> store) {
@@ -148,6 +137,7 @@ void Engine::startScene(std::unique_ptr<Scene> scene) {
   for (const auto& [type, list] : scene_->byType_) components += list.size();
   lifecycle_.reserve(components);
   walk_.reserve(scene_->objects_.size());
+  activations_.reserve(scene_->objects_.size());
   // Activation for every enabled component of every shown object, in scene order...
   for (const auto& o : scene_->objects_)
     for (auto& c : EngineAccess::components(*o)) references_.noteAll(*c);
@@ -307,29 +297,14 @@ bool Engine::isRunning(const GameObject& o) const {
   return scene_ && &o.scene() == scene_.get() && !scene_->building;
 }
 
-namespace {
-
-// The shown objects of a subtree that have components, in scene order: all that showing the
-// subtree has to visit (a component added meanwhile to another object goes live as it is
-// added). A shown herd is mostly objects without components, and each one visited twice is a
-// wait on memory twice.
-void collectShownWithComponents(GameObject& root, std::vector<GameObject*>& out) {
-  if (!root.activeSelf() || root.destroyed()) return;
-  if (!root.components().empty()) out.push_back(&root);
-  for (GameObject* c : root.children()) collectShownWithComponents(*c, out);
-}
-
-}  // namespace
-
 void Engine::objectActivated(GameObject& o) {
   if (!isRunning(o)) return;
-  const SubtreeWalk order(walk_, [&o](auto& out) { collectShownWithComponents(o, out); });
+  ActivationWalks::Walk order(activations_, o);
   // Every object of the walk is shown until a hook hides something: only then does each one
   // need the walk up its parents.
   const std::uint64_t hidings = hidings_;
   auto shown = [&](GameObject& x) { return hidings_ == hidings || x.activeInHierarchy(); };
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    GameObject* x = order[k];
+  while (GameObject* x = order.next()) {
     if (x->destroyed() || !shown(*x)) continue;  // a hook hid it meanwhile
     auto& comps = EngineAccess::components(*x);
     for (std::size_t i = 0; i < comps.size(); ++i) {
@@ -337,6 +312,10 @@ void Engine::objectActivated(GameObject& o) {
       if (c.enabled() && !EngineAccess::live(c) && shown(*x)) goLive(c);
     }
   }
+}
+
+void Engine::objectMoving() {
+  activations_.beforeMove();
 }
 
 void Engine::objectDeactivated(GameObject& o) {

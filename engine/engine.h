@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/activation_walk.h"
 #include "engine/engine_system.h"
 #include "engine/frame_clock.h"
 #include "engine/lifecycle.h"
@@ -47,8 +48,8 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   // The engine the platform functions act on (the most recently constructed live one).
-  static Engine& current();
-  static bool hasCurrent();
+  static Engine& current() { return *current_; }
+  static bool hasCurrent() { return current_ != nullptr; }
 
   const EngineConfig& config() const { return config_; }
   ComponentRegistry& registry() { return registry_; }
@@ -153,6 +154,7 @@ class Engine {
   friend class Component;
   void objectActivated(GameObject& o);    // o became active in the hierarchy
   void objectDeactivated(GameObject& o);  // o left the hierarchy
+  void objectMoving();                    // an object is about to move to another parent
   void componentAdded(Component& c);
   void componentEnabledChanged(Component& c);
 
@@ -173,7 +175,8 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   Lifecycle lifecycle_;
   SceneReferences references_;
-  std::vector<GameObject*> walk_;  // the objects of the subtrees being shown, hidden or destroyed
+  ActivationWalks activations_;         // the subtrees being shown
+  std::vector<GameObject*> walk_;       // the objects of the subtrees being hidden or destroyed
   std::vector<GameObject*> destroyed_;  // roots of the subtrees destroyed this frame
   bool loading_ = false;
   std::uint64_t hidings_ = 0;  // objects that left the hierarchy so far (showing checks it)
@@ -198,6 +201,7 @@ class Engine {
   bool hasRequest_ = false;
   std::string requestedName_;
   Engine* previous_ = nullptr;
+  inline static Engine* current_ = nullptr;  // read on every log line and platform call
 };
 
 template <class R, class S>

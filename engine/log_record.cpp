@@ -26,23 +26,20 @@ const char* levelName(LogLevel l) {
 
 LogRecord::LogRecord(std::size_t capacity)
     : text_(std::max<std::size_t>(capacity, 1) * kSlot),
-      lengths_(std::max<std::size_t>(capacity, 1), 0),
+      entries_(std::max<std::size_t>(capacity, 1), Entry{nullptr, 0, 0, 0}),
       overflow_(std::max<std::size_t>(capacity, 1)),
-      deferred_(std::max<std::size_t>(capacity, 1), Deferred{{}, 0}),
       capacity_(std::max<std::size_t>(capacity, 1)) {}
 
 LogRecord::~LogRecord() {
   disableSink();
 }
 
-void LogRecord::write(std::string_view line, LogLevel level) {
+void LogRecord::writeHeard(std::string_view line, LogLevel level) {
   const std::size_t inline_ = std::min(line.size(), kSlot);
   std::copy_n(line.data(), inline_, text_.data() + next_ * kSlot);
-  lengths_[next_] = static_cast<std::uint32_t>(line.size());
+  entries_[next_] = {nullptr, 0, static_cast<std::uint32_t>(line.size()), 0};
   if (line.size() > kSlot) overflow_[next_].assign(line.substr(kSlot));
-  deferred_[next_].prefix = {};
-  next_ = (next_ + 1) % capacity_;
-  ++total_;
+  advance();
   if (sinkOn_ && level >= threshold_) {
     std::FILE* f = sink_ ? sink_ : stderr;
     if (level >= LogLevel::Warning) std::fprintf(f, "[%s] ", levelName(level));
@@ -61,29 +58,24 @@ void LogRecord::write(std::string_view line, LogLevel level) {
   if (listener) listener(line, level);
 }
 
-void LogRecord::writeValue(std::string_view prefix, double value, LogLevel level) {
-  if (listener || (sinkOn_ && level >= threshold_) || prefix.empty()) {
-    char buf[160];
-    std::size_t n = std::min(prefix.size(), sizeof buf - 32);
-    std::copy_n(prefix.data(), n, buf);
-    n += writeGeneral(buf + n, 32, value);
-    write(std::string_view(buf, n), level);
-    return;
-  }
-  deferred_[next_] = {prefix, value};
-  next_ = (next_ + 1) % capacity_;
-  ++total_;
+void LogRecord::writeValueHeard(std::string_view prefix, double value, LogLevel level) {
+  char buf[160];
+  std::size_t n = std::min(prefix.size(), sizeof buf - 32);
+  std::copy_n(prefix.data(), n, buf);
+  n += writeGeneral(buf + n, 32, value);
+  write(std::string_view(buf, n), level);
 }
 
 std::string_view LogRecord::slot(std::size_t i, std::string& joined) const {
-  if (!deferred_[i].prefix.empty()) {
+  const Entry& e = entries_[i];
+  if (e.prefix != nullptr) {
     char buf[32];
-    joined.assign(deferred_[i].prefix);
-    joined.append(buf, writeGeneral(buf, sizeof buf, deferred_[i].value));
+    joined.assign(e.prefix, e.prefixSize);
+    joined.append(buf, writeGeneral(buf, sizeof buf, e.value));
     return joined;
   }
-  const std::string_view head(text_.data() + i * kSlot, std::min<std::size_t>(lengths_[i], kSlot));
-  if (lengths_[i] <= kSlot) return head;
+  const std::string_view head(text_.data() + i * kSlot, std::min<std::size_t>(e.length, kSlot));
+  if (e.length <= kSlot) return head;
   joined.assign(head);
   joined += overflow_[i];
   return joined;

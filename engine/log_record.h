@@ -5,8 +5,10 @@
 // through it).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,10 +23,21 @@ class LogRecord {
   explicit LogRecord(std::size_t capacity = 4096);
   ~LogRecord();
 
-  void write(std::string_view line, LogLevel level);
+  // A line that nobody reads at once (no listener, below the sink's threshold) and fits its
+  // slot is only stored; the rest goes through the full path.
+  void write(std::string_view line, LogLevel level) {
+    if (line.size() > kShort || !quiet(level)) return writeHeard(line, level);
+    copyShort(line, text_.data() + next_ * kSlot);
+    entries_[next_] = {nullptr, 0, static_cast<std::uint32_t>(line.size()), 0};
+    advance();
+  }
   // `prefix` followed by `value` in the general format; `prefix` must outlive the record. It is
   // formatted at once only when the sink or the listener wants it.
-  void writeValue(std::string_view prefix, double value, LogLevel level);
+  void writeValue(std::string_view prefix, double value, LogLevel level) {
+    if (prefix.empty() || !quiet(level)) return writeValueHeard(prefix, value, level);
+    entries_[next_] = {prefix.data(), static_cast<std::uint32_t>(prefix.size()), 0, value};
+    advance();
+  }
 
   // Lines still held, oldest first.
   std::vector<std::string> lines() const;
@@ -41,15 +54,43 @@ class LogRecord {
 
  private:
   static constexpr std::size_t kSlot = 120;  // bytes of a line kept inline
-  std::string_view slot(std::size_t i, std::string& joined) const;
-  std::vector<char> text_;              // capacity x kSlot
-  std::vector<std::uint32_t> lengths_;  // full length of each slot's line
-  std::vector<std::string> overflow_;   // the part of a long line beyond kSlot
-  struct Deferred {
-    std::string_view prefix;  // empty: the slot holds text
+  // What a slot holds: a number line (prefix and value, formatted when read) or text (its full
+  // length; the first kSlot bytes in text_, the rest in overflow_).
+  struct Entry {
+    const char* prefix;  // null: the slot holds text
+    std::uint32_t prefixSize;
+    std::uint32_t length;
     double value;
   };
-  std::vector<Deferred> deferred_;
+  // Lines up to kShort bytes (most) are copied by a few moves instead of a call.
+  static constexpr std::size_t kShort = 32;
+  static void copyShort(std::string_view line, char* to) {
+    const char* from = line.data();
+    const std::size_t n = line.size();
+    if (n >= 16) {  // two 16-byte moves that overlap as needed
+      std::memcpy(to, from, 16);
+      std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+  }
+  bool quiet(LogLevel level) const { return !listener && !(sinkOn_ && level >= threshold_); }
+  void advance() {
+    if (++next_ == capacity_) next_ = 0;
+    ++total_;
+  }
+  void writeHeard(std::string_view line, LogLevel level);
+  void writeValueHeard(std::string_view prefix, double value, LogLevel level);
+  std::string_view slot(std::size_t i, std::string& joined) const;
+  std::vector<char> text_;             // capacity x kSlot
+  std::vector<Entry> entries_;         // one per slot
+  std::vector<std::string> overflow_;  // the part of a long line beyond kSlot
   std::size_t capacity_;
   std::size_t next_ = 0;
   std::uint64_t total_ = 0;

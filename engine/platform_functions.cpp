@@ -19,23 +19,28 @@
 
 namespace vel {
 
-void log(std::string_view line, LogLevel level) {
-  if (Engine::hasCurrent()) {
-    Engine::current().logRecord().write(line, level);
-    return;
-  }
+namespace {
+// Without an engine: to stderr, as a tool or a test without one expects.
+[[gnu::noinline]] void logDetached(std::string_view line, LogLevel level) {
   if (level >= LogLevel::Info)
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
-
-void logValue(std::string_view prefix, double value, LogLevel level) {
-  if (Engine::hasCurrent()) {
-    Engine::current().logRecord().writeValue(prefix, value, level);
-    return;
-  }
+[[gnu::noinline]] void logValueDetached(std::string_view prefix, double value, LogLevel level) {
   FixedText<192> line;
   line << prefix << value;
-  log(line.view(), level);
+  logDetached(line.view(), level);
+}
+}  // namespace
+
+// The record's own fast paths inline: a line per animal per frame.
+void log(std::string_view line, LogLevel level) {
+  if (!Engine::hasCurrent()) return logDetached(line, level);
+  Engine::current().logRecord().write(line, level);
+}
+
+void logValue(std::string_view prefix, double value, LogLevel level) {
+  if (!Engine::hasCurrent()) return logValueDetached(prefix, value, level);
+  Engine::current().logRecord().writeValue(prefix, value, level);
 }
 
 std::int32_t randomRange(std::int32_t lo, std::int32_t hi) {

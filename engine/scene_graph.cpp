@@ -50,6 +50,8 @@ void GameObject::setParent(GameObject* parent) {
       logWarning(path() + ": cannot move an object under its own descendant");
       return;
     }
+  // A subtree being shown takes the rest of its order as it stands before the move.
+  if (!scene_->building && Engine::hasCurrent()) Engine::current().objectMoving();
   const Vec3 worldPos = position();
   const Quat worldRot = rotation();
   const bool was = activeInHierarchy();
@@ -152,16 +154,14 @@ void GameObject::setLocalRotation(Quat r) {
 }
 
 void GameObject::setPosition(Vec3 world) {
-  if (!parent_) {
-    setLocalPosition(world);
-    return;
-  }
+  if (!parent_) return setLocalPosition(world);
   const Vec3 pp = parent_->position();
-  if (parent_->plainPose_) {
-    setLocalPosition(world - pp);  // no parent-space round trip
-    return;
-  }
-  Vec3 rel = parent_->rotation().inverse().rotate(world - pp);
+  if (parent_->plainPose_) return setLocalPosition(world - pp);  // no parent-space round trip
+  setPositionUnderTurned(world, pp);
+}
+
+void GameObject::setPositionUnderTurned(Vec3 world, Vec3 parentPosition) {
+  Vec3 rel = parent_->rotation().inverse().rotate(world - parentPosition);
   const Vec3 s = parent_->lossyScale();
   auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
   setLocalPosition({safeDiv(rel.x, s.x), safeDiv(rel.y, s.y), safeDiv(rel.z, s.z)});

@@ -1,7 +1,9 @@
 // Small vector and rotation types the game uses; no third-party math in game code.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace vel {
 
@@ -37,6 +39,21 @@ inline float distance(const Vec3& a, const Vec3& b) {
   return (a - b).length();
 }
 
+// The least squared length whose square root (as std::sqrt rounds it) is `limit` or more, so
+// that `v.dot(v) < shorterThanSquared(limit)` decides exactly what `v.length() < limit` does,
+// without the root. `limit` must be positive, finite and normal.
+constexpr float shorterThanSquared(float limit) {
+  // The root rounds to `limit` or more exactly when the true root reaches the midpoint m
+  // between `limit` and the float below it (never a tie: m squared is no float). In double, m
+  // and m * m are exact; the answer is the least float at or above m * m.
+  const float below = std::bit_cast<float>(std::bit_cast<std::uint32_t>(limit) - 1);
+  const double m = (static_cast<double>(below) + static_cast<double>(limit)) / 2;
+  const double m2 = m * m;
+  const float f = static_cast<float>(m2);
+  return static_cast<double>(f) >= m2 ? f
+                                      : std::bit_cast<float>(std::bit_cast<std::uint32_t>(f) + 1);
+}
+
 // Unit quaternion. Euler angles are in degrees, applied as roll (z), then pitch (x), then
 // yaw (y): the convention of a y-up world whose forward axis is +z.
 struct Quat {
@@ -65,6 +82,17 @@ struct Quat {
   // Euler angles in degrees, each in [0, 360).
   Vec3 euler() const;
   Vec3 forward() const { return rotate({0, 0, 1}); }
+  // The rotated +z and +x axes, by the products rotate() forms for them less those with a zero
+  // factor: the values of forward() and rotate({1, 0, 0}) up to the sign of a zero component,
+  // for code that only compares or measures them (a sign of zero matters to atan2).
+  Vec3 forwardAxis() const {
+    const float x2 = x * 2, y2 = y * 2;
+    return {y2 * w - z * -x2, -x2 * w + z * y2, 1 + (x * -x2 - y * y2)};
+  }
+  Vec3 rightAxis() const {
+    const float y2 = y * 2, z2 = z * 2;
+    return {1 + (y * -y2 - z * z2), z2 * w - x * -y2, -y2 * w + x * z2};
+  }
   friend bool operator==(const Quat&, const Quat&) = default;
 };
 

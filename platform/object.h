@@ -186,6 +186,8 @@ class alignas(64) GameObject {
   // Marks the descendants stale (this object's own pose is up to date).
   void markChildrenDirty();
   void updatePose() const;
+  // setPosition under a parent that is turned or scaled (the rare case, kept out of line).
+  [[gnu::noinline]] void setPositionUnderTurned(Vec3 world, Vec3 parentPosition);
   void hierarchyStateChanged(bool wasActive);
 };
 

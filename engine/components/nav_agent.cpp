@@ -24,6 +24,16 @@ const ClassBinding& NavAgent::bindings() {
   return table;
 }
 
+// Apart from the walk, which runs for every agent every step and seldom turns.
+void NavAgent::turnToward(Vec3 to, Quat rotation, float deltaTime) {
+  const float maxTurn = std::max(angularSpeed, 0.0f) * deltaTime;
+  const float turn = physics_detail::wrapDegrees(physics_detail::yawOf(to) -
+                                                 physics_detail::yawOf(rotation.forward()));
+  if (std::isfinite(maxTurn) && turn != 0)
+    object().setRotation(physics_detail::yawRotation(std::clamp(turn, -maxTurn, maxTurn)) *
+                         rotation);
+}
+
 // Flat ground: the agent keeps its height and walks the straight line to the destination's
 // point at that height. It moves along that line whatever its facing, so it arrives at its
 // speed; its facing follows at the angular speed.
@@ -32,24 +42,19 @@ void NavAgent::move(float deltaTime) {
   GameObject& o = object();
   const Vec3 p = o.position();
   const Vec3 to{destination.x - p.x, 0, destination.z - p.z};
-  const float dist = to.length();
+  const float dist = std::sqrt(to.x * to.x + to.z * to.z);  // to.length(): to.y adds nothing
   const float stop = std::max(stoppingDistance, 0.0f);
   if (!std::isfinite(dist) || dist <= stop || dist < 1e-6f) return;
 
   // Most agents already face their way (their animal turns them itself): then the costly angle
-  // arithmetic is skipped.
-  const Vec3 fwd = o.forward();
-  const Vec3 flat{fwd.x, 0, fwd.z};
-  const float flatLength = flat.length();
-  const bool facing = flatLength > 1e-6f && flat.dot(to) >= 0.99999f * flatLength * dist;
-  const float maxTurn = std::max(angularSpeed, 0.0f) * deltaTime;
-  if (!facing) {
-    const float turn =
-        physics_detail::wrapDegrees(physics_detail::yawOf(to) - physics_detail::yawOf(fwd));
-    if (std::isfinite(maxTurn) && turn != 0)
-      o.setRotation(physics_detail::yawRotation(std::clamp(turn, -maxTurn, maxTurn)) *
-                    o.rotation());
-  }
+  // arithmetic is skipped. The test compares and measures the forward axis, so the axis'
+  // sign of a zero does not matter to it.
+  const Quat rotation = o.rotation();
+  const Vec3 axis = rotation.forwardAxis();
+  const float flatLength = std::sqrt(axis.x * axis.x + axis.z * axis.z);
+  const bool facing =
+      flatLength > 1e-6f && axis.x * to.x + axis.z * to.z >= 0.99999f * flatLength * dist;
+  if (!facing) turnToward(to, rotation, deltaTime);
 
   const float stride = std::max(speed, 0.0f) * deltaTime;
   if (!std::isfinite(stride)) return;

@@ -29,6 +29,8 @@ constexpr float kChargeRange = 6;
 constexpr float kFightRange = 3;
 constexpr float kFightRangeLevel7 = 1.5f;
 constexpr float kArrivalDistance = 3;
+// Squared offsets below this are shorter than 1e-6: too short to face along.
+constexpr float kNoTurnSquared = vel::shorterThanSquared(1e-6f);
 constexpr float kFullHealth = 100;
 constexpr float kRemovalDelay = 2;
 constexpr std::int32_t kPreyLevel = 11;    // a kill leaves a prey item to carry
@@ -194,6 +196,15 @@ vel::Vec3 EnemyScript::routePointAt(vel::GameObject& point) {
   return cachedPointAt_;
 }
 
+inline bool EnemyScript::alreadyFacing(vel::Vec3 direction, float lengthSquared) const {
+  // Within about 0.1 degree, upright: turning again would change nothing one could see. The
+  // axes' signs of zero do not matter to a product or an absolute value.
+  const vel::Quat q = object().rotation();
+  const float along = q.forwardAxis().dot(direction);
+  return along > 0 && along * along > 0.999998f * lengthSquared &&
+         std::fabs(q.rightAxis().y) < 1e-3f;
+}
+
 void EnemyScript::UpdateMovement() {
   if (Handler == nullptr || !Handler->isGameStart) return;
   if (Player == nullptr) {
@@ -202,33 +213,47 @@ void EnemyScript::UpdateMovement() {
     return;
   }
 
+  // Offsets from here come with their squared lengths: a square root is taken only where a
+  // length is used as one (the distances logged and kept). The root of an offset's squared
+  // length is the distance between its ends, as vel::distance gives it.
   const vel::Vec3 here = object().position();
   const vel::Vec3 playerAt = Player->position();
-  const float d = vel::distance(here, playerAt);
-  vel::logValue("Distance :", d, vel::LogLevel::Debug);
+  const vel::Vec3 toPlayer = playerAt - here;
+  const float toPlayerSq = toPlayer.dot(toPlayer);
+  const float d = std::sqrt(toPlayerSq);
+  // The step's log lines go out at its end, in the order they were decided (nothing between
+  // logs): a call in the middle would cost the step the values it holds in registers.
+  std::string_view line;
 
   // A step may set the destination and turn the animal several times; only the last of each
   // counts, so both are applied once at the end (turning is the costly part of a step).
   vel::Vec3 destination = here;
   bool hasDestination = false;
-  vel::Vec3 faceTarget;
+  vel::Vec3 faceTarget, faceOffset;
+  float faceOffsetSq = 0;
   bool turn = false;
   auto goTo = [&](vel::Vec3 p) {
     destination = p;
     hasDestination = true;
   };
-  auto face = [&](vel::Vec3 p) {
-    // Facing one's own position leaves the rotation as it was.
-    if ((p - here).length() < 1e-6f) return;
+  auto face = [&](vel::Vec3 p, vel::Vec3 offset, float offsetSq) {
+    // Facing one's own position (closer than 1e-6) leaves the rotation as it was.
+    if (offsetSq < kNoTurnSquared) return;
     faceTarget = p;
+    faceOffset = offset;
+    faceOffsetSq = offsetSq;
     turn = true;
   };
   // The route point headed for, looked up again after any new choice.
   vel::GameObject* point = nullptr;
-  vel::Vec3 pointAt;
+  vel::Vec3 pointAt, toPoint;
+  float toPointSq = 0;
   auto refreshPoint = [&] {
     point = routePoint();
-    if (point != nullptr) pointAt = routePointAt(*point);
+    if (point == nullptr) return;
+    pointAt = routePointAt(*point);
+    toPoint = pointAt - here;
+    toPointSq = toPoint.dot(toPoint);
   };
 
   const bool bear = AnimalTyp == AnimalType::Bear;
@@ -244,7 +269,7 @@ void EnemyScript::UpdateMovement() {
         setFlag(movingFlag_, true);
         setFlag(fightingFlag_, false);
         DisPoint = d;
-        face(playerAt);
+        face(playerAt, toPlayer, toPlayerSq);
       } else if (bear) {
         goTo(here + vel::Vec3{0, 1, 0});
         setFlag(movingFlag_, false);
@@ -253,8 +278,8 @@ void EnemyScript::UpdateMovement() {
         if (point != nullptr) {
           goTo(pointAt);
           setFlag(movingFlag_, true);
-          DisPoint = vel::distance(here, pointAt);
-          face(pointAt);
+          DisPoint = std::sqrt(toPointSq);
+          face(pointAt, toPoint, toPointSq);
         } else {
           goTo(here);  // no route to walk
           setFlag(movingFlag_, false);
@@ -269,7 +294,7 @@ void EnemyScript::UpdateMovement() {
 
     const float reach = currentLevel == 7 ? kFightRangeLevel7 : kFightRange;
     if (d < reach) {
-      vel::log("tota Pyar", vel::LogLevel::Debug);
+      line = "tota Pyar";
       if (AnimalTyp != AnimalType::Rabbit) {
         setFlag(movingFlag_, false);
         setFlag(fightingFlag_, true);
@@ -280,34 +305,27 @@ void EnemyScript::UpdateMovement() {
           Handler->AttackingAnimal = attacker;
       }
     } else if (!bear) {
-      vel::log("fight Fight ", vel::LogLevel::Debug);
+      line = "fight Fight ";
       setFlag(fightingFlag_, false);
       islook = false;
       if (point == nullptr) refreshPoint();
       if (point != nullptr) {
         setFlag(movingFlag_, true);
         goTo(pointAt);
-        face(pointAt);
+        face(pointAt, toPoint, toPointSq);
       } else {
         setFlag(movingFlag_, false);
         goTo(here);
       }
     }
   }
-  if (islook) face(playerAt);
+  if (islook) face(playerAt, toPlayer, toPlayerSq);
 
   if (hasDestination && agent_ != nullptr) agent_->setDestination(destination);
-  if (turn && !alreadyFacing(faceTarget - here)) object().lookAt(faceTarget);
-}
+  if (turn && !alreadyFacing(faceOffset, faceOffsetSq)) object().lookAt(faceTarget);
 
-bool EnemyScript::alreadyFacing(vel::Vec3 direction) const {
-  // Within about 0.1 degree, upright: turning again would change nothing one could see.
-  const vel::Quat q = object().rotation();
-  const vel::Vec3 forward = q.forward();
-  const vel::Vec3 right = q.rotate({1, 0, 0});
-  const float along = forward.dot(direction);
-  return along > 0 && along * along > 0.999998f * direction.dot(direction) &&
-         std::fabs(right.y) < 1e-3f;
+  vel::logValue("Distance :", d, vel::LogLevel::Debug);
+  if (!line.empty()) vel::log(line, vel::LogLevel::Debug);
 }
 
 void EnemyScript::onTriggerEnter(vel::Collider& other) {

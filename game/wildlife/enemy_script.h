@@ -74,8 +74,8 @@ class EnemyScript : public vel::Component {
   // The world position of a route point; the last one read is kept while no watched pose
   // changes (route points stand still), which saves reading the point every frame.
   vel::Vec3 routePointAt(vel::GameObject& point);
-  // Whether the animal already looks along `direction` (world), upright.
-  bool alreadyFacing(vel::Vec3 direction) const;
+  // Whether the animal already looks along `direction` (world, of that squared length), upright.
+  bool alreadyFacing(vel::Vec3 direction, float lengthSquared) const;
   void findParts();
 
   // The parts a movement step uses, then the rest.

@@ -22,6 +22,10 @@ class NavAgent final : public Component {
   }
   // Called by the engine in the physics phase.
   void move(float deltaTime);
+
+ private:
+  // Turns at most the angular speed allows toward the flat direction `to`.
+  [[gnu::noinline]] void turnToward(Vec3 to, Quat rotation, float deltaTime);
 };
 
 }  // namespace vel

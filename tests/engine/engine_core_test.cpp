@@ -81,6 +81,23 @@ const ClassBinding& Rearranger::bindings() {
   return t;
 }
 
+// While a subtree is shown, its hook moves objects of the part not yet reached: one under a
+// later sibling, one out of the subtree.
+class Mover : public Component {
+  VEL_COMPONENT(Mover)
+ public:
+  std::vector<std::pair<GameObject*, GameObject*>> moves;  // object, new parent
+  void onActivate() override {
+    journal().push_back("M.activate");
+    for (auto [object, parent] : moves) object->setParent(parent);
+    moves.clear();
+  }
+};
+const ClassBinding& Mover::bindings() {
+  static const ClassBinding t = BindingBuilder<Mover>("Mover").build();
+  return t;
+}
+
 TEST(HookOrder, LoadRunsActivationForAllThenStartInSceneOrder) {
   EngineFixture f;
   Probe& a = f.probe("A");
@@ -135,6 +152,26 @@ TEST(HookOrder, AHookMayHideOrEquipALaterPartOfASubtreeBeingShown) {
   journal().clear();
   root.object().setActive(true);
   EXPECT_EQ(journal(), (Lines{"Root.activate", "R.activate", "New.activate", "Last.activate"}));
+}
+
+// The order is the subtree's as it was when showing began: an object moved meanwhile is
+// reached where it was, and one moved out of the subtree to a shown place still goes live.
+TEST(HookOrder, AHookMovingObjectsOfASubtreeBeingShownKeepsTheOrderItFound) {
+  EngineFixture f;
+  Probe& root = f.probe("Root", nullptr, false);
+  auto& m = f.building->create("M", &root.object()).add<Mover>();
+  GameObject& group = f.building->create("Group", &root.object());
+  Probe& a = f.probe("A", &group);
+  Probe& b = f.probe("B", &group);
+  Probe& c = f.probe("C", &group);
+  Probe& elsewhere = f.probe("Elsewhere");
+  m.moves = {{&a.object(), &b.object()}, {&c.object(), &elsewhere.object()}};
+  f.start();
+  journal().clear();
+  root.object().setActive(true);
+  EXPECT_EQ(journal(),
+            (Lines{"Root.activate", "M.activate", "A.activate", "B.activate", "C.activate"}));
+  EXPECT_TRUE(c.isActiveAndEnabled());
 }
 
 TEST(DelayedCalls, ZeroSecondsRunsNextFrameNeverTheSameFrame) {

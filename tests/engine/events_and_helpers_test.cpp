@@ -340,5 +340,16 @@ TEST(LogRecord, KeepsLinesInOrderWhateverTheirLengthAndFormatsValuesWhenRead) {
   EXPECT_EQ(heard, (std::vector<std::string>{"Distance :99.98333"}));
 }
 
+TEST(LogRecord, LinesOfEveryLengthAroundTheShortCopiesReadBackWhole) {
+  LogRecord record(1);  // one slot: each line is written over the one before
+  const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (std::size_t n = 0; n <= 40; ++n) {
+    const std::string line = text.substr(text.size() - n);
+    record.write(std::string(100, '#'), LogLevel::Debug);
+    record.write(line, LogLevel::Debug);
+    ASSERT_EQ(record.lines().back(), line) << n;
+  }
+}
+
 }  // namespace
 }  // namespace vel
