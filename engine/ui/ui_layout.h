@@ -86,6 +86,7 @@ class UiLayout {
     bool placed = false;    // its widgets are placed in this round
   };
   void visit(GameObject& o, std::int32_t parent, bool parentShown, bool inBody);
+  // The screen of a widget that hangs from the canvas (its index; a new one at first sight).
   std::int32_t screenOf(const GameObject& o);
   // Narrows every screen's range to what keeps its widgets inside the canvas and apart, then
   // places each screen's widgets at the player's scale inside that range.
@@ -96,7 +97,8 @@ class UiLayout {
   std::vector<UiNode> nodes_;
   std::vector<Screen> screens_;
   // Scratch of fit(): every fitted rectangle at scale 0 and 1 (rectangles are affine in their
-  // screen's scale), and the nodes in screen order.
+  // screen's scale), each node's screen and shown state (key_), and the nodes in screen order
+  // (order_, screen s from first_[s]).
   std::vector<UiRect> at0_, at1_;
   std::vector<std::int32_t> order_, first_, key_;
   // What the last fit was made for, and its screens' scales.
