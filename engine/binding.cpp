@@ -66,6 +66,7 @@ std::size_t fieldSize(Component& c, const FieldInfo& f) {
 }
 
 bool resizeField(Component& c, const FieldInfo& f, std::size_t n) {
+  ++binding_detail::fieldWrites;
   if (!f.isArray || !f.resize) return false;
   f.resize(c, n);
   return true;
@@ -106,6 +107,7 @@ bool readField(Component& c, const FieldInfo& f, std::size_t index, Value& out) 
 }
 
 bool writeField(Component& c, const FieldInfo& f, std::size_t index, const Value& v) {
+  ++binding_detail::fieldWrites;
   if (&f == &enabledField()) {
     if (!std::holds_alternative<bool>(v)) return false;
     c.setEnabled(std::get<bool>(v));
