@@ -67,6 +67,7 @@ std::size_t fieldSize(Component& c, const FieldInfo& f) {
 }
 
 bool resizeField(Component& c, const FieldInfo& f, std::size_t n) {
+  ++binding_detail::fieldWrites;
   if (!f.isArray || !f.resize) return false;
   f.resize(c, n);
   return true;
@@ -109,6 +110,7 @@ bool readField(Component& c, const FieldInfo& f, std::size_t index, Value& out) 
 namespace {
 
 bool writeValue(Component& c, const FieldInfo& f, std::size_t index, const Value& v) {
+  ++binding_detail::fieldWrites;
   if (&f == &enabledField()) {
     if (!std::holds_alternative<bool>(v)) return false;
     c.setEnabled(std::get<bool>(v));

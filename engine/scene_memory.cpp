@@ -24,36 +24,47 @@
 #define VEL_SCENE_MEMORY 1
 #endif
 
+#if VEL_SCENE_MEMORY && defined(__linux__)
+#include <sys/mman.h>
+#endif
+#if VEL_SCENE_MEMORY && defined(__linux__) && defined(MADV_HUGEPAGE)
+#define VEL_HUGE_BLOCKS 1
+#else
+#define VEL_HUGE_BLOCKS 0
+#endif
+
 namespace vel {
 
 #if VEL_SCENE_MEMORY
 namespace {
 
-constexpr std::size_t kBlockSize = 1 << 20;
 constexpr std::size_t kAlign = alignof(std::max_align_t);
 constexpr std::size_t kLine = 64;  // blocks start on a cache line
 constexpr std::size_t kHeader = (sizeof(void*) + kAlign - 1) / kAlign * kAlign;
 
-struct Block {
-  std::size_t used;  // bytes handed out, from the start of the block
-  std::size_t live;  // allocations not yet freed
-};
-constexpr std::size_t kBlockHeader = (sizeof(Block) + kAlign - 1) / kAlign * kAlign;
+}  // namespace
 
-class SceneMemory {
+// A run of blocks that hands out memory in creation order. The scene's objects share one; each
+// component class declared with VEL_COMPONENT has its own, so that a pass over one class's
+// components walks one dense stream instead of striding over everything else an object has.
+class ScenePool {
  public:
+  // `firstBlock`: the size of the first block; each later one is twice the last, up to 2 MiB
+  // (a class with a few components holds a small block, a herd's classes large ones).
+  explicit ScenePool(std::size_t firstBlock) : nextBlock_(firstBlock) {}
+
   // `align`: kAlign or kLine.
   void* take(std::size_t size, std::size_t align) {
     const std::size_t need = kHeader + (size + kAlign - 1) / kAlign * kAlign;
-    if (need + kBlockHeader + align > kBlockSize) return standalone(need, align);
+    if (need + kBlockHeader + align > kMaxBlock) return standalone(need, align);
     std::lock_guard lock(mutex_);
     // The padding that puts the allocation (after its header) on `align`.
     const auto padFor = [&](const Block* b) {
       return (align - (b->used + kHeader) % align) % align;
     };
-    if (!current_ || current_->used + padFor(current_) + need > kBlockSize) {
-      if (current_ && current_->live == 0) std::free(current_);
-      current_ = newBlock();
+    if (!current_ || current_->used + padFor(current_) + need > current_->size) {
+      if (current_ && current_->live == 0) release(current_);
+      current_ = newBlock(need + kBlockHeader + align);
       if (!current_) throw std::bad_alloc();
     }
     current_->used += padFor(current_);
@@ -65,7 +76,7 @@ class SceneMemory {
     return p + kHeader;
   }
 
-  void give(void* p) {
+  static void give(void* p) {
     if (!p) return;
     unsigned char* start = static_cast<unsigned char*>(p) - kHeader;
     Block* b = *reinterpret_cast<Block**>(start);
@@ -73,18 +84,73 @@ class SceneMemory {
       std::free(start - *reinterpret_cast<std::size_t*>(start + sizeof(Block*)));
       return;
     }
-    std::lock_guard lock(mutex_);
-    if (--b->live == 0 && b != current_) std::free(b);
+    ScenePool& pool = *b->pool;
+    std::lock_guard lock(pool.mutex_);
+    if (--b->live == 0 && b != pool.current_) release(b);
   }
 
  private:
-  static Block* newBlock() {
-    void* m = std::aligned_alloc(kLine, kBlockSize);
-    if (!m) return nullptr;
+  struct Block {
+    ScenePool* pool;
+    std::size_t size;  // bytes, this header included
+    std::size_t used;  // bytes handed out, from the start of the block
+    std::size_t live;  // allocations not yet freed
+    bool mapped;       // a huge-page block of its own mapping, not from the heap
+  };
+  static constexpr std::size_t kBlockHeader = (sizeof(Block) + kLine - 1) / kLine * kLine;
+  // The largest block: one huge page, where the system has them, so that a pass over a large
+  // herd (an object every few kilobytes) does not miss the address translation at every step.
+  static constexpr std::size_t kMaxBlock = std::size_t{2} << 20;
+
+  Block* newBlock(std::size_t atLeast) {
+    std::size_t size = nextBlock_;
+    while (size < atLeast) size *= 2;
+    if (nextBlock_ < kMaxBlock) nextBlock_ *= 2;
+    bool mapped = false;
+    void* m = size == kMaxBlock ? mapHugeBlock() : nullptr;
+    if (m != nullptr) {
+      mapped = true;
+    } else {
+      m = std::aligned_alloc(kLine, size);
+      if (!m) return nullptr;
+    }
     auto* b = static_cast<Block*>(m);
+    b->pool = this;
+    b->size = size;
     b->used = kBlockHeader;
     b->live = 0;
+    b->mapped = mapped;
     return b;
+  }
+  static void release(Block* b) {
+#if VEL_HUGE_BLOCKS
+    if (b->mapped) {
+      munmap(b, kMaxBlock);
+      return;
+    }
+#endif
+    std::free(b);
+  }
+  // A kMaxBlock mapping aligned to its size, asked to be backed by a huge page; nullptr where
+  // that cannot be had (the heap's block then serves, with small pages).
+  static void* mapHugeBlock() {
+#if VEL_HUGE_BLOCKS
+    void* m =
+        mmap(nullptr, 2 * kMaxBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return nullptr;
+    auto* start = static_cast<unsigned char*>(m);
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(start);
+    unsigned char* aligned = start + ((kMaxBlock - at % kMaxBlock) % kMaxBlock);
+    if (aligned > start) munmap(start, static_cast<std::size_t>(aligned - start));
+    unsigned char* end = start + 2 * kMaxBlock;
+    if (end > aligned + kMaxBlock) {
+      munmap(aligned + kMaxBlock, static_cast<std::size_t>(end - (aligned + kMaxBlock)));
+    }
+    madvise(aligned, kMaxBlock, MADV_HUGEPAGE);
+    return aligned;
+#else
+    return nullptr;
+#endif
   }
   // On its own, the header in front of the allocation: `align` bytes of which the header
   // takes the last kHeader.
@@ -100,29 +166,46 @@ class SceneMemory {
 
   std::mutex mutex_;
   Block* current_ = nullptr;
+  std::size_t nextBlock_;
 };
 
-SceneMemory& memory() {
-  static SceneMemory* m = new SceneMemory;  // never destroyed: objects may outlive statics
-  return *m;
+namespace {
+
+// Never destroyed: objects may outlive statics.
+ScenePool& objectPool() {
+  static ScenePool* pool = new ScenePool(std::size_t{2} << 20);
+  return *pool;
 }
 
 }  // namespace
 
+ScenePool* newComponentPool() {
+  return new ScenePool(std::size_t{64} << 10);
+}
+void* takeFrom(ScenePool* pool, std::size_t size) {
+  return pool->take(size, kAlign);
+}
+
 void* GameObject::operator new(std::size_t size) {
   static_assert(alignof(GameObject) <= kLine);
-  return memory().take(size, alignof(GameObject));
+  return objectPool().take(size, alignof(GameObject));
 }
 void GameObject::operator delete(void* p) noexcept {
-  memory().give(p);
+  ScenePool::give(p);
 }
 void* Component::operator new(std::size_t size) {
-  return memory().take(size, kAlign);
+  return objectPool().take(size, kAlign);
 }
 void Component::operator delete(void* p) noexcept {
-  memory().give(p);
+  ScenePool::give(p);
 }
 #else
+ScenePool* newComponentPool() {
+  return nullptr;
+}
+void* takeFrom(ScenePool* /*pool*/, std::size_t size) {
+  return ::operator new(size);
+}
 void* GameObject::operator new(std::size_t size) {
   return ::operator new (size, std::align_val_t{alignof(GameObject)});
 }

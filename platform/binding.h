@@ -16,6 +16,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -118,6 +119,16 @@ std::size_t fieldSize(Component& c, const FieldInfo& f);
 bool resizeField(Component& c, const FieldInfo& f, std::size_t n);
 bool readField(Component& c, const FieldInfo& f, std::size_t index, Value& out);
 bool writeField(Component& c, const FieldInfo& f, std::size_t index, const Value& v);
+
+// Advances at every resizeField and writeField (the scene loader, copies, the scenario runner,
+// references cleared when what they named is destroyed): a component that keeps something it
+// derived from its own fields across frames holds it while this count does.
+namespace binding_detail {
+inline std::uint64_t fieldWrites = 0;
+}
+inline std::uint64_t fieldWrites() {
+  return binding_detail::fieldWrites;
+}
 
 // Calls an operation with an argument, converting between numeric kinds and parsing a string
 // argument when the operation wants another kind. Returns false (and logs) on a mismatch.
@@ -311,11 +322,21 @@ class BindingBuilder {
 
 // Declares the binding table of a component class. Put it in the class body and define
 // `static const vel::ClassBinding& bindings()` in the class's .cpp file.
-#define VEL_COMPONENT(Type)                                  \
- public:                                                     \
-  static const ::vel::ClassBinding& bindings();              \
-  const ::vel::ClassBinding& classBinding() const override { \
-    return bindings();                                       \
+// The class's components come from a pool of their own, in creation order, so that a pass
+// over them (the agents' walk, the colliders' flags, raising Move over the wild animals) reads
+// one dense stream of memory.
+#define VEL_COMPONENT(Type)                                          \
+ public:                                                             \
+  static const ::vel::ClassBinding& bindings();                      \
+  const ::vel::ClassBinding& classBinding() const override {         \
+    return bindings();                                               \
+  }                                                                  \
+  static void* operator new(std::size_t size) {                      \
+    static ::vel::ScenePool* const pool = ::vel::newComponentPool(); \
+    return ::vel::takeFrom(pool, size);                              \
+  }                                                                  \
+  static void operator delete(void* p) noexcept {                    \
+    ::vel::Component::operator delete(p);                            \
   }
 
 }  // namespace vel

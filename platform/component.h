@@ -20,8 +20,13 @@
 namespace vel {
 
 class Collider;
+class ScenePool;
 class GameObject;
 struct EngineAccess;
+
+// A component class's own run of scene memory (VEL_COMPONENT uses these: a pool per class).
+ScenePool* newComponentPool();
+void* takeFrom(ScenePool* pool, std::size_t size);
 
 class Component {
  public:
@@ -29,8 +34,8 @@ class Component {
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
   virtual ~Component() = default;
-  // Components and objects come from the engine's scene memory, in creation order, so what a
-  // frame touches of one object lies close together.
+  // Components and objects come from the engine's scene memory, in creation order; a class
+  // declared with VEL_COMPONENT has a pool of its own (see there).
   static void* operator new(std::size_t size);
   static void operator delete(void* p) noexcept;
 

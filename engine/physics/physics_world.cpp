@@ -124,8 +124,10 @@ bool live(const Component& c) {
 // The loops over a class's components chase two pointers per component (the component, then
 // its object), which in a large herd are cache misses one after the other. Asking for the
 // component `ahead` steps ahead, and for the object of one that has arrived, hides them; a
-// loop that does little per component looks further ahead.
-void prefetchAhead(const std::vector<Component*>& list, std::size_t i, std::size_t ahead) {
+// loop that does little per component looks further ahead. Inlined early: GCC takes a call that
+// only prefetches for one without effect and drops it.
+[[gnu::always_inline]] inline void prefetchAhead(const std::vector<Component*>& list, std::size_t i,
+                                                 std::size_t ahead) {
   if (i + ahead < list.size()) __builtin_prefetch(list[i + ahead]);
   if (i + ahead / 2 < list.size()) __builtin_prefetch(&list[i + ahead / 2]->object());
 }

@@ -118,6 +118,7 @@ void EnemyScript::onActivate() {
   }
 
   Points.clear();
+  cachedIndex_ = -1;
   vel::GameObject* parent = object().parent();
   PointsObject = parent != nullptr ? parent->child(1) : nullptr;
   if (PointsObject != nullptr) {
@@ -181,19 +182,24 @@ void EnemyScript::stop() {
   if (agent_ != nullptr) agent_->setDestination(object().position());
 }
 
-vel::GameObject* EnemyScript::routePoint() const {
+vel::GameObject* EnemyScript::routePoint() {
+  if (currentPoint == cachedIndex_ && Points.data() == cachedList_ &&
+      Points.size() == cachedListSize_ && cachedFieldStamp_ == vel::fieldWrites() &&
+      cachedPointStamp_ == vel::GameObject::watchedPoseChanges())
+    return cachedPoint_;
+  cachedIndex_ = -1;
   if (currentPoint < 0 || static_cast<std::size_t>(currentPoint) >= Points.size()) return nullptr;
-  return Points[static_cast<std::size_t>(currentPoint)];
-}
-
-vel::Vec3 EnemyScript::routePointAt(vel::GameObject& point) {
-  if (&point == cachedPoint_ && cachedPointStamp_ == vel::GameObject::watchedPoseChanges())
-    return cachedPointAt_;
-  point.watchPose();
-  cachedPointAt_ = point.position();
-  cachedPoint_ = &point;
+  vel::GameObject* point = Points[static_cast<std::size_t>(currentPoint)];
+  if (point == nullptr) return nullptr;
+  point->watchPose();
+  cachedPointAt_ = point->position();
+  cachedPoint_ = point;
+  cachedList_ = Points.data();
+  cachedListSize_ = Points.size();
+  cachedIndex_ = currentPoint;
   cachedPointStamp_ = vel::GameObject::watchedPoseChanges();
-  return cachedPointAt_;
+  cachedFieldStamp_ = vel::fieldWrites();
+  return point;
 }
 
 inline bool EnemyScript::alreadyFacing(vel::Vec3 direction, float lengthSquared) const {
@@ -251,7 +257,7 @@ void EnemyScript::UpdateMovement() {
   auto refreshPoint = [&] {
     point = routePoint();
     if (point == nullptr) return;
-    pointAt = routePointAt(*point);
+    pointAt = routePointAt();
     toPoint = pointAt - here;
     toPointSq = toPoint.dot(toPoint);
   };

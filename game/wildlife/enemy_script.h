@@ -34,15 +34,15 @@ class EnemyScript : public vel::Component {
 
  public:
   // What a movement step reads and writes comes first, so that it lies in few cache lines.
-  AnimalType AnimalTyp = AnimalType::Rabbit;  // set in the scene data
-  float health = 100;                         // 100 on every activation
-  bool islook = false;                        // face the player at the end of each step
-  std::int32_t currentLevel = 1;              // the level, read on activation and removal
-  std::int32_t currentPoint = 0;              // index into Points of the point headed for
-  float DisPoint = 0;                         // distance to the current movement target
   GameplayHandlerScript* Handler = nullptr;   // looked up on every activation
   vel::GameObject* Player = nullptr;          // whom this animal watches, charges and bites
   std::vector<vel::GameObject*> Points;       // route points in the container's order
+  AnimalType AnimalTyp = AnimalType::Rabbit;  // set in the scene data
+  float health = 100;                         // 100 on every activation
+  std::int32_t currentLevel = 1;              // the level, read on activation and removal
+  std::int32_t currentPoint = 0;              // index into Points of the point headed for
+  float DisPoint = 0;                         // distance to the current movement target
+  bool islook = false;                        // face the player at the end of each step
   vel::Image* HealthBar = nullptr;            // fill = health / 100
   float Defense = 50;                         // health one player hit takes off
   float AttackPower = 5;                      // health one bite takes off the player
@@ -69,11 +69,13 @@ class EnemyScript : public vel::Component {
  private:
   void setFlag(vel::AnimatorFlag& flag, bool value);
   void stop();
-  // The route point at currentPoint, or nullptr when the route has none.
-  vel::GameObject* routePoint() const;
-  // The world position of a route point; the last one read is kept while no watched pose
-  // changes (route points stand still), which saves reading the point every frame.
-  vel::Vec3 routePointAt(vel::GameObject& point);
+  // The route point at currentPoint, or nullptr when the route has none. Its world position
+  // is kept (routePointAt) while currentPoint, the list, the component's fields as written
+  // through its binding and every watched pose stay as they were (route points stand still),
+  // so a step reads neither the list nor the point.
+  vel::GameObject* routePoint();
+  // The world position of the route point routePoint() returned.
+  vel::Vec3 routePointAt() const { return cachedPointAt_; }
   // Whether the animal already looks along `direction` (world, of that squared length), upright.
   bool alreadyFacing(vel::Vec3 direction, float lengthSquared) const;
   void findParts();
@@ -81,9 +83,16 @@ class EnemyScript : public vel::Component {
   // The parts a movement step uses, then the rest.
   vel::NavAgent* agent_ = nullptr;
   vel::Animator* animator_ = nullptr;
+  // The route point last read: at index cachedIndex_ (-1: none) of the list as it stood
+  // (its first element and its size), with the counts of field writes and watched pose
+  // changes at the time.
   vel::GameObject* cachedPoint_ = nullptr;
-  vel::Vec3 cachedPointAt_;
+  vel::GameObject* const* cachedList_ = nullptr;
+  std::size_t cachedListSize_ = 0;
   std::uint64_t cachedPointStamp_ = 0;
+  std::uint64_t cachedFieldStamp_ = 0;
+  vel::Vec3 cachedPointAt_;
+  std::int32_t cachedIndex_ = -1;
   // The animator's flags, each looked up once per animator and then set by its slot.
   vel::AnimatorFlag movingFlag_{"Moving"};
   vel::AnimatorFlag fightingFlag_{"Fighting"};

@@ -300,6 +300,30 @@ TEST_F(EnemyScriptTest, AMovedRoutePointIsFollowed) {
   EXPECT_NEAR(agent->destination.z, -30, 1e-4);
 }
 
+// The point is kept by its place in the route: a route point replaced through the binding (a
+// scenario, a copy) or cleared because it was destroyed is seen at the next step.
+TEST_F(EnemyScriptTest, ARoutePointReplacedOrDestroyedIsSeenAtOnce) {
+  build({.kind = AnimalType::Fox, .route = {{40, 0, 20}}});
+  const auto stepNearby = [&] { stepWithPlayerAt(animal->position() + Vec3{0, 0, -10}); };
+  stepNearby();
+  EXPECT_EQ(agent->destination, (Vec3{40, 0, 20}));
+
+  vel::GameObject& other = engine.scene()->create("Other", nullptr);
+  other.setPosition({-30, 0, 20});
+  const vel::FieldInfo* pointsField = EnemyScript::bindings().field("Points");
+  ASSERT_NE(pointsField, nullptr);
+  ASSERT_TRUE(vel::writeField(*script, *pointsField, 0, vel::Value{&other}));
+  stepNearby();
+  EXPECT_EQ(agent->destination, (Vec3{-30, 0, 20}));
+
+  vel::scene::destroy(other);
+  engine.frame();  // removed at the end of the frame, its references cleared
+  ASSERT_EQ(script->Points[0], nullptr);
+  stepNearby();
+  EXPECT_FALSE(flag("Moving"));
+  EXPECT_EQ(agent->destination, animal->position());
+}
+
 TEST_F(EnemyScriptTest, SetUpHidesTheRouteAndResetsTheFlags) {
   build({.kind = AnimalType::Fox, .route = {{40, 0, 0}, {0, 0, 40}, {-40, 0, 0}}});
   ASSERT_EQ(script->Points.size(), 3u);
