@@ -123,7 +123,7 @@ void EnemyScript::onActivate() {
   }
 
   Points.clear();
-  cachedIndex_ = -1;
+  keptMask_ = 0;
   vel::GameObject* parent = object().parent();
   PointsObject = parent != nullptr ? parent->child(1) : nullptr;
   if (PointsObject != nullptr) {
@@ -187,24 +187,31 @@ void EnemyScript::stop() {
   if (agent_ != nullptr) agent_->setDestination(object().position());
 }
 
-vel::GameObject* EnemyScript::routePoint() {
-  if (currentPoint == cachedIndex_ && Points.data() == cachedList_ &&
-      Points.size() == cachedListSize_ && cachedFieldStamp_ == vel::fieldWrites() &&
-      cachedPointStamp_ == vel::GameObject::watchedPoseChanges())
-    return cachedPoint_;
-  cachedIndex_ = -1;
-  if (currentPoint < 0 || static_cast<std::size_t>(currentPoint) >= Points.size()) return nullptr;
-  vel::GameObject* point = Points[static_cast<std::size_t>(currentPoint)];
-  if (point == nullptr) return nullptr;
+bool EnemyScript::routePoint(vel::Vec3& at) {
+  if (currentPoint < 0 || static_cast<std::size_t>(currentPoint) >= Points.size()) return false;
+  const auto i = static_cast<std::size_t>(currentPoint);
+  if (Points.data() != keptList_ || Points.size() != keptListSize_ ||
+      keptFieldStamp_ != vel::fieldWrites() ||
+      keptPoseStamp_ != vel::GameObject::watchedPoseChanges()) {
+    keptMask_ = 0;
+    keptList_ = Points.data();
+    keptListSize_ = Points.size();
+    keptFieldStamp_ = vel::fieldWrites();
+  }
+  if (i < kKeptPoints && (keptMask_ >> i & 1u) != 0) {
+    at = keptAt_[i];
+    return true;
+  }
+  vel::GameObject* point = Points[i];
+  if (point == nullptr) return false;
   point->watchPose();
-  cachedPointAt_ = point->position();
-  cachedPoint_ = point;
-  cachedList_ = Points.data();
-  cachedListSize_ = Points.size();
-  cachedIndex_ = currentPoint;
-  cachedPointStamp_ = vel::GameObject::watchedPoseChanges();
-  cachedFieldStamp_ = vel::fieldWrites();
-  return point;
+  at = point->position();
+  keptPoseStamp_ = vel::GameObject::watchedPoseChanges();
+  if (i < kKeptPoints) {
+    keptAt_[i] = at;
+    keptMask_ |= 1u << i;
+  }
+  return true;
 }
 
 inline bool EnemyScript::alreadyFacing(vel::Vec3 direction, float lengthSquared) const {
@@ -256,13 +263,12 @@ void EnemyScript::UpdateMovement() {
     turn = true;
   };
   // The route point headed for, looked up again after any new choice.
-  vel::GameObject* point = nullptr;
+  bool hasPoint = false;
   vel::Vec3 pointAt, toPoint;
   float toPointSq = 0;
   auto refreshPoint = [&] {
-    point = routePoint();
-    if (point == nullptr) return;
-    pointAt = routePointAt();
+    hasPoint = routePoint(pointAt);
+    if (!hasPoint) return;
     toPoint = pointAt - here;
     toPointSq = toPoint.dot(toPoint);
   };
@@ -286,7 +292,7 @@ void EnemyScript::UpdateMovement() {
         setFlag(movingFlag_, false);
       } else {
         refreshPoint();
-        if (point != nullptr) {
+        if (hasPoint) {
           goTo(pointAt);
           setFlag(movingFlag_, true);
           DisPoint = std::sqrt(toPointSq);
@@ -299,7 +305,7 @@ void EnemyScript::UpdateMovement() {
       if (DisPoint < kArrivalDistance) {
         const std::int32_t before = currentPoint;
         currentPoint = vel::randomRange(0, static_cast<std::int32_t>(Points.size()));
-        if (currentPoint != before) point = nullptr;
+        if (currentPoint != before) hasPoint = false;
       }
     }
 
@@ -321,9 +327,9 @@ void EnemyScript::UpdateMovement() {
       islook = false;
       // A point kept from above is already headed for, with its flag and facing: setting them
       // again would change nothing.
-      if (point == nullptr) {
+      if (!hasPoint) {
         refreshPoint();
-        if (point != nullptr) {
+        if (hasPoint) {
           setFlag(movingFlag_, true);
           goTo(pointAt);
           face(pointAt, toPoint, toPointSq);
