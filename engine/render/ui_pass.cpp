@@ -269,7 +269,6 @@ void UiPass::draw(Engine& engine, const UiLayout& layout, const UiInteraction* i
   if (engine.scene() == nullptr || program_ == 0) return;
   font_.beginFrame();
   vertices_.clear();
-  const float s = layout.scale();
   const Button* hovered = interaction ? interaction->hovered() : nullptr;
   const Button* held = interaction ? interaction->held() : nullptr;
   const Button* focused =
@@ -286,6 +285,7 @@ void UiPass::draw(Engine& engine, const UiLayout& layout, const UiInteraction* i
     if (!n.shown) continue;
     const GameObject& o = *n.object;
     const UiRect& r = n.rect;
+    const float s = n.scale;  // window pixels per reference pixel of this widget's screen
     const Button* button = nullptr;
     bool labelBelow = false;
     for (const auto& comp : o.components()) {

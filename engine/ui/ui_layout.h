@@ -2,6 +2,16 @@
 // reference pixels of a 1920 x 1080 canvas (platform/components/widget.h); the canvas is
 // scaled uniformly so that the reference canvas fits the window and then grows to fill it, so
 // widgets anchored to an edge stay on that edge at any aspect ratio.
+//
+// The player's UI scale enlarges every widget about its anchor, one screen at a time: a
+// screen (the nearest object above the widgets that opens and closes as one, an
+// ActiveSwitch, else the topmost object under the scene's root) grows as far as the scale
+// asks but never so far that one of its widgets leaves the window or two of its widgets
+// that lie apart at 100 % meet, nor into the shown widgets of a screen drawn before it
+// (unless it covers the whole canvas, like a backdrop or a dialog's dimming). A HUD of corner
+// widgets grows the whole way; a menu panel made for the whole reference screen stops growing
+// where it fills the window. At 100 % every widget is where the scene puts it. docs/ui.md
+// has the rules.
 #pragma once
 
 #include <cstdint>
@@ -38,12 +48,14 @@ struct UiNode {
   std::int32_t parent = -1;  // index of the nearest node above it; -1: the canvas
   bool shown = false;        // the object is active in the hierarchy
   float scale = 1;           // window pixels per reference pixel (less far over the world)
+  std::int32_t screen = -1;  // the screen it is fitted with; -1: it hangs over a body
 };
 
 class UiLayout {
  public:
   // Lays out every widget object of `scene` for a window of width x height pixels; `uiScale`
-  // (the player's 0.75 to 2) enlarges everything. Keeps its storage between calls.
+  // (the player's 0.75 to 2) enlarges everything, each screen as far as it fits (above).
+  // Keeps its storage between calls.
   //
   // Widgets that hang from a body in the world (under an object with a collider: an animal's
   // health bar and damage text) are placed at their object's point on the screen through
@@ -55,17 +67,46 @@ class UiLayout {
 
   const std::vector<UiNode>& nodes() const { return nodes_; }
   const UiRect& canvas() const { return canvas_; }
-  // Window pixels per reference pixel.
+  // Window pixels per reference pixel at the player's scale (a screen that fits no further
+  // has less: its nodes' `scale`).
   float scale() const { return scale_; }
+  // Window pixels per reference pixel of screen `i` (UiNode::screen).
+  float screenScale(std::int32_t i) const { return screens_[static_cast<std::size_t>(i)].scale; }
   // The node of an object, or nullptr when it carries no widget.
   const UiNode* find(const GameObject& o) const;
 
  private:
+  // The range of scales a screen may take: around 100 % (`base`), as far as its widgets fit.
+  struct Screen {
+    const GameObject* key = nullptr;
+    float lo = 0, hi = 0;  // on its own
+    float scale = 1;
+    bool covers = false;    // a widget of it covers the whole canvas
+    std::int32_t unit = 0;  // a screen fitted with it at one scale (itself: it leads)
+    bool placed = false;    // its widgets are placed in this round
+  };
   void visit(GameObject& o, std::int32_t parent, bool parentShown, bool inBody);
+  // The screen of a widget that hangs from the canvas (its index; a new one at first sight).
+  std::int32_t screenOf(const GameObject& o);
+  // Narrows every screen's range to what keeps its widgets inside the canvas and apart, then
+  // places each screen's widgets at the player's scale inside that range.
+  void fit(float base, float wanted);
   // The point of `o` on the screen, as a rectangle of no size, and its depth in front of the
   // camera; false behind the camera.
   bool project(const GameObject& o, UiRect& at, float& depth) const;
   std::vector<UiNode> nodes_;
+  std::vector<Screen> screens_;
+  // Scratch of fit(): every fitted rectangle at scale 0 and 1 (rectangles are affine in their
+  // screen's scale), each node's screen and shown state (key_), and the nodes in screen order
+  // (order_, screen s from first_[s]).
+  std::vector<UiRect> at0_, at1_;
+  std::vector<std::int32_t> order_, first_, key_;
+  // What the last fit was made for, and its screens' scales.
+  std::vector<UiRect> fitted0_, fitted1_;
+  std::vector<std::int32_t> fittedKey_;
+  std::vector<float> fitScales_;
+  float fitBase_ = 0, fitWanted_ = 0;
+  UiRect fitCanvas_;
   UiRect canvas_;
   const float* viewProj_ = nullptr;
   float scale_ = 1;

@@ -4,9 +4,10 @@
     ui_check.py VELLICOR SCENES_DIR CHECK [OUT_DIR]
 
 CHECK is one of:
-  screens  the loading scene, the menu and a level's HUD at 1280 x 720 and 800 x 600: every
-           text and control lies on screen, and every shown text's box holds glyphs (its
-           pixels differ from the box's background)
+  screens  the loading scene, the menu and a level's HUD at 1280 x 720 and 800 x 600, and the
+           HUD at UI scale 200 %: every text and control lies on screen, and every shown
+           text's box holds glyphs (its pixels differ from the box's background); at 200 %
+           the controls are larger
   clicks   real mouse clicks and keys (xdotool): from the menu through the animal shop and the
            level selection into level 1, the opening text skipped and the briefing confirmed;
            then real play: W walks the cub, a mouse drag on the on-screen joystick turns and
@@ -17,6 +18,10 @@ CHECK is one of:
            keys (W/A/D to walk and turn, Space to bite) to its complete dialog, and Home back
            to the menu
   shots    writes the README's pictures (menu, shop, level) into OUT_DIR by the same clicks
+  scales   at UI scales 200 % and 75 %, at 1280 x 720 and 800 x 600: the menu, the settings
+           panel, the animal shop, the level selection and level 1's briefing and HUD, reached
+           by clicks, each with every text and control on screen; the pictures go to OUT_DIR
+           (menu-200-1280x720.png, ...) for a person to look at
 
 Exits 77 (skipped) only when Xvfb cannot start at all.
 """
@@ -107,32 +112,51 @@ SCREENS = [  # (name, window arguments)
 ]
 
 
+def assert_on_screen(name, w, h, buttons, texts):
+    for path, (x, y, bw, bh) in list(buttons.items()) + list(texts.items()):
+        assert x >= -1 and y >= -1 and x + bw <= w + 1 and y + bh <= h + 1, \
+            f"{name} at {w}x{h}: {path} ({x}, {y}, {bw}x{bh}) leaves the screen"
+
+
 def check_screens(exe, scenes, display, home):
-    for w, h in ((1280, 720), (800, 600)):
-        for name, args in SCREENS:
-            shot = os.path.join(home, f"{name}-{w}.png")
-            status = os.path.join(home, f"{name}-{w}.txt")
-            cmd = [exe, "window", "--width", str(w), "--height", str(h), "--log-level", "error",
-                   "--profile", os.path.join(home, f"{name}-{w}.db"), "--scenes", scenes,
-                   "--status-file", status, "--screenshot", shot] + args
-            r = subprocess.run(cmd, env=display.env(home), cwd=home, capture_output=True,
-                               text=True, timeout=420)  # a loaded machine renders slowly
-            assert r.returncode == 0, f"{' '.join(cmd)} exited {r.returncode}\n{r.stderr}"
-            img = cw.read_png(shot)
-            assert (img[0], img[1]) == (w, h), f"{name}: picture is {img[0]}x{img[1]}"
-            state = read_status(status)
-            assert state, f"{name}: no status"
-            _, buttons, texts = state
-            assert texts, f"{name} at {w}x{h}: no text shown"
-            for path, (x, y, bw, bh) in list(buttons.items()) + list(texts.items()):
-                assert x >= -1 and y >= -1 and x + bw <= w + 1 and y + bh <= h + 1, \
-                    f"{name} at {w}x{h}: {path} ({x}, {y}, {bw}x{bh}) leaves the screen"
-            for path, box in texts.items():
-                if path in FIELD_TEXTS and not FIELD_TEXTS[path]:
-                    continue  # an empty field shows its placeholder, dimmed
-                c = glyph_coverage(img, box)
-                assert c >= 0.01, f"{name} at {w}x{h}: the box of {path} shows no glyphs ({c:.3f})"
-            print(f"{name} at {w}x{h}: {len(texts)} texts drawn, {len(buttons)} controls on screen")
+    controls = {}
+    # The level once more at UI scale 200 % (its own settings.toml): on screen, drawn, and its
+    # controls larger than at 100 %.
+    runs = [(w, h, name, args, None) for w, h in ((1280, 720), (800, 600)) for name, args in SCREENS]
+    runs.append((1280, 720, "level", SCREENS[2][1], 2.0))
+    for w, h, name, args, ui_scale in runs:
+        tag = f"{name}-{w}" + (f"-{int(ui_scale * 100)}" if ui_scale else "")
+        run_home = os.path.join(home, tag) if ui_scale else home
+        if ui_scale:
+            os.makedirs(os.path.join(run_home, "config", "vellicor"))
+            with open(os.path.join(run_home, "config", "vellicor", "settings.toml"), "w") as f:
+                f.write(f"[display]\nui_scale = {ui_scale}\n")
+        shot = os.path.join(home, f"{tag}.png")
+        status = os.path.join(home, f"{tag}.txt")
+        cmd = [exe, "window", "--width", str(w), "--height", str(h), "--log-level", "error",
+               "--profile", os.path.join(home, f"{tag}.db"), "--scenes", scenes,
+               "--status-file", status, "--screenshot", shot] + args
+        r = subprocess.run(cmd, env=display.env(run_home), cwd=home, capture_output=True,
+                           text=True, timeout=420)  # a loaded machine renders slowly
+        assert r.returncode == 0, f"{' '.join(cmd)} exited {r.returncode}\n{r.stderr}"
+        img = cw.read_png(shot)
+        assert (img[0], img[1]) == (w, h), f"{tag}: picture is {img[0]}x{img[1]}"
+        state = read_status(status)
+        assert state, f"{tag}: no status"
+        _, buttons, texts = state
+        assert texts, f"{tag} at {w}x{h}: no text shown"
+        assert_on_screen(tag, w, h, buttons, texts)
+        for path, box in texts.items():
+            if path in FIELD_TEXTS and not FIELD_TEXTS[path]:
+                continue  # an empty field shows its placeholder, dimmed
+            c = glyph_coverage(img, box)
+            assert c >= 0.01, f"{tag} at {w}x{h}: the box of {path} shows no glyphs ({c:.3f})"
+        controls[tag] = buttons
+        print(f"{tag} at {w}x{h}: {len(texts)} texts drawn, {len(buttons)} controls on screen")
+    attack = "/Canvas/GameplayButtons/AttackButton"
+    normal, large = controls["level-1280"].get(attack), controls["level-1280-200"].get(attack)
+    assert normal and large and large[2] > normal[2] * 1.2, \
+        f"at UI scale 200 % the attack control is {large}, at 100 % {normal}"
 
 
 class Player:
@@ -446,13 +470,66 @@ def take_shots(exe, scenes, display, home, out):
         p.close()
 
 
+def scale_tour(p, w, h, scale, out):
+    """The menu's screens and a level at one UI scale: a picture of each, all on screen."""
+    def shot(name, ready):
+        p.control(ready)
+        time.sleep(1.5)  # let the camera and the texts settle
+        to = os.path.join(out, f"{name}-{scale}-{w}x{h}.png")
+        p.picture(to)
+        _, buttons, texts = read_status(p.status)
+        assert_on_screen(f"{name} at {scale} %", w, h, buttons, texts)
+    p.scene("MainMenu")
+    p.click("/Intro/SkipButton")
+    p.field("/NamePanel/NameField")  # a name skips the first run's tutorial
+    p.xdo("type", "--delay", "60", "Zoe")
+    p.click("/NamePanel/Flags/Flag1")
+    shot("name", "/NamePanel/OkButton")
+    p.click("/NamePanel/OkButton")
+    shot("menu", "/MainPanel/PlayButton")
+    p.click("/MainPanel/SettingsButton")
+    shot("settings", "/SettingsPanel/ControlsButton")
+    p.click("/SettingsPanel/BackButton")
+    p.click("/MainPanel/PlayButton")
+    shot("shop", "/AnimalShop/SelectButton")
+    p.click("/AnimalShop/SelectButton")
+    shot("levels", "/Levels/Level01")
+    p.click("/Levels/Level01")
+    p.scene("Tiger Scene")
+    p.click("/BlackScreenText/SkipButton")
+    shot("briefing", "/ObjectiveDialog/OkButton")
+    p.xdo("key", "Return")
+    p.xdo("keydown", "w")
+    time.sleep(2)
+    p.xdo("keyup", "w")
+    shot("hud", "/GameplayButtons/AttackButton")
+
+
+def take_scale_shots(exe, scenes, display, home, out):
+    os.makedirs(out, exist_ok=True)
+    for w, h in ((1280, 720), (800, 600)):
+        for scale in (200, 75):
+            run = os.path.join(home, f"{w}x{h}-{scale}")
+            config = os.path.join(run, "config", "vellicor")
+            os.makedirs(config)
+            with open(os.path.join(config, "settings.toml"), "w") as f:
+                f.write(f"[display]\nui_scale = {scale / 100}\n")
+            p = Player(exe, scenes, display, run, w, h)
+            try:
+                scale_tour(p, w, h, scale, out)
+            finally:
+                p.close()
+            print(f"UI scale {scale} % at {w}x{h}: every screen on screen")
+
+
 def main():
     exe, scenes, check = sys.argv[1:4]
     exe, scenes = os.path.abspath(exe), os.path.abspath(scenes)  # the window runs elsewhere
-    if check in ("clicks", "game", "shots") and shutil.which("xdotool") is None:
+    if check in ("clicks", "game", "shots", "scales") and shutil.which("xdotool") is None:
         sys.exit("FAIL: xdotool is not installed (scripts/install-deps installs it)")
     checks = {"screens": check_screens, "clicks": check_clicks, "game": check_game,
-              "shots": lambda *a: take_shots(*a, os.path.abspath(sys.argv[4]))}
+              "shots": lambda *a: take_shots(*a, os.path.abspath(sys.argv[4])),
+              "scales": lambda *a: take_scale_shots(*a, os.path.abspath(sys.argv[4]))}
     if check not in checks:
         sys.exit(f"unknown check {check}")
     return cw.run_check("vellicor-ui-", lambda d, h: checks[check](exe, scenes, d, h))

@@ -244,8 +244,8 @@ TEST_F(SettingsPanel, AKeyControlTakesTheNextKeyAndWritesTheBindingsFile) {
 }
 
 TEST_F(SettingsPanel, TheUiScaleCanAlwaysBeSteppedBackDown) {
-  // At the largest scale the panel overflows the window, but the scale's own controls stay on
-  // screen and no other control of the panel covers them.
+  // At the largest scale the scale's own controls stay on screen and no other control of the
+  // panel covers them.
   UiLayout layout;
   for (auto [w, h] : {std::pair{1280.f, 720.f}, std::pair{800.f, 600.f}}) {
     layout.update(*engine.scene(), w, h, kUiScaleRange.max);

@@ -1,7 +1,8 @@
-// The shipped scenes' layouts: at 1280 x 720 and at 800 x 600 every widget lies inside the
-// canvas, and no two buttons of one screen overlap (a control inside another, such as a gift
-// button's badge, is part of it; two alternates in exactly the same place, such as Buy and
-// Select, are one control at a time). Every sprite a scene names is in the UI's atlas.
+// The shipped scenes' layouts: at 1280 x 720 and at 800 x 600, at every UI scale from 75 % to
+// 200 %, every widget lies inside the canvas, and no two controls (buttons, input fields, the
+// joystick) of one screen overlap (a control inside another, such as a gift button's badge, is
+// part of it; two alternates in exactly the same place, such as Buy and Select, are one
+// control at a time). Every sprite a scene names is in the UI's atlas.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -19,6 +20,8 @@
 #include "platform/components/active_switch.h"
 #include "platform/components/button.h"
 #include "platform/components/image.h"
+#include "platform/components/input_field.h"
+#include "platform/components/joystick.h"
 #include "platform/object.h"
 
 namespace vel {
@@ -82,25 +85,29 @@ TEST_P(SceneLayout, FitsTheCanvasWithoutOverlappingButtons) {
   }
 
   UiLayout layout;
-  for (auto [w, h] : {std::pair{1280.f, 720.f}, std::pair{800.f, 600.f}}) {
-    SCOPED_TRACE(std::to_string(static_cast<int>(w)) + "x" + std::to_string(static_cast<int>(h)));
-    layout.update(*scene, w, h);
-    ASSERT_FALSE(layout.nodes().empty());
-    std::vector<const UiNode*> buttons;
-    for (const UiNode& n : layout.nodes()) {
-      EXPECT_TRUE(n.rect.inside(layout.canvas())) << describe(n) << " leaves the canvas";
-      if (n.object->get<Button>() != nullptr) buttons.push_back(&n);
-    }
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-      for (std::size_t j = i + 1; j < buttons.size(); ++j) {
-        const GameObject &a = *buttons[i]->object, &b = *buttons[j]->object;
-        if (screenOf(a) != screenOf(b) || isAncestor(a, b) || isAncestor(b, a)) continue;
-        const UiRect &ra = buttons[i]->rect, &rb = buttons[j]->rect;
-        if (ra.x == rb.x && ra.y == rb.y && ra.w == rb.w && ra.h == rb.h) continue;
-        EXPECT_FALSE(buttons[i]->rect.overlaps(buttons[j]->rect))
-            << describe(*buttons[i]) << " overlaps " << describe(*buttons[j]);
+  for (auto [w, h] : {std::pair{1280.f, 720.f}, std::pair{800.f, 600.f}})
+    for (float uiScale : {0.75f, 1.0f, 1.5f, 2.0f}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(w)) + "x" + std::to_string(static_cast<int>(h)) +
+                   " at " + std::to_string(static_cast<int>(uiScale * 100)) + " %");
+      layout.update(*scene, w, h, uiScale);
+      ASSERT_FALSE(layout.nodes().empty());
+      std::vector<const UiNode*> buttons;  // the controls
+      for (const UiNode& n : layout.nodes()) {
+        EXPECT_TRUE(n.rect.inside(layout.canvas())) << describe(n) << " leaves the canvas";
+        if (n.object->get<Button>() != nullptr || n.object->get<InputField>() != nullptr ||
+            n.object->get<Joystick>() != nullptr)
+          buttons.push_back(&n);
       }
-  }
+      for (std::size_t i = 0; i < buttons.size(); ++i)
+        for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+          const GameObject &a = *buttons[i]->object, &b = *buttons[j]->object;
+          if (screenOf(a) != screenOf(b) || isAncestor(a, b) || isAncestor(b, a)) continue;
+          const UiRect &ra = buttons[i]->rect, &rb = buttons[j]->rect;
+          if (ra.x == rb.x && ra.y == rb.y && ra.w == rb.w && ra.h == rb.h) continue;
+          EXPECT_FALSE(buttons[i]->rect.overlaps(buttons[j]->rect))
+              << describe(*buttons[i]) << " overlaps " << describe(*buttons[j]);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedScenes, SceneLayout,

@@ -97,6 +97,73 @@ TEST_F(UiTest, RectanglesFollowAnchorPivotOffsetAndSpanForAnyWindow) {
   }
 }
 
+// The player's UI scale grows each screen as far as it fits: corner widgets the whole way, a
+// panel as wide as the reference screen only until it fills the window (centred, off its
+// edges), two widgets of a screen no further than until they would meet, and a panel shown
+// under a top bar keeps clear of the bar (at 1280 x 720 the bar would reach over where the
+// panel's control lies at 100 %, so the two share one scale).
+TEST_F(UiTest, EachScreenGrowsWithTheUiScaleAsFarAsItFits) {
+  const auto group = [](const char* name, const char* comps, const std::string& children) {
+    return std::string(R"({"name": ")") + name + R"(", "components": [)" + comps +
+           R"(], "children": [)" + children + "]}";
+  };
+  const char* kSwitch = R"({"type": "ActiveSwitch"})";
+  ASSERT_TRUE(load(
+      "[" +
+      group("Canvas", "",
+            group("Hud", "", widget("Corner", R"("anchor": [0, 1, 0], "pivot": [0, 1, 0],
+                                      "offset": [20, -20, 0], "size": [100, 50, 0])")) +
+                "," + group("Wide", kSwitch, widget("Banner", R"("size": [1800, 200, 0])")) + "," +
+                group("Pair", kSwitch,
+                      widget("Left", R"("anchor": [0, 0.5, 0], "offset": [400, 0, 0],
+                                        "size": [200, 100, 0])") +
+                          "," + widget("Right", R"("anchor": [1, 0.5, 0], "offset": [-400, 0, 0],
+                                             "size": [200, 100, 0])")) +
+                "," +
+                group("Top", "", widget("Bar", R"("anchor": [0, 1, 0], "offset": [300, -100, 0],
+                                      "size": [500, 120, 0])")) +
+                "," +
+                group("Shop", kSwitch,
+                      widget("Back", R"("anchor": [0, 0.5, 0], "offset": [150, 250, 0],
+                                       "size": [200, 80, 0])"))) +
+      "]"))
+      << errors.front();
+  UiLayout layout;
+  auto rect = [&](const char* path) { return layout.find(at(path))->rect; };
+  for (auto [w, h] : {std::pair{1280.f, 720.f}, std::pair{800.f, 600.f}}) {
+    SCOPED_TRACE(std::to_string(w));
+    const float base = std::min(w / 1920, h / 1080);
+    layout.update(*engine.scene(), w, h, 2);
+    EXPECT_NEAR(rect("/Canvas/Hud/Corner").w, 100 * base * 2, 0.01f);
+    EXPECT_NEAR(rect("/Canvas/Hud/Corner").x, 20 * base * 2, 0.01f);
+    const UiRect banner = rect("/Canvas/Wide/Banner");
+    EXPECT_TRUE(banner.inside(layout.canvas(), 0)) << banner.x << " " << banner.w;
+    EXPECT_GT(banner.w, 1800 * base);  // larger than at 100 %, as large as fits
+    EXPECT_GT(banner.x, 5 * base);
+    EXPECT_NEAR(banner.x + banner.w / 2, w / 2, 0.01f);
+    EXPECT_FALSE(rect("/Canvas/Pair/Left").overlaps(rect("/Canvas/Pair/Right")));
+    EXPECT_GT(rect("/Canvas/Pair/Left").w, 200 * base * 1.2f);
+    EXPECT_FALSE(rect("/Canvas/Top/Bar").overlaps(rect("/Canvas/Shop/Back")));
+    const float bar = layout.find(at("/Canvas/Top/Bar"))->scale;
+    const float back = layout.find(at("/Canvas/Shop/Back"))->scale;
+    if (w == 1280) {
+      EXPECT_EQ(bar, back);
+      EXPECT_GT(bar, base);
+    } else {
+      EXPECT_FLOAT_EQ(bar, base * 2);
+      EXPECT_GT(back, base);
+    }
+    // With the shop hidden the bar has the room to itself; at 100 % nothing moves.
+    at("/Canvas/Shop").setActive(false);
+    layout.update(*engine.scene(), w, h, 2);
+    EXPECT_FLOAT_EQ(layout.find(at("/Canvas/Top/Bar"))->scale, base * 2);
+    layout.update(*engine.scene(), w, h, 1);
+    EXPECT_FLOAT_EQ(rect("/Canvas/Wide/Banner").w, 1800 * base);
+    for (const UiNode& n : layout.nodes()) EXPECT_FLOAT_EQ(n.scale, base) << n.object->path();
+    at("/Canvas/Shop").setActive(true);
+  }
+}
+
 // An animal's health bar hangs over the animal: at its point on the screen through the
 // camera's matrix, hidden behind the camera or without one; the HUD stays on the canvas.
 TEST_F(UiTest, WidgetsOverABodyFollowItsPointOnTheScreen) {
