@@ -182,6 +182,16 @@ bool writeField(Component& c, const FieldInfo& f, std::size_t index, const Value
   return written;
 }
 
+bool writeString(Component& c, const FieldInfo& f, std::size_t index, std::string_view text) {
+  if (f.kind != ValueKind::String || f.refuse || c.classBinding().collider)
+    return writeField(c, f, index, std::string(text));
+  ++binding_detail::fieldWrites;
+  void* slot = slotOf(c, f, index);
+  if (!slot) return false;
+  static_cast<std::string*>(slot)->assign(text);
+  return true;
+}
+
 namespace {
 
 bool parseInt(std::string_view s, std::int32_t& out) {

@@ -17,6 +17,7 @@ struct EngineAccess {
   }
   static GameObject*& parent(GameObject& o) { return o.parent_; }
   static std::vector<GameObject*>& children(GameObject& o) { return o.children_; }
+  static std::vector<std::unique_ptr<GameObject>>& objects(Scene& s) { return s.objects_; }
   static std::vector<std::unique_ptr<Component>>& components(GameObject& o) {
     return o.components_;
   }
