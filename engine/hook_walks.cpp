@@ -17,12 +17,10 @@ void collect(GameObject& root, HookWalks::Visit visit, std::vector<GameObject*>&
   for (GameObject* c : root.children()) collect(*c, visit, out);
 }
 
-// Asks for the two cache lines of `o` that a walk reads: its flags, then where its
-// components and children are.
+// Asks for the cache lines of `o` that a walk reads (its flags, children and components).
 void prefetchWalked(const GameObject* o) {
   const char* at = reinterpret_cast<const char*>(o);
-  __builtin_prefetch(at);
-  __builtin_prefetch(at + 64);
+  for (std::size_t line = 0; line < sizeof(GameObject); line += 64) __builtin_prefetch(at + line);
 }
 
 }  // namespace

@@ -12,10 +12,7 @@ namespace vel {
 
 // ---- GameObject ----------------------------------------------------------------------------
 
-// The components go first, while the object they belong to is still whole.
-GameObject::~GameObject() {
-  components_.clear();
-}
+GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
   for (const GameObject* o = this; o; o = o->parent_)

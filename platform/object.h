@@ -165,15 +165,13 @@ class alignas(64) GameObject {
   Vec3 localPosition_;
   Quat localRotation_;
   mutable Vec3 worldScale_{1, 1, 1};
-  // The second line also holds where the components and the children start and end, which is
-  // all a walk over the hierarchy reads besides the flags: visiting an object costs two lines.
-  std::vector<std::unique_ptr<Component>> components_;
-  std::vector<GameObject*> children_;
   Vec3 localScale_{1, 1, 1};
   Scene* scene_;
+  std::vector<GameObject*> children_;
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
+  std::vector<std::unique_ptr<Component>> components_;
 
   // The world pose (above) is cached and recomputed on demand. A changed local transform marks
   // the object and its descendants stale; a stale object's descendants are always stale too, so
