@@ -28,14 +28,14 @@ std::vector<vel::GameObject*> spreadColliders(vel::Scene& scene, int n, std::mt1
     vel::Collider* c = nullptr;
     if (i % 4 == 0) {
       auto& s = o.add<vel::SphereCollider>();
-      s.radius = size(rng) * 0.5f;
+      s.setRadius(size(rng) * 0.5f);
       c = &s;
     } else {
       auto& b = o.add<vel::BoxCollider>();
-      b.size = {size(rng), size(rng), size(rng)};
+      b.setSize({size(rng), size(rng), size(rng)});
       c = &b;
     }
-    c->isTrigger = unit(rng) < 0.2f;
+    c->setTrigger(unit(rng) < 0.2f);
     objects.push_back(&o);
   }
   return objects;

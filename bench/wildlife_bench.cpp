@@ -63,7 +63,7 @@ class Herd {
       script.AnimalTyp = kinds[i % 7];
       animal.add<vel::NavAgent>();
       animal.add<vel::Animator>();
-      animal.add<vel::BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+      animal.add<vel::BoxCollider>().setSize({0.5f, 0.5f, 0.5f});
       animal.add<vel::MinimapMarker>();
       for (int c = 0; c < 4; ++c) s->create("Part", &animal);
       vel::GameObject& canvas = s->create("Canvas", animal.child(3));

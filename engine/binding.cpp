@@ -9,6 +9,7 @@
 
 #include "engine/scene_references.h"
 #include "platform/component.h"
+#include "platform/components/collider.h"
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/numeric.h"
@@ -106,7 +107,9 @@ bool readField(Component& c, const FieldInfo& f, std::size_t index, Value& out) 
   return false;
 }
 
-bool writeField(Component& c, const FieldInfo& f, std::size_t index, const Value& v) {
+namespace {
+
+bool writeValue(Component& c, const FieldInfo& f, std::size_t index, const Value& v) {
   ++binding_detail::fieldWrites;
   if (&f == &enabledField()) {
     if (!std::holds_alternative<bool>(v)) return false;
@@ -168,6 +171,25 @@ bool writeField(Component& c, const FieldInfo& f, std::size_t index, const Value
       return true;
   }
   return false;
+}
+
+}  // namespace
+
+// A collider's field written by name may change its volume: the physics world is told.
+bool writeField(Component& c, const FieldInfo& f, std::size_t index, const Value& v) {
+  const bool written = writeValue(c, f, index, v);
+  if (written && c.classBinding().collider) static_cast<Collider&>(c).markChanged();
+  return written;
+}
+
+bool writeString(Component& c, const FieldInfo& f, std::size_t index, std::string_view text) {
+  if (f.kind != ValueKind::String || f.refuse || c.classBinding().collider)
+    return writeField(c, f, index, std::string(text));
+  ++binding_detail::fieldWrites;
+  void* slot = slotOf(c, f, index);
+  if (!slot) return false;
+  static_cast<std::string*>(slot)->assign(text);
+  return true;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "engine/scene.h"
 #include "platform/component.h"
+#include "platform/components/collider.h"
 #include "platform/object.h"
 
 namespace vel {
@@ -16,12 +17,20 @@ struct EngineAccess {
   }
   static GameObject*& parent(GameObject& o) { return o.parent_; }
   static std::vector<GameObject*>& children(GameObject& o) { return o.children_; }
+  static std::vector<std::unique_ptr<GameObject>>& objects(Scene& s) { return s.objects_; }
   static std::vector<std::unique_ptr<Component>>& components(GameObject& o) {
     return o.components_;
   }
   static bool& activeFlag(GameObject& o) { return o.active_; }
   static auto& byType(Scene& s) { return s.byType_; }
   static bool& destroyedFlag(GameObject& o) { return o.destroyed_; }
+  // Where the physics world lists the object's colliders; from then on changes of its world
+  // pose are noted (again). kNoColliders: not at all.
+  static void setColliderSlot(GameObject& o, std::uint32_t slot) { o.colliderSlot_ = slot; }
+  static constexpr std::uint32_t kNoColliders = GameObject::kNoColliders;
+  static bool& noted(Collider& c) { return c.noted_; }
+  static std::uint32_t& trackedAt(Collider& c) { return c.trackedAt_; }
+  static std::uint32_t trackedAt(const Collider& c) { return c.trackedAt_; }
 
   static void setOwner(Component& c, GameObject* o) { c.object_ = o; }
   static GameObject* owner(const Component& c) { return c.object_; }

@@ -38,6 +38,7 @@ void Lifecycle::goLive(Component& c, bool queueStart) {
   const ClassBinding& binding = c.classBinding();
   if (binding.updates) updaters_.add(c, EngineAccess::updateSlot(c));
   if (binding.lateUpdates) lateUpdaters_.add(c, EngineAccess::lateSlot(c));
+  if (binding.collider) static_cast<Collider&>(c).markChanged();  // the physics world looks again
   guardedHook("activation", c, [&] { c.onActivate(); });
   // Its onActivate may have hidden it again; then it starts when it next goes live.
   if (queueStart && !EngineAccess::started(c) && !EngineAccess::startQueued(c) &&
@@ -51,6 +52,7 @@ void Lifecycle::goDead(Component& c) {
   EngineAccess::live(c) = false;
   updaters_.remove(c, EngineAccess::updateSlot(c));
   lateUpdaters_.remove(c, EngineAccess::lateSlot(c));
+  if (c.classBinding().collider) static_cast<Collider&>(c).markChanged();
   guardedHook("deactivation", c, [&] { c.onDeactivate(); });
 }
 

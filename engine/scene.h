@@ -3,6 +3,7 @@
 // scene_destroy.cpp.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,16 @@
 #include "platform/object.h"
 
 namespace vel {
+
+class Collider;
+
+// What changed of a scene's colliders since the physics world last looked; it empties the
+// lists each step. Each object and collider is listed at most once.
+struct ColliderNotes {
+  std::vector<std::uint32_t> moved;  // objects with tracked colliders whose world pose changed,
+                                     // by their place in the physics world's list
+  std::vector<Collider*> changed;    // colliders whose shape, trigger flag or live state changed
+};
 
 // A loaded scene: owns every object; roots in order.
 class Scene {
@@ -37,6 +48,7 @@ class Scene {
   // Calls `fn` for every object depth first, parents before children, in child order.
   void forEachObject(const std::function<void(GameObject&)>& fn) const;
   bool building = true;
+  ColliderNotes colliderNotes;
 
  private:
   friend struct EngineAccess;

@@ -119,10 +119,12 @@ std::size_t fieldSize(Component& c, const FieldInfo& f);
 bool resizeField(Component& c, const FieldInfo& f, std::size_t n);
 bool readField(Component& c, const FieldInfo& f, std::size_t index, Value& out);
 bool writeField(Component& c, const FieldInfo& f, std::size_t index, const Value& v);
+// The same for a string field, from text, with no Value in between.
+bool writeString(Component& c, const FieldInfo& f, std::size_t index, std::string_view text);
 
-// Advances at every resizeField and writeField (the scene loader, copies, the scenario runner,
-// references cleared when what they named is destroyed): a component that keeps something it
-// derived from its own fields across frames holds it while this count does.
+// Advances at every resizeField, writeField and writeString (the scene loader, copies, the scenario
+// runner, references cleared when what they named is destroyed): a component that keeps something
+// it derived from its own fields across frames holds it while this count does.
 namespace binding_detail {
 inline std::uint64_t fieldWrites = 0;
 }

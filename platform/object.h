@@ -158,6 +158,9 @@ class alignas(64) GameObject {
   bool watched_ = false;
   mutable Vec3 worldPosition_;
   mutable Quat worldRotation_;
+  // Where the physics world lists this object's colliders (kNoColliders: it tracks none), with
+  // kPoseNoted added while a change of its world pose waits in the scene's notes.
+  std::uint32_t colliderSlot_ = kNoColliders;
   GameObject* parent_ = nullptr;
   Vec3 localPosition_;
   Quat localRotation_;
@@ -180,7 +183,13 @@ class alignas(64) GameObject {
   }
   void worldPoseChanged() {
     if (watched_) ++watchedPoseChanges_;
+    if (colliderSlot_ < kPoseNoted) noteColliderPose();
   }
+  // An object carrying colliders the physics world tracks is listed in its scene when its world
+  // pose changes, once until the world looks at it again.
+  static constexpr std::uint32_t kPoseNoted = std::uint32_t{1} << 31;
+  static constexpr std::uint32_t kNoColliders = ~std::uint32_t{0};
+  void noteColliderPose();
   inline static std::uint64_t watchedPoseChanges_ = 0;
   void markPoseDirty();
   // Marks the descendants stale (this object's own pose is up to date).

@@ -126,8 +126,8 @@ void ScenarioFileRun::spawn(const Words& w) {
   o.setTag(tag);
   o.setPosition(at);
   auto box = std::make_unique<BoxCollider>();
-  box->isTrigger = true;
-  box->size = {0.5f, 0.5f, 0.5f};
+  box->setTrigger(true);
+  box->setSize({0.5f, 0.5f, 0.5f});
   o.add(std::move(box));
 }
 

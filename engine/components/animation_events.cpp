@@ -48,9 +48,12 @@ void callOnObject(GameObject& owner, const std::string& operation) {
 
 void AnimationEvents::onActivate() {
   sinceActivation_ = 0;
-  onceDone_ = false;
+  oncePending_ = !onceOperation.empty();
   sinceRepeat_ = kFlagOff;
   animator_ = object().get<Animator>();
+  flagSlot_.reset();
+  repeats_ = !whileFlag.empty() && !repeatOperation.empty() && repeatPeriod > 0;
+  period_ = repeatPeriod >= kMinPeriod ? repeatPeriod : kMinPeriod;
   if (whileFlag.empty() || repeatOperation.empty()) return;
   if (animator_ == nullptr)
     logWarning("AnimationEvents on " + object().path() + ": no Animator for the flag \"" +
@@ -65,19 +68,21 @@ void AnimationEvents::onActivate() {
 void AnimationEvents::advance(float deltaTime) {
   if (deltaTime < 0) deltaTime = 0;
 
-  if (!onceDone_ && !onceOperation.empty()) {
+  if (oncePending_) {
     sinceActivation_ += deltaTime;
     if (sinceActivation_ + kSlack >= onceTime) {
-      onceDone_ = true;
+      oncePending_ = false;
       callOnObject(object(), onceOperation);
       if (!isActiveAndEnabled()) return;  // the operation hid its own object
     }
   }
 
-  if (whileFlag.empty() || repeatOperation.empty() || !(repeatPeriod > 0)) return;
-  const float period = repeatPeriod >= kMinPeriod ? repeatPeriod : kMinPeriod;
-  if (animator_ == nullptr) animator_ = object().get<Animator>();  // added after activation
-  if (animator_ == nullptr || !animator_->getBool(whileFlag, flagHint_)) {
+  if (!repeats_) return;
+  if (animator_ == nullptr) {  // added after activation
+    animator_ = object().get<Animator>();
+    flagSlot_.reset();
+  }
+  if (animator_ == nullptr || !animator_->getBool(whileFlag, flagSlot_)) {
     sinceRepeat_ = kFlagOff;
     return;
   }
@@ -86,8 +91,8 @@ void AnimationEvents::advance(float deltaTime) {
     return;
   }
   sinceRepeat_ += deltaTime;
-  while (sinceRepeat_ + kSlack >= period) {
-    sinceRepeat_ -= period;
+  while (sinceRepeat_ + kSlack >= period_) {
+    sinceRepeat_ -= period_;
     if (sinceRepeat_ < 0) sinceRepeat_ = 0;  // reached within the slack; never the off mark
     callOnObject(object(), repeatOperation);
     if (!isActiveAndEnabled()) return;

@@ -52,14 +52,15 @@ bool Animator::getBool(std::string_view name) const {
   return false;
 }
 
-bool Animator::getBool(std::string_view name, std::uint32_t& hint) const {
-  if (hint < names_.size() && names_[hint] == name) return valueAt(hint);
+bool Animator::findBool(std::string_view name, FlagSlot& at) const {
+  if (at.flagsSearched_ == names_.size()) return false;  // no flag was added since
   for (std::size_t i = 0; i < names_.size(); ++i) {
     if (names_[i] == name) {
-      hint = static_cast<std::uint32_t>(i);
+      at.slot_ = static_cast<std::uint32_t>(i);
       return valueAt(i);
     }
   }
+  at.flagsSearched_ = static_cast<std::uint32_t>(names_.size());
   return false;
 }
 

@@ -9,9 +9,9 @@ namespace vel {
 
 const ClassBinding& BoxCollider::bindings() {
   static const ClassBinding table = BindingBuilder<BoxCollider>("BoxCollider")
-                                        .field("center", &BoxCollider::center)
-                                        .field("isTrigger", &BoxCollider::isTrigger)
-                                        .field("size", &BoxCollider::size)
+                                        .field("center", &BoxCollider::center_)
+                                        .field("isTrigger", &BoxCollider::isTrigger_)
+                                        .field("size", &BoxCollider::size_)
                                         .collider(0, true)  // boxes before spheres
                                         .build();
   return table;
@@ -24,12 +24,12 @@ void BoxCollider::worldBounds(Vec3& min, Vec3& max) const {
     // Upright (turned about the up axis only), as most boxes are: the same arithmetic as below
     // with the terms that are zero left out, for the extent and for the turned centre.
     const Vec3 s = o.lossyScale();
-    const float hx = std::fabs(size.x * s.x) * 0.5f, hy = std::fabs(size.y * s.y) * 0.5f,
-                hz = std::fabs(size.z * s.z) * 0.5f;
+    const float hx = std::fabs(size_.x * s.x) * 0.5f, hy = std::fabs(size_.y * s.y) * 0.5f,
+                hz = std::fabs(size_.z * s.z) * 0.5f;
     const float twoY = r.y * 2.0f;
     const float c = std::fabs(1 + r.y * -twoY), d = std::fabs(-twoY * r.w);
     const Vec3 extent{c * hx + d * hz, hy, d * hx + c * hz};
-    const Vec3 v = center.mul(s);
+    const Vec3 v = center_.mul(s);
     const float tx = r.y * v.z * 2.0f, tz = -(r.y * v.x) * 2.0f;
     const Vec3 mid = o.position() + Vec3{v.x + tx * r.w + r.y * tz, v.y, v.z + tz * r.w - r.y * tx};
     min = mid - extent;

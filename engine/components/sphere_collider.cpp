@@ -7,9 +7,9 @@ namespace vel {
 
 const ClassBinding& SphereCollider::bindings() {
   static const ClassBinding table = BindingBuilder<SphereCollider>("SphereCollider")
-                                        .field("center", &SphereCollider::center)
-                                        .field("isTrigger", &SphereCollider::isTrigger)
-                                        .field("radius", &SphereCollider::radius)
+                                        .field("center", &SphereCollider::center_)
+                                        .field("isTrigger", &SphereCollider::isTrigger_)
+                                        .field("radius", &SphereCollider::radius_)
                                         .collider(1)
                                         .build();
   return table;

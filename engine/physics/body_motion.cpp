@@ -32,7 +32,7 @@ void moveBody(Component& component, PhysicsStep& step) {
   for (const auto& c : o.components()) {
     auto* collider = dynamic_cast<const Collider*>(c.get());
     if (collider == nullptr || !collider->isActiveAndEnabled()) continue;
-    if (own == nullptr || (own->isTrigger && !collider->isTrigger)) own = collider;
+    if (own == nullptr || (own->isTrigger() && !collider->isTrigger())) own = collider;
   }
   Vec3 bmin = o.position(), bmax = bmin;
   if (own != nullptr) own->worldBounds(bmin, bmax);

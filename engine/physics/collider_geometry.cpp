@@ -14,12 +14,13 @@ OrientedBox orientedBox(const BoxCollider& box) {
   const Quat r = o.rotation();
   const Vec3 s = o.lossyScale();
   OrientedBox b;
-  b.center = o.position() + r.rotate(box.center.mul(s));
+  b.center = o.position() + r.rotate(box.center().mul(s));
   b.axes[0] = r.rotate({1, 0, 0});
   b.axes[1] = r.rotate({0, 1, 0});
   b.axes[2] = r.rotate({0, 0, 1});
-  b.half = {std::fabs(box.size.x * s.x) * 0.5f, std::fabs(box.size.y * s.y) * 0.5f,
-            std::fabs(box.size.z * s.z) * 0.5f};
+  const Vec3 size = box.size();
+  b.half = {std::fabs(size.x * s.x) * 0.5f, std::fabs(size.y * s.y) * 0.5f,
+            std::fabs(size.z * s.z) * 0.5f};
   return b;
 }
 
@@ -27,8 +28,8 @@ WorldSphere worldSphere(const SphereCollider& sphere) {
   const GameObject& o = sphere.object();
   const Vec3 s = o.lossyScale();
   const float largest = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-  return {o.position() + o.rotation().rotate(sphere.center.mul(s)),
-          std::fabs(sphere.radius) * largest};
+  return {o.position() + o.rotation().rotate(sphere.center().mul(s)),
+          std::fabs(sphere.radius()) * largest};
 }
 
 bool sphereOverlapsBox(const WorldSphere& s, const OrientedBox& b) {

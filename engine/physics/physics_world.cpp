@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/engine_access.h"
 #include "engine/physics/contact_grid.h"
 #include "platform/components/box_collider.h"
 #include "platform/components/collider.h"
@@ -59,10 +60,12 @@ struct Tracked {
   bool seen = false;       // live when last looked at (its shape and flag below are valid)
   bool takesPart = false;  // seen, with bounds of finite numbers
   bool trigger = false;
-  bool forced = true;    // look at it afresh (new, or its contacts were ended from outside)
-  bool changed = false;  // since the contacts were last updated; listed in `changedList`
-  bool inGrid = false;   // in the grid at `cells`
-  bool large = false;    // takes part but spans too many cells for the grid
+  bool forced = true;        // look at it afresh (new, or its contacts were ended from outside)
+  bool changed = false;      // since the contacts were last updated; listed in `changedList`
+  bool queued = false;       // to be looked at; listed in `toLook`
+  bool liveTrigger = false;  // live with its trigger flag on, as last noted
+  bool inGrid = false;       // in the grid at `cells`
+  bool large = false;        // takes part but spans too many cells for the grid
   Shape shape{};
   Vec3 min, max;
   CellRange cells;
@@ -134,9 +137,9 @@ bool live(const Component& c) {
   s.position = o.position();
   s.rotation = o.rotation();
   s.scale = o.lossyScale();
-  s.center = c.center;
-  s.size = kind == Kind::Box ? static_cast<const BoxCollider&>(c).size
-                             : Vec3{static_cast<const SphereCollider&>(c).radius, 0, 0};
+  s.center = c.center();
+  s.size = kind == Kind::Box ? static_cast<const BoxCollider&>(c).size()
+                             : Vec3{static_cast<const SphereCollider&>(c).radius(), 0, 0};
 }
 
 // The classes of a scene that take part, in their fixed order.
@@ -159,7 +162,7 @@ struct PhysicsWorld::Impl {
     const std::vector<Component*>* components;
     Kind kind;
   };
-  const Scene* scene = nullptr;
+  Scene* scene = nullptr;
   std::size_t classesSeen = 0;
   std::vector<ClassList> movers, colliders;
 
@@ -168,6 +171,19 @@ struct PhysicsWorld::Impl {
   std::vector<Tracked> tracked;
   std::vector<Tracked> earlier;  // the list before its last rebuild
   std::vector<std::uint32_t> changedList;
+  std::vector<std::uint32_t> toLook;  // noted since they were last looked at
+  std::vector<std::uint32_t> always;  // of classes the world does not know: looked at each step
+  bool listStale = true;              // the tracked list must be built again
+  // The tracked colliders by object: an object's slot (kept in the object) names its entries
+  // [first, first + count) of `byObject`, so a moved object costs no look at its components.
+  struct ObjectColliders {
+    GameObject* object;
+    std::uint32_t first, count;
+  };
+  std::vector<ObjectColliders> objectSlots;
+  std::vector<std::uint32_t> byObject;
+  std::vector<std::pair<GameObject*, std::uint32_t>> objectScratch;
+  std::size_t liveTriggers = 0;          // tracked colliders live with their trigger flag on
   std::vector<std::uint32_t> largeList;  // the large volumes that take part
   bool largeStale = true;
   // The tracked colliders by address, as of the last rebuild of the list.
@@ -184,12 +200,16 @@ struct PhysicsWorld::Impl {
 
   std::size_t reservedFor = 0;  // the collider count the buffers have room for
 
-  void refreshClasses(const Scene& s);
+  void refreshClasses(Scene& s);
   void reserveFor(std::size_t colliders);
   void move(float dt);
-  std::size_t liveTriggers() const;
   void refresh();
-  bool refreshPass();
+  void takeNotes();
+  void takeMoves();
+  void note(Collider& c);
+  void queue(std::uint32_t index);
+  void noteLiveTrigger(Tracked& t);
+  void lookAtQueued();
   void rebuildTracked();
   bool indexOf(const Collider* c, std::uint32_t& index) const;
   void look(Tracked& t, std::uint32_t index);
@@ -210,10 +230,12 @@ struct PhysicsStep::Supports {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::Impl::refreshClasses(const Scene& s) {
+void PhysicsWorld::Impl::refreshClasses(Scene& s) {
   const auto& byClass = s.componentsByClass();
   if (&s == scene && byClass.size() == classesSeen) return;
+  if (&s != scene) objectSlots.clear();  // the objects of another scene may be gone
   scene = &s;
+  listStale = true;
   classesSeen = byClass.size();
   movers.clear();
   colliders.clear();
@@ -241,7 +263,12 @@ void PhysicsWorld::Impl::reserveFor(std::size_t colliders) {
   earlier.reserve(n);
   byAddress.reserve(n);
   scratch.reserve(n);
-  for (auto* v : {&changedList, &largeList}) v->reserve(n);
+  for (auto* v : {&changedList, &largeList, &toLook, &always}) v->reserve(n);
+  objectSlots.reserve(n);
+  byObject.reserve(n);
+  objectScratch.reserve(n);
+  scene->colliderNotes.moved.reserve(n);
+  scene->colliderNotes.changed.reserve(n);
   found.reserve(n);
   held.reserve(n);
   nextHeld.reserve(n);
@@ -287,19 +314,6 @@ float PhysicsStep::groundUnder(const GameObject& body, Vec3 min, Vec3 max, float
   return ground;
 }
 
-std::size_t PhysicsWorld::Impl::liveTriggers() const {
-  std::size_t n = 0;
-  for (const ClassList& type : colliders) {
-    const std::vector<Component*>& list = *type.components;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      prefetchAhead(list, i, 48);
-      const Component* c = list[i];
-      if (static_cast<const Collider*>(c)->isTrigger && live(*c)) ++n;
-    }
-  }
-  return n;
-}
-
 void PhysicsWorld::Impl::markChanged(Tracked& t, std::uint32_t index) {
   if (t.changed) return;
   t.changed = true;
@@ -317,7 +331,7 @@ void PhysicsWorld::Impl::look(Tracked& t, std::uint32_t index) {
     }
     return;
   }
-  if (t.kind != Kind::Other && t.seen && !t.forced && t.trigger == c.isTrigger) {
+  if (t.kind != Kind::Other && t.seen && !t.forced && t.trigger == c.isTrigger()) {
     Shape s;
     shapeOf(t.kind, c, s);
     if (sameShape(s, t.shape)) return;
@@ -333,7 +347,7 @@ void PhysicsWorld::Impl::reshape(Tracked& t, std::uint32_t index) {
   if (t.kind != Kind::Other) shapeOf(t.kind, c, t.shape);
   t.seen = true;
   t.forced = false;
-  t.trigger = c.isTrigger;
+  t.trigger = c.isTrigger();
   markChanged(t, index);
   c.worldBounds(t.min, t.max);
   t.takesPart = finite(t.min) && finite(t.max);
@@ -347,34 +361,87 @@ void PhysicsWorld::Impl::reshape(Tracked& t, std::uint32_t index) {
   logWarning(line.view());
 }
 
-// One pass over the colliders in order; false when the scene's lists no longer match the
-// tracked ones (a collider was added or removed), before anything was looked at past it.
-bool PhysicsWorld::Impl::refreshPass() {
-  constexpr std::size_t kLookAhead = 6;
-  std::uint32_t t = 0;
-  std::size_t triggers = 0;
-  for (const ClassList& type : colliders) {
-    for (Component* c : *type.components) {
-      if (t == tracked.size() || tracked[t].collider != c) return false;
-      // The colliders and their objects lie all over the scene's memory: ask for them ahead.
-      if (t + kLookAhead < tracked.size()) {
-        __builtin_prefetch(tracked[t + kLookAhead].collider);
-        __builtin_prefetch(tracked[t + kLookAhead].object);
-      }
-      Tracked& e = tracked[t];
-      look(e, t++);
-      triggers += e.takesPart && e.trigger;
-    }
-  }
-  triggersTakingPart = triggers;
-  return t == tracked.size();
+// Brings what the world knows of the colliders up to date: the list when a collider was
+// added or removed (then every collider is looked at), else only those noted since.
+void PhysicsWorld::Impl::refresh() {
+  takeNotes();
+  takeMoves();
+  lookAtQueued();
 }
 
-void PhysicsWorld::Impl::refresh() {
-  if (!refreshPass()) {
+// What the scene noted since the last step of its colliders: added, removed, changed (which
+// keeps the count of live triggers exact). Objects that moved are taken apart (takeMoves).
+void PhysicsWorld::Impl::takeNotes() {
+  ColliderNotes& notes = scene->colliderNotes;
+  std::size_t count = 0;
+  for (const ClassList& type : colliders) count += type.components->size();
+  if (listStale || count != tracked.size()) {
     rebuildTracked();
-    refreshPass();
+    return;
   }
+  for (Collider* c : notes.changed) {
+    EngineAccess::noted(*c) = false;
+    note(*c);
+  }
+  notes.changed.clear();
+  for (const std::uint32_t i : always) {
+    noteLiveTrigger(tracked[i]);
+    queue(i);
+  }
+}
+
+// Objects whose world pose changed. Left noted while no contact can begin or end, they note
+// nothing more until taken.
+void PhysicsWorld::Impl::takeMoves() {
+  ColliderNotes& notes = scene->colliderNotes;
+  for (const std::uint32_t slot : notes.moved) {
+    if (slot >= objectSlots.size()) continue;
+    const ObjectColliders& o = objectSlots[slot];
+    EngineAccess::setColliderSlot(*o.object, slot);  // its next change is noted again
+    for (std::uint32_t k = o.first; k < o.first + o.count; ++k) queue(byObject[k]);
+  }
+  notes.moved.clear();
+}
+
+// A collider the list does not hold yet is new: the list is built again before it counts.
+void PhysicsWorld::Impl::note(Collider& c) {
+  const std::uint32_t i = EngineAccess::trackedAt(c);
+  if (i >= tracked.size() || tracked[i].collider != &c) return;
+  noteLiveTrigger(tracked[i]);
+  queue(i);
+}
+
+void PhysicsWorld::Impl::queue(std::uint32_t index) {
+  Tracked& t = tracked[index];
+  if (t.queued) return;
+  t.queued = true;
+  toLook.push_back(index);
+}
+
+void PhysicsWorld::Impl::noteLiveTrigger(Tracked& t) {
+  const bool now = t.collider->isTrigger() && live(*t.collider);
+  if (now != t.liveTrigger) now ? ++liveTriggers : --liveTriggers;
+  t.liveTrigger = now;
+}
+
+void PhysicsWorld::Impl::lookAtQueued() {
+  constexpr std::size_t kLookAhead = 4;
+  for (std::size_t k = 0; k < toLook.size(); ++k) {
+    // The colliders and their objects lie all over the scene's memory: ask for them ahead.
+    if (k + kLookAhead < toLook.size()) {
+      const Tracked& ahead = tracked[toLook[k + kLookAhead]];
+      __builtin_prefetch(ahead.collider);
+      __builtin_prefetch(ahead.object);
+    }
+    const std::uint32_t i = toLook[k];
+    Tracked& e = tracked[i];
+    e.queued = false;
+    const bool was = e.takesPart && e.trigger;
+    look(e, i);
+    const bool now = e.takesPart && e.trigger;
+    if (now != was) now ? ++triggersTakingPart : --triggersTakingPart;
+  }
+  toLook.clear();
 }
 
 // The colliders anew from the scene's lists (a collider was added or removed). One that was
@@ -396,7 +463,45 @@ void PhysicsWorld::Impl::rebuildTracked() {
       e.object = &collider->object();
       e.kind = type.kind;
       e.exact = type.type->boundsAreExact;
+      e.queued = false;
     }
+  // Every collider is looked at once, so the notes taken so far are done with; from now on the
+  // tracked colliders and their objects note their changes.
+  ColliderNotes& notes = scene->colliderNotes;
+  for (const ObjectColliders& o : objectSlots)
+    EngineAccess::setColliderSlot(*o.object, EngineAccess::kNoColliders);
+  notes.moved.clear();
+  for (Collider* c : notes.changed) EngineAccess::noted(*c) = false;
+  notes.changed.clear();
+  toLook.clear();
+  always.clear();
+  liveTriggers = triggersTakingPart = 0;
+  for (std::uint32_t i = 0; i < tracked.size(); ++i) {
+    Tracked& e = tracked[i];
+    EngineAccess::trackedAt(*e.collider) = i;
+    e.liveTrigger = false;
+    noteLiveTrigger(e);
+    triggersTakingPart += e.takesPart && e.trigger;
+    if (e.kind == Kind::Other) always.push_back(i);
+    queue(i);
+  }
+  listStale = false;
+  objectScratch.clear();
+  for (std::uint32_t i = 0; i < tracked.size(); ++i)
+    objectScratch.push_back({tracked[i].object, i});
+  std::sort(objectScratch.begin(), objectScratch.end(), [](const auto& l, const auto& r) {
+    return std::less<const GameObject*>()(l.first, r.first);
+  });
+  objectSlots.clear();
+  byObject.clear();
+  for (const auto& [object, i] : objectScratch) {
+    if (objectSlots.empty() || objectSlots.back().object != object) {
+      EngineAccess::setColliderSlot(*object, static_cast<std::uint32_t>(objectSlots.size()));
+      objectSlots.push_back({object, static_cast<std::uint32_t>(byObject.size()), 0});
+    }
+    byObject.push_back(i);
+    ++objectSlots.back().count;
+  }
   changedList.clear();
   for (std::uint32_t i = 0; i < tracked.size(); ++i)
     if (tracked[i].changed) changedList.push_back(i);
@@ -582,9 +687,11 @@ const ContactChanges& PhysicsWorld::step(Scene& scene, float deltaTime) {
   m.move(deltaTime);
 
   // (2) Contacts. With no live trigger nothing can touch, and with no contact held nothing
-  // can end: then the colliders are not even looked at beyond their flags.
-  if (m.held.empty() && m.liveTriggers() == 0) return m.changes;
-  m.refresh();
+  // can end: then the colliders noted are not looked at beyond their flags (they wait).
+  m.takeNotes();
+  if (m.held.empty() && m.liveTriggers == 0) return m.changes;
+  m.takeMoves();
+  m.lookAtQueued();
   m.updateContacts();
   return m.changes;
 }
@@ -597,6 +704,8 @@ void PhysicsWorld::forgetObject(const GameObject& object) {
     if (!isSelfOrDescendant(c.objectA, object) && !isSelfOrDescendant(c.objectB, object))
       return false;
     m.tracked[c.i].forced = m.tracked[c.j].forced = true;
+    m.queue(c.i);
+    m.queue(c.j);
     return true;
   });
 }
@@ -606,9 +715,17 @@ void PhysicsWorld::forgetCollider(const Collider& collider) {
   std::erase_if(m.held, [&](const Held& c) {
     if (c.a != &collider && c.b != &collider) return false;
     m.tracked[c.i].forced = m.tracked[c.j].forced = true;
+    m.queue(c.i);
+    m.queue(c.j);
     return true;
   });
-  if (std::uint32_t i = 0; m.indexOf(&collider, i)) m.tracked[i].forced = true;
+  const std::uint32_t i = EngineAccess::trackedAt(collider);
+  if (i < m.tracked.size() && m.tracked[i].collider == &collider) {
+    m.tracked[i].forced = true;
+    m.queue(i);
+  }
+  // The collider of a destroyed object is leaving the scene's lists.
+  if (collider.object().destroyed()) m.listStale = true;
   std::erase(m.warnedNonFinite, &collider);
 }
 
@@ -622,6 +739,12 @@ void PhysicsWorld::clear() {
   m.tracked.clear();
   m.earlier.clear();
   m.changedList.clear();
+  m.toLook.clear();
+  m.always.clear();
+  m.objectSlots.clear();
+  m.byObject.clear();
+  m.listStale = true;
+  m.liveTriggers = m.triggersTakingPart = 0;
   m.largeList.clear();
   m.byAddress.clear();
   m.found.clear();

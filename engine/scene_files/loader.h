@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <deque>
 #include <filesystem>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -64,8 +65,10 @@ class Loader {
   const std::string* intern(std::string s);
 
   // Reading files, includes and objects into the tree (scene_loader_files.cpp).
-  const Document* openDocument(const std::filesystem::path& file, const std::string* fromFile,
+  // `normal`: `file` is lexically normal already.
+  const Document* openDocument(const std::string& file, bool normal, const std::string* fromFile,
                                const ObjectNode* at, std::string_view what);
+  bool canonicalFile(const std::string& file, std::string& out);
   const Document* openReferenced(const Json& ref, const std::string* fromFile, const ObjectNode& at,
                                  const char* what);
   bool checkTop(const Document& doc, const char* listKey, bool isArray);
@@ -89,6 +92,7 @@ class Loader {
   void expandClicks(ObjectNode& node, ComponentNode& cn, std::size_t at);
 
   // Objects and their fields (scene_loader_fields.cpp).
+  void prepare(Scene& scene);
   void build(ObjectNode& node, Scene& scene, GameObject* parent);
   void buildComponent(ObjectNode& node, GameObject& obj, const ComponentNode& cn);
   void writeValue(Component& c, const FieldInfo& f, ObjectNode& node, const ComponentNode& cn,
@@ -106,14 +110,18 @@ class Loader {
   std::size_t dropped_ = 0;  // errors past the limit, counted only
   bool stopped_ = false;     // a limit was passed: expand nothing more
   std::filesystem::path folder_;
+  std::string folderText_;  // folder_ without a trailing "/", for comparing paths
 
-  JsonArena arena_;                                    // every parsed value and made-up one
-  std::deque<std::string> strings_;                    // file names shown in messages
-  std::unordered_map<std::string, Document> parsed_;   // canonical file -> document
-  std::unordered_map<std::string, Document*> byPath_;  // file as named -> document
-  std::vector<const Document*> open_;                  // files being expanded, outermost first
-  std::deque<ObjectNode> nodes_;                       // the tree, in creation order
-  ObjectNode root_;
+  JsonArena arena_;  // every parsed value and made-up one
+  // The tree's nodes and lists; declared before them, so that it outlives them.
+  std::pmr::monotonic_buffer_resource tree_{64 * 1024};
+  std::deque<std::string> strings_;                             // file names shown in messages
+  std::unordered_map<std::string, Document> parsed_;            // canonical file -> document
+  std::unordered_map<std::string, Document*> byPath_;           // file as named -> document
+  std::unordered_map<std::string, std::string> canonicalDirs_;  // "" when it has none
+  std::vector<const Document*> open_;          // files being expanded, outermost first
+  std::pmr::deque<ObjectNode> nodes_{&tree_};  // the tree, in creation order
+  ObjectNode root_{&tree_};
   std::size_t expansions_ = 0;
   std::vector<PendingRef> pending_;
 };

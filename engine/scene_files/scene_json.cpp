@@ -65,6 +65,10 @@ std::string_view JsonArena::copy(std::string_view s) {
   return {p, s.size()};
 }
 
+std::string_view JsonArena::keep(std::string&& text) {
+  return texts_.emplace_back(std::move(text));
+}
+
 Json JsonArena::string(std::string_view s) {
   Json j;
   j.type_ = Json::Type::String;

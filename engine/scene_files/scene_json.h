@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -68,12 +69,15 @@ class JsonArena {
   Json* values(std::size_t n);
   std::string_view* keys(std::size_t n);
   std::string_view copy(std::string_view s);
+  // Keeps a whole text as long as the arena lives.
+  std::string_view keep(std::string&& text);
   Json string(std::string_view s);
   Json array(std::span<const Json> items);
 
  private:
   void* raw(std::size_t bytes, std::size_t align);
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::deque<std::string> texts_;  // never moved: short texts live inside their string
   std::byte* next_ = nullptr;
   std::size_t left_ = 0;
 };
@@ -82,11 +86,20 @@ class JsonArena {
 // its line and column, a nesting deeper than `maxDepth`, a duplicate key).
 const Json* parseJson(std::string_view text, std::size_t maxDepth, JsonArena& arena,
                       std::string& why);
+// The same, the arena keeping the text: strings without escapes are not copied but point into
+// it.
+const Json* parseJson(std::string&& text, std::size_t maxDepth, JsonArena& arena, std::string& why);
 
 // Reads a whole file of at most `maxBytes`; false with `why` when it is missing, not a regular
 // file, too large or unreadable.
 bool readFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
               std::string& why);
+
+// The folder of `file` (a lexically normal path) joined with `rel`, as lexically_normal() gives
+// it, without its cost for the usual reference: plain names after any leading "../", each
+// "../" climbing out of a plain name of the folder. Empty for any other kind of path, which
+// the caller then joins the general way.
+std::string joinNormal(std::string_view file, std::string_view rel);
 
 // readFile then parseJson, for the scene index and other small files of the scenes folder.
 const Json* readJsonFile(const std::filesystem::path& file, JsonArena& arena, std::string& why,

@@ -1,10 +1,15 @@
 // Reading scene JSON: bounded whole-file reads and the parser that builds the tree (scene_json.h)
 // with its own stack, so that no input can exhaust the program's.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "engine/scene_files/scene_json.h"
 
@@ -12,20 +17,38 @@ namespace vel::scene_files {
 
 namespace {
 
+// Byte classes, so that the loops over blanks and plain string bytes test one table entry per
+// byte.
+enum : std::uint8_t { kBlank = 1, kPlain = 2 };
+constexpr auto kByteClass = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (std::size_t c = 0x20; c < table.size(); ++c) table[c] = kPlain;
+  table['"'] = table['\\'] = 0;
+  for (const unsigned char c : {' ', '\n', '\r', '\t'})
+    table[c] = static_cast<std::uint8_t>(table[c] | kBlank);
+  return table;
+}();
+bool is(char c, std::uint8_t what) {
+  return (kByteClass[static_cast<unsigned char>(c)] & what) != 0;
+}
+
 // A JSON parser with its own stack, so that no input can exhaust the program's. Finished values
 // wait on one stack; a closing bracket moves its container's entries into the arena in one
 // block, so the tree is contiguous and built in time linear in the input.
 class Parser {
  public:
-  Parser(std::string_view text, std::size_t maxDepth, JsonArena& arena)
+  // `inPlace`: the text lives as long as the arena, and plain strings may point into it.
+  Parser(std::string_view text, std::size_t maxDepth, JsonArena& arena, bool inPlace)
       : begin_(text.data()),
         p_(text.data()),
         end_(text.data() + text.size()),
         maxDepth_(maxDepth),
-        arena_(arena) {
-    // About one value per 16 bytes of a scene file: the stacks rarely grow.
-    values_.reserve(text.size() / 16 + 16);
-    keys_.reserve(text.size() / 32 + 16);
+        arena_(arena),
+        inPlace_(inPlace) {
+    // The stacks hold the entries of the open containers only: a scene file's fit in these.
+    values_.reserve(256);
+    keys_.reserve(128);
+    open_.reserve(16);
   }
 
   const Json* run(std::string& why);
@@ -45,7 +68,7 @@ class Parser {
     return false;
   }
   void skipSpace() {
-    while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    while (p_ < end_ && is(*p_, kBlank)) ++p_;
   }
   std::string found() const {
     if (p_ >= end_) return "the end of the file";
@@ -66,6 +89,7 @@ class Parser {
   const char* end_;
   std::size_t maxDepth_;
   JsonArena& arena_;
+  bool inPlace_;
   std::vector<Json> values_;
   std::vector<std::string_view> keys_;
   std::vector<Open> open_;
@@ -268,9 +292,10 @@ bool hex4(const char* p, std::uint32_t& out) {
 bool Parser::string(std::string_view& out) {
   const char* start = ++p_;
   // Plain strings, the usual case, are copied in one go.
-  while (p_ < end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) ++p_;
+  while (p_ < end_ && is(*p_, kPlain)) ++p_;
   if (p_ < end_ && *p_ == '"') {
-    out = arena_.copy({start, static_cast<std::size_t>(p_ - start)});
+    const std::string_view plain(start, static_cast<std::size_t>(p_ - start));
+    out = inPlace_ ? plain : arena_.copy(plain);
     ++p_;
     return true;
   }
@@ -371,9 +396,14 @@ bool Parser::number() {
       return true;
     }
   }
-  // strtod needs a terminated copy; the grammar above leaves it nothing locale-dependent.
-  scratch_.assign(start, static_cast<std::size_t>(p_ - start));
-  values_.push_back(JsonBuilder::number(std::strtod(scratch_.c_str(), nullptr)));
+  double d = 0;
+  if (std::from_chars(start, p_, d).ec != std::errc()) {
+    // Out of range: strtod gives the infinity or the zero that the value checks then refuse
+    // or take. It needs a terminated copy; the grammar above leaves it nothing locale-dependent.
+    scratch_.assign(start, static_cast<std::size_t>(p_ - start));
+    d = std::strtod(scratch_.c_str(), nullptr);
+  }
+  values_.push_back(JsonBuilder::number(d));
   return true;
 }
 
@@ -431,39 +461,63 @@ bool Parser::uniqueKeys(const std::string_view* keys, std::size_t n) {
 
 const Json* parseJson(std::string_view text, std::size_t maxDepth, JsonArena& arena,
                       std::string& why) {
-  Parser parser(text, maxDepth, arena);
+  Parser parser(text, maxDepth, arena, false);
   return parser.run(why);
 }
 
+const Json* parseJson(std::string&& text, std::size_t maxDepth, JsonArena& arena,
+                      std::string& why) {
+  Parser parser(arena.keep(std::move(text)), maxDepth, arena, true);
+  return parser.run(why);
+}
+
+// One open, one status and the reads: no stream, no extra look-ups of the path.
 bool readFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
               std::string& why) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    why = std::filesystem::exists(file, ec) ? "not a regular file" : "file not found";
+  // Not blocking: a pipe or a device must be refused, not waited on.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat st {};
+  const bool opened = fd >= 0 && ::fstat(fd, &st) == 0;
+  if (!opened && ::stat(file.c_str(), &st) != 0) {
+    if (fd >= 0) ::close(fd);
+    why = "file not found";
     return false;
   }
-  const auto size = std::filesystem::file_size(file, ec);
-  if (ec || size > maxBytes) {
-    why = ec ? "cannot read the file"
-             : "file of " + std::to_string(size) + " bytes is over the limit of " +
-                   std::to_string(maxBytes) + " bytes";
+  const auto size = static_cast<std::uintmax_t>(st.st_size);
+  if (!S_ISREG(st.st_mode) || size > maxBytes || !opened) {
+    if (fd >= 0) ::close(fd);
+    if (!S_ISREG(st.st_mode))
+      why = "not a regular file";
+    else if (size > maxBytes)
+      why = "file of " + std::to_string(size) + " bytes is over the limit of " +
+            std::to_string(maxBytes) + " bytes";
+    else
+      why = "cannot read the file";
     return false;
   }
-  std::ifstream in(file, std::ios::binary);
   out.resize(static_cast<std::size_t>(size));
-  if (!in || !in.read(out.data(), static_cast<std::streamsize>(size)) ||
-      in.peek() != std::ifstream::traits_type::eof()) {
-    why = "cannot read the file";
-    return false;
+  std::size_t done = 0;
+  bool ok = true;
+  while (ok && done < out.size()) {
+    const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+    if (n > 0)
+      done += static_cast<std::size_t>(n);
+    else if (n == 0 || errno != EINTR)
+      ok = false;  // shorter than its size said, or unreadable
   }
-  return true;
+  // A file that grew while being read is refused rather than cut.
+  char extra = 0;
+  ok = ok && ::read(fd, &extra, 1) == 0;
+  ::close(fd);
+  if (!ok) why = "cannot read the file";
+  return ok;
 }
 
 const Json* readJsonFile(const std::filesystem::path& file, JsonArena& arena, std::string& why,
                          std::size_t maxBytes, std::size_t maxDepth) {
   std::string text;
   if (!readFile(file, maxBytes, text, why)) return nullptr;
-  return parseJson(text, maxDepth, arena, why);
+  return parseJson(std::move(text), maxDepth, arena, why);
 }
 
 void lineColumn(std::string_view text, std::size_t offset, std::size_t& line, std::size_t& column) {

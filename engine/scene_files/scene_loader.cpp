@@ -20,6 +20,8 @@ Loader::Loader(const ComponentRegistry& registry, const fs::path& folder,
   std::error_code ec;
   folder_ = fs::weakly_canonical(folder.empty() ? fs::path(".") : folder, ec);
   if (ec) folder_ = fs::absolute(folder, ec).lexically_normal();
+  folderText_ = folder_.string();
+  while (!folderText_.empty() && folderText_.back() == '/') folderText_.pop_back();
 }
 
 void Loader::error(const std::string* file, const ObjectNode* node, std::string_view where,
@@ -63,7 +65,7 @@ const std::string* Loader::intern(std::string s) {
 }
 
 bool Loader::load(Scene& scene, const fs::path& file) {
-  const Document* doc = openDocument(file, nullptr, nullptr, "");
+  const Document* doc = openDocument(file.native(), false, nullptr, nullptr, "");
   if (doc == nullptr) {
     errors_.push_back(file.lexically_normal().string() + ": file not found");
     return false;
@@ -76,6 +78,7 @@ bool Loader::load(Scene& scene, const fs::path& file) {
   open_.pop_back();
   if (!stopped_) {
     expandShorthands();
+    prepare(scene);
     for (ObjectNode* node : root_.children) build(*node, scene, nullptr);
     resolveReferences();
   }

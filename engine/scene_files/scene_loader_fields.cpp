@@ -1,16 +1,45 @@
 // The scene loader's third pass, binding fields (loader.h): each node becomes a scene object
 // with its tag, layer, flag and transform, and each component's fields are checked and written
 // through the registry's bindings. References are only noted here, for the last pass.
+#include <unordered_map>
+
 #include "engine/engine.h"
+#include "engine/engine_access.h"
 #include "engine/registry.h"
 #include "engine/scene_files/loader.h"
 #include "engine/scene_files/scene_values.h"
 
 namespace vel::scene_files {
 
+// Finds each component's class and makes room in the scene's lists for what the tree holds, so
+// that each of them grows once.
+void Loader::prepare(Scene& scene) {
+  EngineAccess::objects(scene).reserve(scene.objects().size() + nodes_.size());
+  scene.roots.reserve(scene.roots.size() + root_.children.size());
+  // Most types are named many times: each is looked up in the registry once.
+  std::pmr::unordered_map<std::string_view, const ClassBinding*> classes(&tree_);
+  std::pmr::unordered_map<const ClassBinding*, std::size_t> counts(&tree_);
+  for (ObjectNode& node : nodes_) {
+    for (ComponentNode& cn : node.components) {
+      auto [known, fresh] = classes.try_emplace(cn.type, nullptr);
+      if (fresh) known->second = registry_.find(cn.type);
+      cn.binding = known->second;
+      if (cn.binding != nullptr) ++counts[cn.binding];
+    }
+  }
+  auto& byType = EngineAccess::byType(scene);
+  byType.reserve(byType.size() + counts.size());
+  for (const auto& [binding, n] : counts) {
+    auto& list = byType[binding];
+    list.reserve(list.size() + n);
+  }
+}
+
 void Loader::build(ObjectNode& node, Scene& scene, GameObject* parent) {
   GameObject& obj = scene.create(node.name, parent);
   node.object = &obj;
+  EngineAccess::children(obj).reserve(node.children.size());
+  EngineAccess::components(obj).reserve(node.components.size());
   std::string why;
   if (const Json* v = node.tag.value) {
     if (v->isString())
@@ -58,7 +87,7 @@ void Loader::build(ObjectNode& node, Scene& scene, GameObject* parent) {
 }
 
 void Loader::buildComponent(ObjectNode& node, GameObject& obj, const ComponentNode& cn) {
-  const ClassBinding* b = registry_.find(cn.type);
+  const ClassBinding* b = cn.binding;
   if (b == nullptr) {
     error(cn.file, &node, "", "unknown component type " + inQuotes(cn.type));
     return;
@@ -119,6 +148,11 @@ void Loader::writeElement(Component& c, const FieldInfo& f, std::size_t index, c
       error(file, &node, fieldWhere(cn, fe, index),
             "expected a path string or null, got " + describe(j));
     }
+    return;
+  }
+  if (f.kind == ValueKind::String && j.isString() && f.refuse == nullptr) {  // no copy between
+    if (!writeString(c, f, slot, j.str()))
+      error(file, &node, fieldWhere(cn, fe, index), "the value cannot be stored");
     return;
   }
   Value v;

@@ -14,18 +14,42 @@ namespace {
 // Paths in messages are cut too, since a file can name any path.
 constexpr std::size_t kPathShown = 200;
 
-// Whether `p` lies inside the folder `root` (both canonical).
-bool inside(const fs::path& p, const fs::path& root) {
-  auto r = root.begin();
-  auto i = p.begin();
-  for (; r != root.end(); ++r, ++i) {
-    if (r->empty()) continue;  // a trailing separator
-    if (i == p.end() || *i != *r) return false;
-  }
-  return true;
+// Whether the canonical path `p` lies inside the canonical folder `root` (no trailing "/").
+bool inside(std::string_view p, std::string_view root) {
+  return p.starts_with(root) && (p.size() == root.size() || p[root.size()] == '/');
 }
 
 }  // namespace
+
+std::string joinNormal(std::string_view file, std::string_view rel) {
+  std::size_t slash = file.rfind('/');
+  if (slash == std::string_view::npos || slash == 0 || rel.empty() || rel.front() == '/') return {};
+  std::string_view dir = file.substr(0, slash);
+  bool leading = true;
+  std::size_t rest = 0;  // where the names after the leading "../" begin
+  for (std::size_t pos = 0; pos <= rel.size();) {
+    std::size_t end = rel.find('/', pos);
+    if (end == std::string_view::npos) end = rel.size();
+    const std::string_view name = rel.substr(pos, end - pos);
+    if (name.empty() || name == ".") return {};
+    if (name == "..") {
+      if (!leading || end == rel.size()) return {};
+      slash = dir.rfind('/');
+      if (slash == std::string_view::npos || slash == 0) return {};
+      const std::string_view up = dir.substr(slash + 1);
+      if (up.empty() || up == "." || up == "..") return {};
+      dir = dir.substr(0, slash);
+      rest = end + 1;
+    } else {
+      leading = false;
+    }
+    pos = end + 1;
+  }
+  std::string out;
+  out.reserve(dir.size() + 1 + rel.size() - rest);
+  out.append(dir).append(1, '/').append(rel.substr(rest));
+  return out;
+}
 
 bool Loader::takeObjectKey(ObjectNode& node, std::string_view key, const SourcedValue& v) {
   if (key == "tag")
@@ -47,24 +71,23 @@ bool Loader::takeObjectKey(ObjectNode& node, std::string_view key, const Sourced
 
 // Reads a file once per load (nullptr: there is no such file); a file that fails reports its
 // error once. Every file must lie inside the scenes folder, also through a link.
-const Loader::Document* Loader::openDocument(const fs::path& file, const std::string* fromFile,
-                                             const ObjectNode* at, std::string_view what) {
+const Loader::Document* Loader::openDocument(const std::string& file, bool normal,
+                                             const std::string* fromFile, const ObjectNode* at,
+                                             std::string_view what) {
   // Most references name a file already seen the same way: skip the file system for them.
-  auto [seen, first] = byPath_.try_emplace(file.native());
+  auto [seen, first] = byPath_.try_emplace(file);
   if (!first) return seen->second;
-  std::error_code ec;
-  if (!fs::exists(file, ec)) {
+  std::string canonical;
+  if (!canonicalFile(file, canonical)) {
     byPath_.erase(seen);
     return nullptr;
   }
-  fs::path canonical = fs::weakly_canonical(file, ec);
-  if (ec) canonical = fs::absolute(file, ec).lexically_normal();
-  auto [it, fresh] = parsed_.try_emplace(canonical.string());
+  auto [it, fresh] = parsed_.try_emplace(std::move(canonical));
   Document& doc = it->second;
   seen->second = &doc;
   if (!fresh) return &doc;
-  doc.shown = intern(file.lexically_normal().string());
-  if (!inside(canonical, folder_)) {
+  doc.shown = intern(normal ? file : fs::path(file).lexically_normal().string());
+  if (!inside(it->first, folderText_)) {
     const std::string whose = what.empty() ? "the scene file" : std::string(what) + " file";
     error(fromFile != nullptr ? fromFile : doc.shown, at, "",
           whose + " " + inQuotes(*doc.shown, kPathShown) + " is outside the scenes folder " +
@@ -73,21 +96,52 @@ const Loader::Document* Loader::openDocument(const fs::path& file, const std::st
   }
   std::string text, why;
   if (!readFile(file, limits_.fileBytes, text, why) ||
-      (doc.root = parseJson(text, limits_.jsonDepth, arena_, why)) == nullptr)
+      (doc.root = parseJson(std::move(text), limits_.jsonDepth, arena_, why)) == nullptr)
     error(doc.shown, nullptr, "", why);
   return &doc;
 }
 
+// The canonical path of an existing file (false: there is none). A file that is not a link is
+// its folder's canonical path and its name, and the folders are few: each is resolved once.
+bool Loader::canonicalFile(const std::string& file, std::string& out) {
+  std::error_code ec;
+  const std::size_t slash = file.rfind('/');
+  const std::string_view name =
+      std::string_view(file).substr(slash == std::string::npos ? 0 : slash + 1);
+  const auto status = fs::symlink_status(file, ec);
+  if (ec || !fs::exists(status)) return false;
+  if (!fs::is_symlink(status) && !name.empty() && name != "." && name != "..") {
+    const std::string dir = slash == std::string::npos ? "."
+                            : slash == 0               ? "/"
+                                                       : file.substr(0, slash);
+    auto [known, fresh] = canonicalDirs_.try_emplace(dir);
+    if (fresh) {
+      const fs::path canonicalDir = fs::canonical(dir, ec);
+      if (!ec) known->second = canonicalDir.string();
+    }
+    if (!known->second.empty()) {
+      out = known->second;
+      if (out.back() != '/') out += '/';
+      out += name;
+      return true;
+    }
+  }
+  if (!fs::exists(file, ec)) return false;
+  fs::path canonical = fs::weakly_canonical(file, ec);
+  if (ec) canonical = fs::absolute(file, ec).lexically_normal();
+  out = canonical.string();
+  return true;
+}
+
 const Loader::Document* Loader::openReferenced(const Json& ref, const std::string* fromFile,
                                                const ObjectNode& at, const char* what) {
-  const std::string where = std::string("\"") + what + "\"";
+  const auto where = [what] { return std::string("\"") + what + "\""; };  // for messages
   if (!ref.isString() || ref.str().empty()) {
-    error(fromFile, &at, where, "expected a file path, got " + describe(ref));
+    error(fromFile, &at, where(), "expected a file path, got " + describe(ref));
     return nullptr;
   }
-  const fs::path rel(ref.str());
-  if (rel.is_absolute()) {
-    error(fromFile, &at, where, "file " + describe(ref) + " must be relative to this file");
+  if (ref.str().front() == '/') {
+    error(fromFile, &at, where(), "file " + describe(ref) + " must be relative to this file");
     return nullptr;
   }
   if (++expansions_ > limits_.expansions) {
@@ -95,12 +149,14 @@ const Loader::Document* Loader::openReferenced(const Json& ref, const std::strin
                         " includes and prefabs in the scene (the limit)");
     return nullptr;
   }
-  const fs::path file = (fs::path(*fromFile).parent_path() / rel).lexically_normal();
-  const Document* doc = openDocument(file, fromFile, &at, what);
+  std::string file = joinNormal(*fromFile, ref.str());
+  if (file.empty())
+    file = (fs::path(*fromFile).parent_path() / fs::path(ref.str())).lexically_normal().string();
+  const Document* doc = openDocument(file, true, fromFile, &at, what);
   if (doc == nullptr)
-    error(fromFile, &at, where,
+    error(fromFile, &at, where(),
           std::string(what) + " file " + describe(ref) + " not found (" +
-              inQuotes(file.string(), kPathShown) + ")");
+              inQuotes(file, kPathShown) + ")");
   return doc;
 }
 

@@ -45,7 +45,7 @@ void Loader::applyOverrides(const Json& overrides, const std::string* file, Obje
   for (std::size_t k = 0; k < overrides.size(); ++k) {
     const std::string_view key = overrides.key(k);
     const Json& fields = overrides[k];
-    const std::string where = "overrides " + inQuotes(key);
+    const auto where = [key] { return "overrides " + inQuotes(key); };  // for messages
     const std::size_t colon = key.rfind(':');
     const std::string_view sub = colon == std::string_view::npos ? "" : key.substr(0, colon);
     const std::string_view type = colon == std::string_view::npos ? key : key.substr(colon + 1);
@@ -54,19 +54,19 @@ void Loader::applyOverrides(const Json& overrides, const std::string* file, Obje
       std::string why;
       target = walkPath(&root, sub, sub, why);
       if (target == nullptr) {
-        error(file, &root, where, why + " in the prefab");
+        error(file, &root, where(), why + " in the prefab");
         continue;
       }
     }
     if (!fields.isObject()) {
-      error(file, &root, where, "expected an object of fields, got " + describe(fields));
+      error(file, &root, where(), "expected an object of fields, got " + describe(fields));
       continue;
     }
     ComponentNode* comp = nullptr;
     for (auto& cn : target->components)
       if (cn.type == type && comp == nullptr) comp = &cn;
     if (comp == nullptr) {
-      error(file, &root, where,
+      error(file, &root, where(),
             "the prefab's object " + inQuotes(sub.empty() ? "." : sub) + " has no " +
                 std::string(type) + " component");
       continue;

@@ -17,7 +17,8 @@ void Loader::resolveReferences() {
       continue;
     }
     GameObject* obj = target->object;
-    const std::string whose = "object " + inQuotes(pathOf(*target)) + " has no ";
+    // Built only for a message.
+    const auto whose = [&] { return "object " + inQuotes(pathOf(*target)) + " has no "; };
     if (p.field->kind == ValueKind::Object) {
       if (!p.requiredType.empty()) {
         bool found = false;
@@ -25,7 +26,7 @@ void Loader::resolveReferences() {
           found = found || comp->classBinding().typeName == p.requiredType;
         if (!found) {
           error(file, p.node, fieldWhere(*p.owner, *p.entry, index),
-                whose + std::string(p.requiredType) + " component");
+                whose() + std::string(p.requiredType) + " component");
           continue;
         }
       }
@@ -45,7 +46,7 @@ void Loader::resolveReferences() {
     if (!stored) {
       const std::string type = p.field->refTypeName.empty() ? "component of the field's type"
                                                             : p.field->refTypeName + " component";
-      error(file, p.node, fieldWhere(*p.owner, *p.entry, index), whose + type);
+      error(file, p.node, fieldWhere(*p.owner, *p.entry, index), whose() + type);
     }
   }
 }

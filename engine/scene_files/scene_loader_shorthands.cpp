@@ -53,7 +53,8 @@ void Loader::expandClicks(ObjectNode& node, ComponentNode& cn, std::size_t at) {
     error(file, &node, base, "expected an array, got " + describe(list));
     return;
   }
-  std::vector<Json> targets, components, operations, arguments, types;
+  std::pmr::vector<Json> targets(&tree_), components(&tree_), operations(&tree_),
+      arguments(&tree_), types(&tree_);
   for (std::size_t i = 0; i < list.size(); ++i) {
     // A binding in error keeps its place, so later ones keep their indexes.
     targets.push_back(Json{});
@@ -62,39 +63,39 @@ void Loader::expandClicks(ObjectNode& node, ComponentNode& cn, std::size_t at) {
     arguments.push_back(arena_.string(""));
     types.push_back(arena_.string(""));
     const Json& e = list[i];
-    const std::string where = base + "[" + std::to_string(i) + "]";
+    const auto where = [&base, i] { return base + "[" + std::to_string(i) + "]"; };  // messages
     if (!e.isObject()) {
-      error(file, &node, where, "expected an object, got " + describe(e));
+      error(file, &node, where(), "expected an object, got " + describe(e));
       continue;
     }
     for (std::size_t k = 0; k < e.size(); ++k) {
       const std::string_view key = e.key(k);
       if (key != "target" && key != "component" && key != "operation" && key != "argument")
-        error(file, &node, where, "unknown key " + inQuotes(key));
+        error(file, &node, where(), "unknown key " + inQuotes(key));
     }
     const Json* target = e.find("target");
     const Json* type = e.find("component");
     const Json* operation = e.find("operation");
     if (target == nullptr || !target->isString() || type == nullptr || !type->isString() ||
         operation == nullptr || !operation->isString()) {
-      error(file, &node, where,
+      error(file, &node, where(),
             "needs \"target\" (a path), \"component\" and \"operation\" (strings)");
       continue;
     }
     const ClassBinding* targetType = registry_.find(type->str());
     if (targetType == nullptr) {
-      error(file, &node, where, "unknown component type " + inQuotes(type->str()));
+      error(file, &node, where(), "unknown component type " + inQuotes(type->str()));
       continue;
     }
     const OperationInfo* op = targetType->operation(operation->str());
     if (op == nullptr) {
-      error(file, &node, where,
+      error(file, &node, where(),
             std::string(type->str()) + " has no operation " + inQuotes(operation->str()));
       continue;
     }
     std::string argument, why;
     if (!clickArgument(e.find("argument"), *op, argument, why)) {
-      error(file, &node, where + ".argument", why);
+      error(file, &node, where() + ".argument", why);
       continue;
     }
     targets.back() = *target;
@@ -103,7 +104,7 @@ void Loader::expandClicks(ObjectNode& node, ComponentNode& cn, std::size_t at) {
     arguments.back() = arena_.string(argument);
     types.back() = *type;
   }
-  auto add = [&](std::string_view key, const std::vector<Json>& items, std::string_view suffix,
+  auto add = [&](std::string_view key, const std::pmr::vector<Json>& items, std::string_view suffix,
                  const Json* required) {
     Json* value = arena_.values(1);
     *value = arena_.array(items);

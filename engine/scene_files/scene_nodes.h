@@ -1,10 +1,12 @@
 // The loader's intermediate tree: scene files with their includes, prefabs and shorthands
 // expanded into one tree of objects, each value still in JSON and tagged with the file it was
 // written in, so that every error can name its file and place. Names and values point into
-// the parsed files; nothing here copies a string.
+// the parsed files; nothing here copies a string. The lists take their memory from the
+// loader's one growing buffer, freed as a whole when the load ends.
 #pragma once
 
 #include <cstddef>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,7 @@
 
 namespace vel {
 
+class ClassBinding;
 class GameObject;
 
 namespace scene_files {
@@ -35,9 +38,15 @@ struct FieldEntry {
 };
 
 struct ComponentNode {
+  using allocator_type = std::pmr::polymorphic_allocator<>;
+  explicit ComponentNode(const allocator_type& a) : fields(a) {}
+  ComponentNode(ComponentNode&& o, const allocator_type& a)
+      : type(o.type), file(o.file), binding(o.binding), fields(std::move(o.fields), a) {}
+
   std::string_view type;
   const std::string* file = nullptr;
-  std::vector<FieldEntry> fields;  // in file order; an override replaces the entry of its key
+  const ClassBinding* binding = nullptr;  // found before building: null when unknown
+  std::pmr::vector<FieldEntry> fields;  // in file order; an override replaces the entry of its key
 
   // Replaces the value of `key` among the first `searched` entries (those written in the
   // prefab itself), or appends it; bounding the search keeps overrides linear.
@@ -46,11 +55,14 @@ struct ComponentNode {
 };
 
 struct ObjectNode {
+  using allocator_type = std::pmr::polymorphic_allocator<>;
+  explicit ObjectNode(const allocator_type& a) : components(a), children(a) {}
+
   std::string_view name;
   const std::string* file = nullptr;
   SourcedValue tag, layer, active, position, rotation, scale;
-  std::vector<ComponentNode> components;
-  std::vector<ObjectNode*> children;
+  std::pmr::vector<ComponentNode> components;
+  std::pmr::vector<ObjectNode*> children;
 
   ObjectNode* parent = nullptr;  // nullptr for the scene root
   GameObject* object = nullptr;  // the scene object built from this node

@@ -3,19 +3,29 @@
 //  - once: `onceOperation` at `onceTime` scaled seconds after activation (an intro's end);
 //  - while the animator flag `whileFlag` is true: `repeatOperation` every `repeatPeriod`
 //    seconds, the first call one period after the flag became true (a bite per fight cycle).
+// Its fields are scene data, read when the component goes live.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "platform/component.h"
+#include "platform/components/animator.h"
 
 namespace vel {
 
-class Animator;
-
 class AnimationEvents : public Component {
   VEL_COMPONENT(AnimationEvents)
+
+  // What a frame reads, first, so that it lies in the component's first cache line.
+  bool oncePending_ = false;  // `onceOperation` is still to be called
+  bool repeats_ = false;      // a flag, an operation and a period above 0 are set
+  float period_ = 1;          // the repeat period honoured
+  float sinceActivation_ = 0;
+  float sinceRepeat_ = 0;
+  Animator* animator_ = nullptr;  // of its own object, found on activation
+  Animator::FlagSlot flagSlot_;   // where `whileFlag` lives on `animator_`
+
  public:
   std::string onceOperation;
   float onceTime = 0;
@@ -26,13 +36,6 @@ class AnimationEvents : public Component {
   void onActivate() override;
   // Called by the engine in the animation-event phase.
   void advance(float deltaTime);
-
- private:
-  float sinceActivation_ = 0;
-  bool onceDone_ = false;
-  float sinceRepeat_ = 0;
-  Animator* animator_ = nullptr;  // of its own object, found on activation
-  std::uint32_t flagHint_ = 0;    // where `whileFlag` was found last
 };
 
 }  // namespace vel

@@ -24,9 +24,25 @@ class Animator final : public Component {
 
   void setBool(std::string_view name, bool value);
   bool getBool(std::string_view name) const;  // false when never set
-  // The same, trying the flag at `hint` first and leaving the flag's slot there: a caller that
-  // reads one flag every frame keeps its hint and compares one name instead of searching.
-  bool getBool(std::string_view name, std::uint32_t& hint) const;
+  // Where one flag lives on one animator, for a reader that reads it every frame: its name is
+  // looked up once, and a flag never set is looked for again only once the animator has gained
+  // a flag. Keep one per animator and flag name (reset it when either changes).
+  class FlagSlot {
+   public:
+    void reset() { *this = FlagSlot(); }
+
+   private:
+    friend class Animator;
+    static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+    std::uint32_t slot_ = kNone;
+    std::uint32_t flagsSearched_ = kNone;  // the flags the animator had at the last vain search
+  };
+  // The same through a slot: after the first read of a set flag, no name is compared.
+  // (The name is taken by reference, so that a read through a found slot never touches it.)
+  bool getBool(const std::string& name, FlagSlot& at) const {
+    if (at.slot_ < names_.size()) return valueAt(at.slot_);
+    return findBool(name, at);
+  }
   void setFloat(std::string_view name, float value);
   float getFloat(std::string_view name) const;  // 0 when never set
 
@@ -81,6 +97,7 @@ class Animator final : public Component {
   // The values of the first flags sit at the front of the animator, so that setting them by
   // slot touches one cache line; names and later values live apart.
   static constexpr std::size_t kInlineFlags = 8;
+  bool findBool(std::string_view name, FlagSlot& at) const;
   bool valueAt(std::size_t slot) const {
     return slot < kInlineFlags ? firstValues_[slot] : moreValues_[slot - kInlineFlags] != 0;
   }

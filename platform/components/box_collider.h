@@ -7,8 +7,16 @@ namespace vel {
 class BoxCollider final : public Collider {
   VEL_COMPONENT(BoxCollider)
  public:
-  Vec3 size{1, 1, 1};  // local size, scaled by the object's scale
+  // Local size, scaled by the object's scale.
+  Vec3 size() const { return size_; }
+  void setSize(Vec3 size) {
+    size_ = size;
+    markChanged();
+  }
   void worldBounds(Vec3& min, Vec3& max) const override;
+
+ private:
+  Vec3 size_{1, 1, 1};
 };
 
 }  // namespace vel

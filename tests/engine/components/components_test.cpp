@@ -427,15 +427,18 @@ TEST(AnimatorFlagTest, SetsBySlotWhatReadsByNameOnEachAnimator) {
   first.setBoolAt(99, true);  // a slot out of range is ignored
   EXPECT_EQ(first.flags().size(), 2u);
 
-  // A read with a hint finds the flag wherever the hint points, and leaves its slot there.
-  std::uint32_t hint = 99;
-  EXPECT_TRUE(first.getBool("Dead", hint) == first.getBool("Dead"));
-  EXPECT_EQ(hint, 0u);
-  moving.set(&first, true);
-  EXPECT_TRUE(first.getBool("Moving", hint));
-  EXPECT_EQ(hint, 1u);
-  EXPECT_FALSE(first.getBool("Idle", hint));  // never set
-  EXPECT_EQ(hint, 1u);
+  // A read through a slot finds the flag once and keeps reading it; a flag not yet set is
+  // found once it is.
+  vel::Animator::FlagSlot deadSlot, idle;
+  EXPECT_TRUE(first.getBool("Dead", deadSlot) == first.getBool("Dead"));
+  first.setBool("Dead", !first.getBool("Dead"));
+  EXPECT_TRUE(first.getBool("Dead", deadSlot) == first.getBool("Dead"));
+  EXPECT_FALSE(first.getBool("Idle", idle));  // never set
+  EXPECT_FALSE(first.getBool("Idle", idle));
+  first.setBool("Idle", true);
+  EXPECT_TRUE(first.getBool("Idle", idle));
+  idle.reset();  // read on another animator now
+  EXPECT_FALSE(second.getBool("Idle", idle));
 }
 
 }  // namespace

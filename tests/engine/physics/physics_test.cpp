@@ -71,8 +71,8 @@ class PhysicsTest : public ::testing::Test {
   }
   vel::BoxCollider& box(GameObject& o, Vec3 size, bool trigger) {
     auto& b = o.add<vel::BoxCollider>();
-    b.size = size;
-    b.isTrigger = trigger;
+    b.setSize(size);
+    b.setTrigger(trigger);
     return b;
   }
   void start() { engine.startScene(std::move(scene)); }
@@ -158,7 +158,7 @@ TEST_F(PhysicsTest, ContactsEndSilentlyAndComeBackAfterReShow) {
     vel::registerEngineComponents(e.registry());
     auto s = e.newScene("T");
     GameObject& player = s->create("Player", nullptr);
-    player.add<vel::BoxCollider>().isTrigger = true;
+    player.add<vel::BoxCollider>().setTrigger(true);
     auto& playerLog = player.add<ContactRecorder>();
     GameObject& holder = s->create("Holder", nullptr);
     GameObject& item = s->create("Item", &holder);
@@ -202,7 +202,7 @@ TEST_F(PhysicsTest, HookThatEndsTheContactStopsItsDelivery) {
     vel::Engine e(vel::EngineConfig{});
     auto s = e.newScene("T");
     GameObject& player = s->create("Player", nullptr);
-    player.add<vel::BoxCollider>().isTrigger = true;
+    player.add<vel::BoxCollider>().setTrigger(true);
     auto& picker = static_cast<Picker&>(player.add(std::make_unique<Picker>()));
     picker.hide = hide;
     GameObject& coin = s->create("Coin", nullptr);
@@ -230,7 +230,7 @@ TEST_F(PhysicsTest, UprightBoxBoundsAreTheGeneralOnes) {
     for (const Vec3& centre : centres) {
       SCOPED_TRACE("yaw " + std::to_string(yaw));
       o.setLocalRotation(vel::Quat::fromEuler({0, yaw, 0}));
-      b.center = centre;
+      b.setCenter(centre);
       ASSERT_EQ(o.rotation().x, 0);
       ASSERT_EQ(o.rotation().z, 0);
       const vel::OrientedBox g = vel::physics_detail::orientedBox(b);
@@ -276,7 +276,7 @@ TEST_F(PhysicsTest, SphereOverlapIsExactAgainstSpheresAndBoxes) {
     GameObject& b = s->create("B", nullptr);
     b.setLocalPosition(c.spherePos);
     auto& sphere = b.add<vel::SphereCollider>();
-    sphere.isTrigger = true;
+    sphere.setTrigger(true);
     e.startScene(std::move(s));
     EXPECT_EQ(sphere.overlaps(*other), c.overlap);
     e.frame();
@@ -306,8 +306,8 @@ TEST_F(PhysicsTest, BodiesFallOntoTheGroundOrASolidColliderBelow) {
       GameObject& p = s->create("Platform", nullptr);
       p.setLocalPosition({0, c.platformY, 0});
       auto& pb = p.add<vel::BoxCollider>();
-      pb.size = {4, 2, 4};
-      pb.isTrigger = c.platformIsTrigger;
+      pb.setSize({4, 2, 4});
+      pb.setTrigger(c.platformIsTrigger);
     }
     GameObject& crate = s->create("Crate", nullptr);
     crate.setLocalPosition({0.5f, 10, 0});
@@ -499,13 +499,13 @@ TEST_F(PhysicsTest, BroadPhaseFindsTheSamePairsAsTestingEveryPair) {
     Collider* c = nullptr;
     if (i % 3 == 0) {
       auto& s = o.add<vel::SphereCollider>();
-      s.radius = size(rng);
+      s.setRadius(size(rng));
       c = &s;
     } else {
       const float big = i % 50 == 1 ? 25.0f : 1.0f;  // a few spanning many cells
       c = &box(o, {size(rng) * big, size(rng), size(rng)}, false);
     }
-    c->isTrigger = unit(rng) < 0.3f;
+    c->setTrigger(unit(rng) < 0.3f);
     all.push_back(c);
     logs.push_back(&o.add<ContactRecorder>());
   }
@@ -522,7 +522,7 @@ TEST_F(PhysicsTest, BroadPhaseFindsTheSamePairsAsTestingEveryPair) {
     }
   for (Collider* a : all)
     for (Collider* b : all)
-      if (a != b && (a->isTrigger || b->isTrigger) && a->overlaps(*b) && b->overlaps(*a))
+      if (a != b && (a->isTrigger() || b->isTrigger()) && a->overlaps(*b) && b->overlaps(*a))
         brute.insert({a, b});
   EXPECT_GT(brute.size(), 50u);  // the layout is dense enough to mean something
   EXPECT_EQ(grid, brute);
@@ -570,16 +570,16 @@ TEST_F(PhysicsTest, KeptGridGivesTheContactsOfAFullSearch) {
     Collider* c = nullptr;
     if (objects.size() % 3 == 0) {
       auto& sphere = o.add<vel::SphereCollider>();
-      sphere.radius = size(rng) * 0.6f;
+      sphere.setRadius(size(rng) * 0.6f);
       c = &sphere;
     } else {
       auto& b = o.add<vel::BoxCollider>();
       const float big = objects.size() % 40 == 1 ? 30.0f : 1.0f;  // a few spanning many cells
-      b.size = {size(rng) * big, size(rng), size(rng)};
-      b.center = {0, unit(rng) < 0.5f ? 0.5f : 0.0f, 0};
+      b.setSize({size(rng) * big, size(rng), size(rng)});
+      b.setCenter({0, unit(rng) < 0.5f ? 0.5f : 0.0f, 0});
       c = &b;
     }
-    c->isTrigger = unit(rng) < 0.4f;
+    c->setTrigger(unit(rng) < 0.4f);
     o.add<OrderRecorder>();
     objects.push_back(&o);
   };
@@ -606,7 +606,7 @@ TEST_F(PhysicsTest, KeptGridGivesTheContactsOfAFullSearch) {
       for (std::size_t j = i + 1; j < all.size(); ++j) {
         const Collider& a = *all[i];
         const Collider& b = *all[j];
-        if (live(a) && live(b) && &a.object() != &b.object() && (a.isTrigger || b.isTrigger) &&
+        if (live(a) && live(b) && &a.object() != &b.object() && (a.isTrigger() || b.isTrigger()) &&
             a.overlaps(b) && b.overlaps(a))
           pairs.push_back({&a, &b});
       }
@@ -664,8 +664,12 @@ TEST_F(PhysicsTest, KeptGridGivesTheContactsOfAFullSearch) {
         if (c->enabled()) endSilently([&](const Collider* x) { return x == c; });
         c->setEnabled(!c->enabled());
       }
-      colliderOf(any())->isTrigger ^= true;
-      if (auto* b = dynamic_cast<vel::BoxCollider*>(colliderOf(any()))) b->size = b->size * 1.5f;
+      {
+        vel::Collider* c = colliderOf(any());
+        c->setTrigger(!c->isTrigger());
+      }
+      if (auto* b = dynamic_cast<vel::BoxCollider*>(colliderOf(any())))
+        b->setSize(b->size() * 1.5f);
       if (frame % 4 == 1) addCollider(s, unit(rng) < 0.3f ? parents[0] : nullptr);
       if (frame % 4 == 3) {
         GameObject& o = any();
@@ -747,7 +751,7 @@ class Drifter : public vel::Collider {
 
 const vel::ClassBinding& Drifter::bindings() {
   static const vel::ClassBinding table = vel::BindingBuilder<Drifter>("Drifter")
-                                             .field("isTrigger", &Drifter::isTrigger)
+                                             .field("isTrigger", &Drifter::isTrigger_)
                                              .moves(vel::MotionGroup::Agents,
                                                     [](vel::Component& c, vel::PhysicsStep&) {
                                                       GameObject& o = c.object();
@@ -763,7 +767,7 @@ const vel::ClassBinding& Drifter::bindings() {
 TEST_F(PhysicsTest, ClassesDeclaredInTheirBindingsMoveAndTouch) {
   GameObject& drifter = object("Drifter", {0, 0, 0});
   auto& volume = drifter.add<Drifter>();
-  volume.isTrigger = true;
+  volume.setTrigger(true);
   GameObject& post = object("Post", {3, 0, 0});
   box(post, {1, 1, 1}, false);
   auto& postLog = post.add<ContactRecorder>();

@@ -1,6 +1,7 @@
 #include "engine/scene_files/scene_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/scene_files/scene_json.h"
 #include "game/register_game_components.h"
 #include "platform/components/audio_source.h"
 #include "platform/components/button.h"
@@ -352,6 +354,9 @@ TEST_F(SceneLoaderTest, HostileFilesAreRefusedWithinTheLimits) {
       {"a float beyond the float range",
        {{"s.json", probeScene(R"("speed": 1e300)")}},
        "Probe.speed: number 1e+300 is out of the float range"},
+      {"a number beyond any range",
+       {{"s.json", probeScene(R"("speed": -1e999)")}},
+       "Probe.speed: number"},
       {"a long bad value is quoted short",
        {{"s.json", probeScene(R"("count": ")" + std::string(100000, 'x') + R"(")")}},
        "Probe.count: expected an integer, got \"" + std::string(36, 'x') + "..."},
@@ -396,6 +401,73 @@ TEST_F(SceneLoaderTest, ALinkOutOfTheScenesFolderIsRefused) {
   EXPECT_NE(allErrors().find("prefab file \"" + (dir / "linked.json").string()), std::string::npos)
       << allErrors();
   EXPECT_NE(allErrors().find("is outside the scenes folder"), std::string::npos);
+}
+
+TEST_F(SceneLoaderTest, AFolderLinkedOutOfTheScenesFolderIsRefused) {
+  const fs::path outside = folder.path() / "elsewhere";
+  fs::create_directories(outside);
+  std::ofstream(outside / "p.json") << R"({"object": {"name": "O"}})";
+  fs::create_directories(dir / "real");
+  std::ofstream(dir / "real" / "p.json") << R"({"object": {"name": "R"}})";
+  fs::create_directory_symlink(outside, dir / "away");
+  fs::create_directory_symlink(dir / "real", dir / "near");
+  // A link that stays inside is followed; a file reached through one that leaves is not read.
+  EXPECT_NE(load({{"s.json", R"({"objects": [{"prefab": "near/p.json"}]})"}}), nullptr)
+      << allErrors();
+  EXPECT_EQ(
+      load({{"s.json", R"({"objects": [{"prefab": "near/p.json"}, {"prefab": "away/p.json"}]})"}}),
+      nullptr);
+  EXPECT_NE(allErrors().find("prefab file \"" + (dir / "away/p.json").string() +
+                             "\" is outside the scenes folder"),
+            std::string::npos)
+      << allErrors();
+}
+
+TEST_F(SceneLoaderTest, WhatIsNoFileIsRefusedWithoutWaiting) {
+  fs::create_directories(dir / "folder.json");
+  ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+  for (const char* name : {"folder.json", "pipe.json"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(load({{"s.json", std::string(R"({"objects": [{"include": ")") + name + "\"}]}"}}),
+              nullptr);
+    EXPECT_EQ(allErrors(), (dir / name).string() + ": not a regular file\n");
+  }
+}
+
+// The loader joins a referenced file's path to its file's folder itself in the usual case; it
+// must give what the path library's lexical form gives, and leave every other case to it.
+TEST(SceneFilePaths, JoiningMatchesTheLexicalForm) {
+  struct Case {
+    const char* file;
+    const char* rel;
+    bool joinedHere;
+  };
+  const Case cases[] = {
+      {"/s/levels/l1.json", "p.json", true},
+      {"/s/levels/l1.json", "sub/p.json", true},
+      {"/s/tiger/levels/l1.json", "../../prefabs/fox.json", true},
+      {"s/tiger/l1.json", "../p.json", true},
+      {"/s/a/l1.json", "../../p.json", false},  // up to the root
+      {"s/l1.json", "../p.json", false},        // above a relative path's start
+      {"../s/l1.json", "../p.json", true},
+      {"../../l1.json", "../p.json", false},  // climbing out of ".."
+      {"/s/a/l1.json", "./p.json", false},
+      {"/s/a/l1.json", "x/../p.json", false},
+      {"/s/a/l1.json", "x//p.json", false},
+      {"/s/a/l1.json", "x/", false},
+      {"/s/a/l1.json", "..", false},
+      {"/s/a/l1.json", "/abs.json", false},
+      {"l1.json", "p.json", false},
+      {"/l1.json", "p.json", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " + " + c.rel);
+    const std::string joined = vel::scene_files::joinNormal(c.file, c.rel);
+    EXPECT_EQ(!joined.empty(), c.joinedHere);
+    if (!joined.empty()) {
+      EXPECT_EQ(joined, (fs::path(c.file).parent_path() / c.rel).lexically_normal().string());
+    }
+  }
 }
 
 const vel::GameObject* childNamed(const vel::GameObject* o, const std::string& name) {

@@ -98,7 +98,7 @@ class PlayerHandlerTest : public LevelFixture {
   vel::GameObject* item(const std::string& tag) {
     vel::GameObject& o = vel::scene::create(tag + "Item");
     o.setTag(tag);
-    o.add<vel::BoxCollider>().isTrigger = true;
+    o.add<vel::BoxCollider>().setTrigger(true);
     o.add<vel::MinimapMarker>();
     return &o;
   }

@@ -253,7 +253,7 @@ class RaceTest : public SceneUtilitiesTest {
     rival->setTag("Tiger2");
     rival->add<vel::BoxCollider>();
     finish = &object("FinishLine");
-    finish->add<vel::BoxCollider>().isTrigger = true;
+    finish->add<vel::BoxCollider>().setTrigger(true);
     finish->add<EndScript>().Game = gh;
     start();
   }
