@@ -155,9 +155,15 @@ void GameObject::setLocalRotation(Quat r) {
 
 void GameObject::setPosition(Vec3 world) {
   if (!parent_) return setLocalPosition(world);
-  const Vec3 pp = parent_->position();
-  if (parent_->plainPose_) return setLocalPosition(world - pp);  // no parent-space round trip
-  setPositionUnderTurned(world, pp);
+  const Vec3 pp = parent_->position();  // brings the parent up to date
+  if (!parent_->plainPose_) return setPositionUnderTurned(world, pp);
+  // No parent-space round trip: setLocalPosition(world - pp) under an up-to-date plain parent,
+  // written out (an agent moves its animal this way every step).
+  localPosition_ = world - pp;
+  if (poseDirty_) return;  // stays stale; the next read computes it
+  worldPosition_ = pp + localPosition_;
+  worldPoseChanged();
+  if (!childrenDirty_) markChildrenDirty();
 }
 
 void GameObject::setPositionUnderTurned(Vec3 world, Vec3 parentPosition) {

@@ -29,7 +29,12 @@ constexpr float kChargeRange = 6;
 constexpr float kFightRange = 3;
 constexpr float kFightRangeLevel7 = 1.5f;
 constexpr float kArrivalDistance = 3;
-// Squared offsets below this are shorter than 1e-6: too short to face along.
+// The same ranges as bounds on squared distances, which decide exactly as the distances do;
+// a squared offset below kNoTurnSquared is shorter than 1e-6, too short to face along.
+constexpr float kAwarenessRangeSquared = vel::shorterThanSquared(kAwarenessRange);
+constexpr float kChargeRangeSquared = vel::shorterThanSquared(kChargeRange);
+constexpr float kFightRangeSquared = vel::shorterThanSquared(kFightRange);
+constexpr float kFightRangeLevel7Squared = vel::shorterThanSquared(kFightRangeLevel7);
 constexpr float kNoTurnSquared = vel::shorterThanSquared(1e-6f);
 constexpr float kFullHealth = 100;
 constexpr float kRemovalDelay = 2;
@@ -118,7 +123,7 @@ void EnemyScript::onActivate() {
   }
 
   Points.clear();
-  cachedIndex_ = -1;
+  keptMask_ = 0;
   vel::GameObject* parent = object().parent();
   PointsObject = parent != nullptr ? parent->child(1) : nullptr;
   if (PointsObject != nullptr) {
@@ -182,24 +187,31 @@ void EnemyScript::stop() {
   if (agent_ != nullptr) agent_->setDestination(object().position());
 }
 
-vel::GameObject* EnemyScript::routePoint() {
-  if (currentPoint == cachedIndex_ && Points.data() == cachedList_ &&
-      Points.size() == cachedListSize_ && cachedFieldStamp_ == vel::fieldWrites() &&
-      cachedPointStamp_ == vel::GameObject::watchedPoseChanges())
-    return cachedPoint_;
-  cachedIndex_ = -1;
-  if (currentPoint < 0 || static_cast<std::size_t>(currentPoint) >= Points.size()) return nullptr;
-  vel::GameObject* point = Points[static_cast<std::size_t>(currentPoint)];
-  if (point == nullptr) return nullptr;
+bool EnemyScript::routePoint(vel::Vec3& at) {
+  if (currentPoint < 0 || static_cast<std::size_t>(currentPoint) >= Points.size()) return false;
+  const auto i = static_cast<std::size_t>(currentPoint);
+  if (Points.data() != keptList_ || Points.size() != keptListSize_ ||
+      keptFieldStamp_ != vel::fieldWrites() ||
+      keptPoseStamp_ != vel::GameObject::watchedPoseChanges()) {
+    keptMask_ = 0;
+    keptList_ = Points.data();
+    keptListSize_ = Points.size();
+    keptFieldStamp_ = vel::fieldWrites();
+  }
+  if (i < kKeptPoints && (keptMask_ >> i & 1u) != 0) {
+    at = keptAt_[i];
+    return true;
+  }
+  vel::GameObject* point = Points[i];
+  if (point == nullptr) return false;
   point->watchPose();
-  cachedPointAt_ = point->position();
-  cachedPoint_ = point;
-  cachedList_ = Points.data();
-  cachedListSize_ = Points.size();
-  cachedIndex_ = currentPoint;
-  cachedPointStamp_ = vel::GameObject::watchedPoseChanges();
-  cachedFieldStamp_ = vel::fieldWrites();
-  return point;
+  at = point->position();
+  keptPoseStamp_ = vel::GameObject::watchedPoseChanges();
+  if (i < kKeptPoints) {
+    keptAt_[i] = at;
+    keptMask_ |= 1u << i;
+  }
+  return true;
 }
 
 inline bool EnemyScript::alreadyFacing(vel::Vec3 direction, float lengthSquared) const {
@@ -251,26 +263,25 @@ void EnemyScript::UpdateMovement() {
     turn = true;
   };
   // The route point headed for, looked up again after any new choice.
-  vel::GameObject* point = nullptr;
+  bool hasPoint = false;
   vel::Vec3 pointAt, toPoint;
   float toPointSq = 0;
   auto refreshPoint = [&] {
-    point = routePoint();
-    if (point == nullptr) return;
-    pointAt = routePointAt();
+    hasPoint = routePoint(pointAt);
+    if (!hasPoint) return;
     toPoint = pointAt - here;
     toPointSq = toPoint.dot(toPoint);
   };
 
   const bool bear = AnimalTyp == AnimalType::Bear;
-  if (d >= kAwarenessRange) {
+  if (toPlayerSq >= kAwarenessRangeSquared) {  // d >= kAwarenessRange
     setFlag(movingFlag_, false);
     setFlag(fightingFlag_, false);
     goTo(here);
     islook = false;
   } else {
     if (health > 0) {
-      if (bear && d < kChargeRange) {
+      if (bear && toPlayerSq < kChargeRangeSquared) {  // d < kChargeRange
         goTo(playerAt);
         setFlag(movingFlag_, true);
         setFlag(fightingFlag_, false);
@@ -281,7 +292,7 @@ void EnemyScript::UpdateMovement() {
         setFlag(movingFlag_, false);
       } else {
         refreshPoint();
-        if (point != nullptr) {
+        if (hasPoint) {
           goTo(pointAt);
           setFlag(movingFlag_, true);
           DisPoint = std::sqrt(toPointSq);
@@ -294,12 +305,12 @@ void EnemyScript::UpdateMovement() {
       if (DisPoint < kArrivalDistance) {
         const std::int32_t before = currentPoint;
         currentPoint = vel::randomRange(0, static_cast<std::int32_t>(Points.size()));
-        if (currentPoint != before) point = nullptr;
+        if (currentPoint != before) hasPoint = false;
       }
     }
 
-    const float reach = currentLevel == 7 ? kFightRangeLevel7 : kFightRange;
-    if (d < reach) {
+    const float reachSquared = currentLevel == 7 ? kFightRangeLevel7Squared : kFightRangeSquared;
+    if (toPlayerSq < reachSquared) {  // d < the fight range
       line = "tota Pyar";
       if (AnimalTyp != AnimalType::Rabbit) {
         setFlag(movingFlag_, false);
@@ -314,14 +325,18 @@ void EnemyScript::UpdateMovement() {
       line = "fight Fight ";
       setFlag(fightingFlag_, false);
       islook = false;
-      if (point == nullptr) refreshPoint();
-      if (point != nullptr) {
-        setFlag(movingFlag_, true);
-        goTo(pointAt);
-        face(pointAt, toPoint, toPointSq);
-      } else {
-        setFlag(movingFlag_, false);
-        goTo(here);
+      // A point kept from above is already headed for, with its flag and facing: setting them
+      // again would change nothing.
+      if (!hasPoint) {
+        refreshPoint();
+        if (hasPoint) {
+          setFlag(movingFlag_, true);
+          goTo(pointAt);
+          face(pointAt, toPoint, toPointSq);
+        } else {
+          setFlag(movingFlag_, false);
+          goTo(here);
+        }
       }
     }
   }

@@ -11,6 +11,8 @@
 // MinimapMarker. Anything missing is reported as one warning and skipped.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -69,13 +71,12 @@ class EnemyScript : public vel::Component {
  private:
   void setFlag(vel::AnimatorFlag& flag, bool value);
   void stop();
-  // The route point at currentPoint, or nullptr when the route has none. Its world position
-  // is kept (routePointAt) while currentPoint, the list, the component's fields as written
-  // through its binding and every watched pose stay as they were (route points stand still),
-  // so a step reads neither the list nor the point.
-  vel::GameObject* routePoint();
-  // The world position of the route point routePoint() returned.
-  vel::Vec3 routePointAt() const { return cachedPointAt_; }
+  // The world position of the route point at currentPoint; false when the route has none
+  // there. The positions of the first route points are kept while the list, the component's
+  // fields as written through its binding and every watched pose stay as they were (route
+  // points stand still), so a step, and a new choice of point, reads neither the list nor
+  // the points.
+  bool routePoint(vel::Vec3& at);
   // Whether the animal already looks along `direction` (world, of that squared length), upright.
   bool alreadyFacing(vel::Vec3 direction, float lengthSquared) const;
   void findParts();
@@ -83,16 +84,16 @@ class EnemyScript : public vel::Component {
   // The parts a movement step uses, then the rest.
   vel::NavAgent* agent_ = nullptr;
   vel::Animator* animator_ = nullptr;
-  // The route point last read: at index cachedIndex_ (-1: none) of the list as it stood
-  // (its first element and its size), with the counts of field writes and watched pose
-  // changes at the time.
-  vel::GameObject* cachedPoint_ = nullptr;
-  vel::GameObject* const* cachedList_ = nullptr;
-  std::size_t cachedListSize_ = 0;
-  std::uint64_t cachedPointStamp_ = 0;
-  std::uint64_t cachedFieldStamp_ = 0;
-  vel::Vec3 cachedPointAt_;
-  std::int32_t cachedIndex_ = -1;
+  // What routePoint() keeps: bit i of keptMask_ says that keptAt_[i] holds point i's world
+  // position, read from the list as it stood (its first element and its size) at the counts
+  // of field writes and watched pose changes below. Routes have a few points.
+  static constexpr std::size_t kKeptPoints = 4;
+  std::uint32_t keptMask_ = 0;
+  vel::GameObject* const* keptList_ = nullptr;
+  std::size_t keptListSize_ = 0;
+  std::uint64_t keptPoseStamp_ = 0;
+  std::uint64_t keptFieldStamp_ = 0;
+  std::array<vel::Vec3, kKeptPoints> keptAt_{};
   // The animator's flags, each looked up once per animator and then set by its slot.
   vel::AnimatorFlag movingFlag_{"Moving"};
   vel::AnimatorFlag fightingFlag_{"Fighting"};

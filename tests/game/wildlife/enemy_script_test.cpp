@@ -300,6 +300,25 @@ TEST_F(EnemyScriptTest, AMovedRoutePointIsFollowed) {
   EXPECT_NEAR(agent->destination.z, -30, 1e-4);
 }
 
+// The animal keeps the positions of the points it has headed for: one moved while the animal
+// heads for another is where it goes when chosen again.
+TEST_F(EnemyScriptTest, ARoutePointMovedWhileHeadingElsewhereIsFollowedWhenChosen) {
+  build({.kind = AnimalType::Fox, .route = {{40, 0, 20}, {-40, 0, 20}}});
+  const auto headFor = [&](int i) {
+    script->currentPoint = i;
+    stepWithPlayerAt(animal->position() + Vec3{0, 0, -10});
+  };
+  headFor(0);
+  EXPECT_EQ(agent->destination, (Vec3{40, 0, 20}));
+  headFor(1);
+  EXPECT_EQ(agent->destination, (Vec3{-40, 0, 20}));
+  points->child(0)->setPosition({35, 0, 25});
+  headFor(1);
+  EXPECT_EQ(agent->destination, (Vec3{-40, 0, 20}));
+  headFor(0);
+  EXPECT_EQ(agent->destination, (Vec3{35, 0, 25}));
+}
+
 // The point is kept by its place in the route: a route point replaced through the binding (a
 // scenario, a copy) or cleared because it was destroyed is seen at the next step.
 TEST_F(EnemyScriptTest, ARoutePointReplacedOrDestroyedIsSeenAtOnce) {
