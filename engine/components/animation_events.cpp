@@ -48,12 +48,10 @@ void callOnObject(GameObject& owner, const std::string& operation) {
 
 void AnimationEvents::onActivate() {
   sinceActivation_ = 0;
-  oncePending_ = !onceOperation.empty();
+  onceDone_ = false;
   sinceRepeat_ = kFlagOff;
   animator_ = object().get<Animator>();
-  flagSlot_.reset();
-  repeats_ = !whileFlag.empty() && !repeatOperation.empty() && repeatPeriod > 0;
-  period_ = repeatPeriod >= kMinPeriod ? repeatPeriod : kMinPeriod;
+  readFields();
   if (whileFlag.empty() || repeatOperation.empty()) return;
   if (animator_ == nullptr)
     logWarning("AnimationEvents on " + object().path() + ": no Animator for the flag \"" +
@@ -65,12 +63,22 @@ void AnimationEvents::onActivate() {
                " is below the shortest period, " + general(kMinPeriod) + " s; it repeats at that");
 }
 
+void AnimationEvents::readFields() {
+  oncePending_ = !onceDone_ && !onceOperation.empty();
+  repeats_ = !whileFlag.empty() && !repeatOperation.empty() && repeatPeriod > 0;
+  period_ = repeatPeriod >= kMinPeriod ? repeatPeriod : kMinPeriod;
+  flagSlot_.reset();  // the flag's name may be another
+  fieldStamp_ = fieldWrites();
+}
+
 void AnimationEvents::advance(float deltaTime) {
   if (deltaTime < 0) deltaTime = 0;
+  if (fieldStamp_ != fieldWrites()) readFields();
 
   if (oncePending_) {
     sinceActivation_ += deltaTime;
     if (sinceActivation_ + kSlack >= onceTime) {
+      onceDone_ = true;
       oncePending_ = false;
       callOnObject(object(), onceOperation);
       if (!isActiveAndEnabled()) return;  // the operation hid its own object

@@ -1,7 +1,8 @@
 // The physics phase: the classes that declare a mover in their binding move (bodies, agents,
 // animal controllers), then trigger contacts are found and the ones that began or ended are
-// handed back for the engine to deliver. The contact search costs about linear time in the
-// number of colliders, and returns at once when no trigger can be touched.
+// handed back for the engine to deliver. Colliders note their own changes (see Collider), so
+// the contact search costs about linear time in the number of colliders that changed, and
+// returns at once when no trigger can be touched.
 #pragma once
 
 #include <cstddef>

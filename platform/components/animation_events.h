@@ -3,7 +3,8 @@
 //  - once: `onceOperation` at `onceTime` scaled seconds after activation (an intro's end);
 //  - while the animator flag `whileFlag` is true: `repeatOperation` every `repeatPeriod`
 //    seconds, the first call one period after the flag became true (a bite per fight cycle).
-// Its fields are scene data, read when the component goes live.
+// What follows from its fields is worked out when it goes live and again after any field is
+// written by name (fieldWrites()).
 #pragma once
 
 #include <cstdint>
@@ -18,13 +19,17 @@ class AnimationEvents : public Component {
   VEL_COMPONENT(AnimationEvents)
 
   // What a frame reads, first, so that it lies in the component's first cache line.
-  bool oncePending_ = false;  // `onceOperation` is still to be called
+  bool onceDone_ = false;
+  bool oncePending_ = false;  // not done, and `onceOperation` is set
   bool repeats_ = false;      // a flag, an operation and a period above 0 are set
-  float period_ = 1;          // the repeat period honoured
-  float sinceActivation_ = 0;
   float sinceRepeat_ = 0;
   Animator* animator_ = nullptr;  // of its own object, found on activation
   Animator::FlagSlot flagSlot_;   // where `whileFlag` lives on `animator_`
+  std::uint64_t fieldStamp_ = 0;  // fieldWrites() when the above was worked out
+  float sinceActivation_ = 0;
+  float period_ = 1;  // the repeat period honoured
+
+  void readFields();
 
  public:
   std::string onceOperation;

@@ -245,6 +245,16 @@ TEST_F(ComponentsTest, AnimationEventsRepeatWhileTheFlagHoldsAndRestartTheCountA
   EXPECT_EQ(probe.calls.size(), 3u);
   engine.runFrames(1);
   EXPECT_EQ(probe.calls.size(), 4u);
+
+  // A flag named anew by a field written by name counts from the next frame.
+  const vel::FieldInfo* flag = events.classBinding().field("whileFlag");
+  ASSERT_NE(flag, nullptr);
+  ASSERT_TRUE(vel::writeField(events, *flag, 0, vel::Value{std::string("Rest")}));
+  engine.runFrames(60);  // "Rest" never set: nothing, though "Fighting" holds
+  EXPECT_EQ(probe.calls.size(), 4u);
+  animator.setBool("Rest", true);
+  engine.runFrames(31);
+  EXPECT_EQ(probe.calls.size(), 5u);
 }
 
 TEST_F(ComponentsTest, AnimationEventsKeepATinyPeriodFromCallingWithoutEnd) {
