@@ -81,7 +81,7 @@ class UiLayout {
     const GameObject* key = nullptr;
     float lo = 0, hi = 0;  // on its own
     float scale = 1;
-    bool covers = false;    // a widget of it covers the whole canvas
+    bool covers = false;    // a shown widget of it covers the whole canvas
     std::int32_t unit = 0;  // a screen fitted with it at one scale (itself: it leads)
     bool placed = false;    // its widgets are placed in this round
   };
