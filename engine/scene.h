@@ -67,8 +67,9 @@ class Scene {
 void collectSubtree(GameObject& root, std::vector<GameObject*>& out, bool shownOnly);
 
 // A subtree's objects (as collectSubtree gives them), appended to a reused stack and taken off
-// again when done, so that showing, hiding and destroying allocate nothing once the stack has
-// grown. A walk started by a hook meanwhile stacks above and is gone before this one goes on.
+// again when done, so that destroying allocates nothing once the stack has grown (showing and
+// hiding walk with HookWalks, engine/hook_walks.h). A walk started by a hook meanwhile stacks above
+// and is gone before this one goes on.
 class SubtreeWalk {
  public:
   SubtreeWalk(std::vector<GameObject*>& stack, GameObject& root, bool shownOnly)
