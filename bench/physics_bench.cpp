@@ -70,7 +70,7 @@ void physicsStep(benchmark::State& state, int movingEvery) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-// Nothing moves: the step looks at every collider and finds nothing changed.
+// Nothing moves: no collider notes a change, so the step looks at none of them.
 void BM_PhysicsStep(benchmark::State& state) {
   physicsStep(state, 0);
 }

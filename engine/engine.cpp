@@ -137,7 +137,7 @@ void Engine::startScene(std::unique_ptr<Scene> scene) {
   for (const auto& [type, list] : scene_->byType_) components += list.size();
   lifecycle_.reserve(components);
   walk_.reserve(scene_->objects_.size());
-  activations_.reserve(scene_->objects_.size());
+  hookWalks_.reserve(scene_->objects_.size());
   // Activation for every enabled component of every shown object, in scene order...
   for (const auto& o : scene_->objects_)
     for (auto& c : EngineAccess::components(*o)) references_.noteAll(*c);
@@ -298,8 +298,9 @@ bool Engine::isRunning(const GameObject& o) const {
 }
 
 void Engine::objectActivated(GameObject& o) {
+  ++showingsAndMoves_;
   if (!isRunning(o)) return;
-  ActivationWalks::Walk order(activations_, o);
+  HookWalks::Walk order(hookWalks_, o, HookWalks::Visit::ShownWithComponents);
   // Every object of the walk is shown until a hook hides something: only then does each one
   // need the walk up its parents.
   const std::uint64_t hidings = hidings_;
@@ -315,20 +316,29 @@ void Engine::objectActivated(GameObject& o) {
 }
 
 void Engine::objectMoving() {
-  activations_.beforeMove();
+  ++showingsAndMoves_;
+  hookWalks_.beforeMove();
 }
 
 void Engine::objectDeactivated(GameObject& o) {
   ++hidings_;
   if (!isRunning(o)) return;
-  // Every object of the subtree that was shown is leaving the hierarchy now.
-  const SubtreeWalk order(walk_, o, false);
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    GameObject* x = order[k];
-    for (auto& c : EngineAccess::components(*x))
-      if (EngineAccess::live(*c) && !EngineAccess::shouldBeLive(*c)) lifecycle_.goDead(*c);
-    scheduler_.stopSequencesOf(*x);
-    physics_->forgetObject(*x);
+  // Every object of the subtree that was shown is leaving the hierarchy now: their sequences
+  // and trigger contacts end, each in one pass however large the subtree.
+  scheduler_.stopSequencesUnder(o);
+  physics_->forgetObject(o);
+  // Until a hook shows or moves something, every live component of the subtree is leaving.
+  const std::uint64_t showingsAndMoves = showingsAndMoves_;
+  auto leaving = [&](const Component& c) {
+    return showingsAndMoves_ == showingsAndMoves || !EngineAccess::shouldBeLive(c);
+  };
+  HookWalks::Walk order(hookWalks_, o, HookWalks::Visit::Everything);
+  while (GameObject* x = order.next()) {
+    auto& comps = EngineAccess::components(*x);
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+      Component& c = *comps[i];
+      if (EngineAccess::live(c) && leaving(c)) lifecycle_.goDead(c);
+    }
   }
 }
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/activation_walk.h"
 #include "engine/engine_system.h"
 #include "engine/frame_clock.h"
+#include "engine/hook_walks.h"
 #include "engine/lifecycle.h"
 #include "engine/log_record.h"
 #include "engine/registry.h"
@@ -175,11 +175,12 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   Lifecycle lifecycle_;
   SceneReferences references_;
-  ActivationWalks activations_;         // the subtrees being shown
-  std::vector<GameObject*> walk_;       // the objects of the subtrees being hidden or destroyed
+  HookWalks hookWalks_;                 // the subtrees being shown or hidden
+  std::vector<GameObject*> walk_;       // the objects of the subtrees being destroyed
   std::vector<GameObject*> destroyed_;  // roots of the subtrees destroyed this frame
   bool loading_ = false;
   std::uint64_t hidings_ = 0;  // objects that left the hierarchy so far (showing checks it)
+  std::uint64_t showingsAndMoves_ = 0;  // objects shown or moved so far (hiding checks it)
 
   template <class R, class S>
   static R& recorder(const std::unique_ptr<S>& installed);

@@ -68,6 +68,7 @@ void LogRecord::writeValueHeard(std::string_view prefix, double value, LogLevel 
 
 std::string_view LogRecord::slot(std::size_t i, std::string& joined) const {
   const Entry& e = entries_[i];
+  if (e.prefix != nullptr && e.length == kByReference) return {e.prefix, e.prefixSize};
   if (e.prefix != nullptr) {
     char buf[32];
     joined.assign(e.prefix, e.prefixSize);

@@ -31,6 +31,12 @@ class LogRecord {
     entries_[next_] = {nullptr, 0, static_cast<std::uint32_t>(line.size()), 0};
     advance();
   }
+  // A line whose text outlives the record (a literal), kept by reference.
+  void writeText(std::string_view text, LogLevel level) {
+    if (!quiet(level)) return writeHeard(text, level);
+    entries_[next_] = {text.data(), static_cast<std::uint32_t>(text.size()), kByReference, 0};
+    advance();
+  }
   // `prefix` followed by `value` in the general format; `prefix` must outlive the record. It is
   // formatted at once only when the sink or the listener wants it.
   void writeValue(std::string_view prefix, double value, LogLevel level) {
@@ -54,14 +60,16 @@ class LogRecord {
 
  private:
   static constexpr std::size_t kSlot = 120;  // bytes of a line kept inline
-  // What a slot holds: a number line (prefix and value, formatted when read) or text (its full
-  // length; the first kSlot bytes in text_, the rest in overflow_).
+  // What a slot holds: a number line (prefix and value, formatted when read), a line kept by
+  // reference (prefix alone, length kByReference) or text (its full length; the first kSlot
+  // bytes in text_, the rest in overflow_).
   struct Entry {
     const char* prefix;  // null: the slot holds text
     std::uint32_t prefixSize;
     std::uint32_t length;
     double value;
   };
+  static constexpr std::uint32_t kByReference = 0xffffffff;
   // Lines up to kShort bytes (most) are copied by a few moves instead of a call.
   static constexpr std::size_t kShort = 32;
   static void copyShort(std::string_view line, char* to) {

@@ -38,6 +38,11 @@ void log(std::string_view line, LogLevel level) {
   Engine::current().logRecord().write(line, level);
 }
 
+void log(LogText line, LogLevel level) {
+  if (!Engine::hasCurrent()) return logDetached(line.view(), level);
+  Engine::current().logRecord().writeText(line.view(), level);
+}
+
 void logValue(std::string_view prefix, double value, LogLevel level) {
   if (!Engine::hasCurrent()) return logValueDetached(prefix, value, level);
   Engine::current().logRecord().writeValue(prefix, value, level);

@@ -111,8 +111,21 @@ void Scheduler::runDueSequences(double now) {
 }
 
 void Scheduler::stopSequencesOf(const GameObject& object) {
+  stopSequencesWhere([&object](const GameObject& owner) { return &owner == &object; });
+}
+
+void Scheduler::stopSequencesUnder(const GameObject& root) {
+  stopSequencesWhere([&root](const GameObject& owner) {
+    for (const GameObject* o = &owner; o != nullptr; o = o->parent())
+      if (o == &root) return true;
+    return false;
+  });
+}
+
+template <class Owned>
+void Scheduler::stopSequencesWhere(Owned owned) {
   for (Running& r : sequences_) {
-    if (r.handle && &r.owner->object() == &object) {
+    if (r.handle && owned(r.owner->object())) {
       // A sequence may stop its own object while it runs: the frame is destroyed only once it
       // has suspended, which is the case for every entry but the one being resumed.
       if (runningSequences_ && !r.handle.done()) {

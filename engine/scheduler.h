@@ -31,8 +31,10 @@ class Scheduler {
   // Takes over a started sequence that is suspended at its first wait (or finished).
   void adopt(Component& owner, Sequence::Handle h);
   void runDueSequences(double now);
-  // Stops for good every sequence owned by an object of this set.
+  // Stops for good every sequence owned by this object / by it or one of its descendants
+  // (one pass over the sequences, however large the subtree).
   void stopSequencesOf(const GameObject& object);
+  void stopSequencesUnder(const GameObject& root);
   void stopSequencesOf(const Component& c);
   std::size_t sequenceCount() const;
   // Frees the sequences stopped while they were running (called at the end of the frame,
@@ -54,6 +56,8 @@ class Scheduler {
     Sequence::Handle handle;
     std::uint64_t order;
   };
+  template <class Owned>
+  void stopSequencesWhere(Owned owned);
   // The names requested that no binding table has, kept for good (they are few), so that a
   // request copies no string once its name has been seen.
   struct NameHash {

@@ -1,6 +1,7 @@
 // The diagnostic log: developer lines the player never sees.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace vel {
@@ -11,6 +12,19 @@ enum class LogLevel { Trace, Debug, Info, Warning, Error };
 // above the sink's threshold also go to the log file or stderr. Costs no allocation in steady
 // state, so a line per animal per frame is affordable.
 void log(std::string_view line, LogLevel level = LogLevel::Info);
+
+// A line that is a string literal: only a constant expression makes one, so its text lives as
+// long as the program and the record keeps it by reference, copying nothing.
+class LogText {
+ public:
+  template <std::size_t N>
+  explicit consteval LogText(const char (&text)[N]) : text_(text, N - 1) {}
+  constexpr std::string_view view() const { return text_; }
+
+ private:
+  std::string_view text_;
+};
+void log(LogText line, LogLevel level = LogLevel::Info);
 
 // Writes one line made of `prefix` followed directly by `value` in the general number format
 // ("Distance :12.5"). `prefix` must outlive the record (pass a string literal): a line nobody

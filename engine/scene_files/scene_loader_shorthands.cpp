@@ -53,8 +53,8 @@ void Loader::expandClicks(ObjectNode& node, ComponentNode& cn, std::size_t at) {
     error(file, &node, base, "expected an array, got " + describe(list));
     return;
   }
-  std::pmr::vector<Json> targets(&tree_), components(&tree_), operations(&tree_),
-      arguments(&tree_), types(&tree_);
+  std::pmr::vector<Json> targets(&tree_), components(&tree_), operations(&tree_), arguments(&tree_),
+      types(&tree_);
   for (std::size_t i = 0; i < list.size(); ++i) {
     // A binding in error keeps its place, so later ones keep their indexes.
     targets.push_back(Json{});

@@ -21,7 +21,7 @@ constexpr float kGap = 0.01f;
 constexpr float kNoLimit = std::numeric_limits<float>::infinity();
 // A widget that grows keeps this far (reference pixels at 100 %) from the window's edges, or
 // what it has at 100 % if less.
-constexpr float kEdge = 12;
+constexpr float kEdge = 24;
 
 bool sameRect(const UiRect& a, const UiRect& b) {
   return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
@@ -192,7 +192,7 @@ void UiLayout::fit(float base, float wanted) {
     const auto end = static_cast<std::size_t>(first_[s + 1]);
     for (std::size_t a = begin; a < end; ++a) {
       const auto i = static_cast<std::size_t>(order_[a]);
-      sc.covers = sc.covers || canvas_.inside(atBase(i));
+      sc.covers = sc.covers || (nodes_[i].shown && canvas_.inside(atBase(i)));
       const Edges e = edgesOf(at0_[i], at1_[i]);
       float l = 0, h = 0;
       for (const Linear& g :

@@ -36,6 +36,10 @@ constexpr float kChargeRangeSquared = vel::shorterThanSquared(kChargeRange);
 constexpr float kFightRangeSquared = vel::shorterThanSquared(kFightRange);
 constexpr float kFightRangeLevel7Squared = vel::shorterThanSquared(kFightRangeLevel7);
 constexpr float kNoTurnSquared = vel::shorterThanSquared(1e-6f);
+
+// The step's debug lines within fight range and outside it.
+constexpr vel::LogText kFightLine("tota Pyar");
+constexpr vel::LogText kWanderLine("fight Fight ");
 constexpr float kFullHealth = 100;
 constexpr float kRemovalDelay = 2;
 constexpr std::int32_t kPreyLevel = 11;    // a kill leaves a prey item to carry
@@ -241,7 +245,7 @@ void EnemyScript::UpdateMovement() {
   const float d = std::sqrt(toPlayerSq);
   // The step's log lines go out at its end, in the order they were decided (nothing between
   // logs): a call in the middle would cost the step the values it holds in registers.
-  std::string_view line;
+  const vel::LogText* line = nullptr;
 
   // A step may set the destination and turn the animal several times; only the last of each
   // counts, so both are applied once at the end (turning is the costly part of a step).
@@ -311,7 +315,7 @@ void EnemyScript::UpdateMovement() {
 
     const float reachSquared = currentLevel == 7 ? kFightRangeLevel7Squared : kFightRangeSquared;
     if (toPlayerSq < reachSquared) {  // d < the fight range
-      line = "tota Pyar";
+      line = &kFightLine;
       if (AnimalTyp != AnimalType::Rabbit) {
         setFlag(movingFlag_, false);
         setFlag(fightingFlag_, true);
@@ -322,7 +326,7 @@ void EnemyScript::UpdateMovement() {
           Handler->AttackingAnimal = attacker;
       }
     } else if (!bear) {
-      line = "fight Fight ";
+      line = &kWanderLine;
       setFlag(fightingFlag_, false);
       islook = false;
       // A point kept from above is already headed for, with its flag and facing: setting them
@@ -346,7 +350,7 @@ void EnemyScript::UpdateMovement() {
   if (turn && !alreadyFacing(faceOffset, faceOffsetSq)) object().lookAt(faceTarget);
 
   vel::logValue("Distance :", d, vel::LogLevel::Debug);
-  if (!line.empty()) vel::log(line, vel::LogLevel::Debug);
+  if (line != nullptr) vel::log(*line, vel::LogLevel::Debug);
 }
 
 void EnemyScript::onTriggerEnter(vel::Collider& other) {

@@ -81,14 +81,16 @@ const ClassBinding& Rearranger::bindings() {
   return t;
 }
 
-// While a subtree is shown, its hook moves objects of the part not yet reached: one under a
-// later sibling, one out of the subtree.
+// While a subtree is shown or hidden, its hook moves objects of the part not yet reached (one
+// under a later sibling, one out of the subtree).
 class Mover : public Component {
   VEL_COMPONENT(Mover)
  public:
   std::vector<std::pair<GameObject*, GameObject*>> moves;  // object, new parent
-  void onActivate() override {
-    journal().push_back("M.activate");
+  void onActivate() override { move("M.activate"); }
+  void onDeactivate() override { move("M.deactivate"); }
+  void move(const char* hook) {
+    journal().push_back(hook);
     for (auto [object, parent] : moves) object->setParent(parent);
     moves.clear();
   }
@@ -172,6 +174,24 @@ TEST(HookOrder, AHookMovingObjectsOfASubtreeBeingShownKeepsTheOrderItFound) {
   EXPECT_EQ(journal(),
             (Lines{"Root.activate", "M.activate", "A.activate", "B.activate", "C.activate"}));
   EXPECT_TRUE(c.isActiveAndEnabled());
+}
+
+// Hiding: an object moved out of the subtree to a shown place by a hook stays live.
+TEST(HookOrder, AHookMovingAnObjectOutOfASubtreeBeingHiddenKeepsItLive) {
+  EngineFixture f;
+  Probe& root = f.probe("Root");
+  auto& m = f.building->create("M", &root.object()).add<Mover>();
+  GameObject& group = f.building->create("Group", &root.object());
+  Probe& a = f.probe("A", &group);
+  Probe& c = f.probe("C", &group);
+  Probe& elsewhere = f.probe("Elsewhere");
+  f.start();
+  journal().clear();
+  m.moves = {{&c.object(), &elsewhere.object()}};
+  root.object().setActive(false);
+  EXPECT_EQ(journal(), (Lines{"Root.deactivate", "M.deactivate", "A.deactivate"}));
+  EXPECT_TRUE(c.isActiveAndEnabled());
+  EXPECT_FALSE(a.isActiveAndEnabled());
 }
 
 TEST(DelayedCalls, ZeroSecondsRunsNextFrameNeverTheSameFrame) {

@@ -340,6 +340,22 @@ TEST(LogRecord, KeepsLinesInOrderWhateverTheirLengthAndFormatsValuesWhenRead) {
   EXPECT_EQ(heard, (std::vector<std::string>{"Distance :99.98333"}));
 }
 
+TEST(LogRecord, ALiteralLineReadsBackAndIsHeardLikeAnyOther) {
+  static constexpr LogText kLine("fight Fight ");
+  LogRecord record(2);
+  record.writeText(kLine.view(), LogLevel::Debug);
+  record.writeValue("Distance :", 4.5, LogLevel::Debug);
+  EXPECT_EQ(record.lines(), (std::vector<std::string>{"fight Fight ", "Distance :4.5"}));
+  record.write("x", LogLevel::Debug);  // the literal's slot now holds text
+  EXPECT_EQ(record.lines(), (std::vector<std::string>{"Distance :4.5", "x"}));
+
+  std::vector<std::string> heard;
+  record.listener = [&](std::string_view line, LogLevel) { heard.emplace_back(line); };
+  record.writeText(kLine.view(), LogLevel::Debug);
+  EXPECT_EQ(heard, (std::vector<std::string>{"fight Fight "}));
+  EXPECT_EQ(record.count("fight Fight "), 1u);
+}
+
 TEST(LogRecord, LinesOfEveryLengthAroundTheShortCopiesReadBackWhole) {
   LogRecord record(1);  // one slot: each line is written over the one before
   const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";

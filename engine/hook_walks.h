@@ -1,5 +1,6 @@
-// The walks that show subtrees. Showing runs onActivate in scene order over the subtree as it
-// was when showing began (see the hook order in the engine contract). Taking that order as a
+// The walks that show and hide subtrees, running hooks as they go. Showing runs onActivate in
+// scene order over the subtree as it was when showing began (see the hook order in the engine
+// contract), and hiding visits every object that left the hierarchy. Taking that order as a
 // list first and then running the hooks would visit every object twice, and for a large herd
 // the second visit waits on memory again: so a walk takes each object's children as it
 // reaches the object and runs its hooks while the object is still at hand.
@@ -20,22 +21,28 @@ namespace vel {
 
 class GameObject;
 
-class ActivationWalks {
+class HookWalks {
  public:
-  // One walk of the shown objects with components of `root`'s subtree, in scene order. A hook
-  // may start another walk meanwhile; it ends before this one goes on.
+  enum class Visit {
+    ShownWithComponents,  // shown objects with components (a hidden or destroyed one's subtree
+                          // is skipped)
+    Everything,           // every object of the subtree
+  };
+
+  // One walk of `root`'s subtree, depth first, parents before children, in child order. A
+  // hook may start another walk meanwhile; it ends before this one goes on.
   class Walk {
    public:
-    Walk(ActivationWalks& walks, GameObject& root);
+    Walk(HookWalks& walks, GameObject& root, Visit visit);
     ~Walk();
     Walk(const Walk&) = delete;
     Walk& operator=(const Walk&) = delete;
-    // The next object to visit, or nullptr when there is none. Whether it is still shown and
-    // not destroyed is the caller's to check (a hook may have hidden it since).
+    // The next object to visit, or nullptr when there is none. Whether a shown one is still
+    // shown and not destroyed is the caller's to check (a hook may have hidden it since).
     GameObject* next();
 
    private:
-    ActivationWalks& walks_;
+    HookWalks& walks_;
     std::size_t depth_;
   };
 
@@ -46,10 +53,11 @@ class ActivationWalks {
   void reserve(std::size_t objects);
 
  private:
-  // The objects still to visit, last first; each one's children are yet to be taken unless
-  // `listed` (then the stack holds exactly the rest of the order).
+  // The objects still to visit, the next one last; each one's children are yet to be taken
+  // unless `listed` (then the stack holds exactly the rest of the order).
   struct Pending {
     std::vector<GameObject*> stack;
+    Visit visit = Visit::Everything;
     bool listed = false;
   };
   std::deque<Pending> pending_;  // one per walk in progress, kept for reuse
