@@ -70,8 +70,6 @@ class UiLayout {
   // Window pixels per reference pixel at the player's scale (a screen that fits no further
   // has less: its nodes' `scale`).
   float scale() const { return scale_; }
-  // Window pixels per reference pixel of screen `i` (UiNode::screen).
-  float screenScale(std::int32_t i) const { return screens_[static_cast<std::size_t>(i)].scale; }
   // The node of an object, or nullptr when it carries no widget.
   const UiNode* find(const GameObject& o) const;
 
