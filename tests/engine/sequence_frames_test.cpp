@@ -25,8 +25,9 @@ struct Runner {
     ++steps;
   }
   // A frame larger than the pool's largest block: the buffer lives across the wait (volatile,
-  // so that no compiler keeps less of it).
-  Sequence holdsALot() {
+  // so that no compiler keeps less of it). Not inlined, so that no optimiser puts the frame on
+  // the caller's stack instead of asking for it.
+  [[gnu::noinline]] Sequence holdsALot() {
     volatile char scratch[4096];
     for (std::size_t i = 0; i < sizeof scratch; ++i) scratch[i] = static_cast<char>(i);
     co_await waitSeconds(1);
