@@ -18,6 +18,7 @@ namespace vel {
 class AnimationEvents : public Component {
   VEL_COMPONENT(AnimationEvents)
 
+ private:
   // What a frame reads, first, so that it lies in the component's first cache line.
   bool onceDone_ = false;
   bool oncePending_ = false;  // not done, and `onceOperation` is set
