@@ -20,12 +20,13 @@ class NavAgent final : public Component {
     destination = d;
     hasDestination = true;
   }
-  // Called by the engine in the physics phase.
-  void move(float deltaTime);
 
  private:
+  // One step of the walk. The physics phase walks every live agent of the scene in one loop
+  // (the binding's `moveAll`), with this inlined.
+  [[gnu::always_inline]] inline void move(float deltaTime);
   // Turns at most the angular speed allows toward the flat direction `to`.
-  [[gnu::noinline]] void turnToward(Vec3 to, Quat rotation, float deltaTime);
+  [[gnu::noinline]] void turnToward(Vec3 to, float deltaTime);
 };
 
 }  // namespace vel
