@@ -372,8 +372,7 @@ void EnemyScript::UpdateMovement() {
   if (hasDestination && agent_ != nullptr) agent_->setDestination(destination);
   if (turn && !alreadyFacing(faceOffset, faceOffsetSq)) object().lookAt(faceTarget);
 
-  vel::logValue("Distance :", d, vel::LogLevel::Debug);
-  if (line != nullptr) vel::log(*line, vel::LogLevel::Debug);
+  vel::logValueThen("Distance :", d, line, vel::LogLevel::Debug);
 }
 
 void EnemyScript::onTriggerEnter(vel::Collider& other) {
