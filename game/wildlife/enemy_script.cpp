@@ -205,19 +205,25 @@ void EnemyScript::stop() {
   if (agent_ != nullptr) agent_->setDestination(object().position());
 }
 
-inline EnemyScript::RoutePoint EnemyScript::routePoint() {
-  if (currentPoint < 0 || static_cast<std::size_t>(currentPoint) >= Points.size())
-    return {{}, false};
+inline bool EnemyScript::routePoint(vel::Vec3& at) {
+  if (currentPoint < 0 || static_cast<std::size_t>(currentPoint) >= Points.size()) return false;
   const auto i = static_cast<std::size_t>(currentPoint);
   if (i < kKeptPoints && (keptMask_ >> i & 1u) != 0 && Points.data() == keptList_ &&
       Points.size() == keptListSize_ && keptFieldStamp_ == vel::fieldWrites() &&
-      keptPoseStamp_ == vel::GameObject::watchedPoseChanges())
-    return {keptAt_[i], true};
-  return readRoutePoint(i);
+      keptPoseStamp_ == vel::GameObject::watchedPoseChanges()) {
+    at = keptAt_[i];
+    return true;
+  }
+  // Read into a value of its own, so that `at` (the caller's, in registers) is not taken to
+  // memory for the call.
+  vel::Vec3 read;
+  if (!readRoutePoint(i, read)) return false;
+  at = read;
+  return true;
 }
 
 // The point not kept, or the kept positions outdated.
-[[gnu::noinline]] EnemyScript::RoutePoint EnemyScript::readRoutePoint(std::size_t i) {
+[[gnu::noinline]] bool EnemyScript::readRoutePoint(std::size_t i, vel::Vec3& at) {
   if (Points.data() != keptList_ || Points.size() != keptListSize_ ||
       keptFieldStamp_ != vel::fieldWrites() ||
       keptPoseStamp_ != vel::GameObject::watchedPoseChanges()) {
@@ -226,17 +232,20 @@ inline EnemyScript::RoutePoint EnemyScript::routePoint() {
     keptListSize_ = Points.size();
     keptFieldStamp_ = vel::fieldWrites();
   }
-  if (i < kKeptPoints && (keptMask_ >> i & 1u) != 0) return {keptAt_[i], true};
+  if (i < kKeptPoints && (keptMask_ >> i & 1u) != 0) {
+    at = keptAt_[i];
+    return true;
+  }
   vel::GameObject* point = Points[i];
-  if (point == nullptr) return {{}, false};
+  if (point == nullptr) return false;
   point->watchPose();
-  const vel::Vec3 at = point->position();
+  at = point->position();
   keptPoseStamp_ = vel::GameObject::watchedPoseChanges();
   if (i < kKeptPoints) {
     keptAt_[i] = at;
     keptMask_ = static_cast<std::uint8_t>(keptMask_ | 1u << i);
   }
-  return {at, true};
+  return true;
 }
 
 inline bool EnemyScript::alreadyFacing(vel::Vec3 direction, float lengthSquared) const {
@@ -292,10 +301,8 @@ void EnemyScript::UpdateMovement() {
   vel::Vec3 pointAt, toPoint;
   float toPointSq = 0;
   auto refreshPoint = [&] {
-    const RoutePoint point = routePoint();
-    hasPoint = point.found;
+    hasPoint = routePoint(pointAt);
     if (!hasPoint) return;
-    pointAt = point.at;
     toPoint = pointAt - here;
     toPointSq = toPoint.dot(toPoint);
   };

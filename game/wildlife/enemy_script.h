@@ -95,20 +95,16 @@ class EnemyScript : public vel::Component {
   vel::GameObject* damagetext = nullptr;    // floating damage text; only hidden here
 
  private:
-  // A route point's world position, when the route has one at currentPoint.
-  struct RoutePoint {
-    vel::Vec3 at;
-    bool found;
-  };
   enum class Flag { Moving, Fighting, Dead, Attack };
   void setFlag(Flag flag, bool value);
   void stop();
-  // The world position of the route point at currentPoint. The positions of the first route
-  // points are kept while the list, the component's fields as written through its binding and
-  // every watched pose stay as they were (route points stand still), so a step, and a new
-  // choice of point, reads neither the list nor the points. The kept case is inline.
-  RoutePoint routePoint();
-  RoutePoint readRoutePoint(std::size_t i);
+  // The world position of the route point at currentPoint; false when the route has none
+  // there. The positions of the first route points are kept while the list, the component's
+  // fields as written through its binding and every watched pose stay as they were (route
+  // points stand still), so a step, and a new choice of point, reads neither the list nor the
+  // points. The kept case is inline; readRoutePoint reads the point and keeps it.
+  bool routePoint(vel::Vec3& at);
+  bool readRoutePoint(std::size_t i, vel::Vec3& at);
   // Whether the animal already looks along `direction` (world, of that squared length), upright.
   bool alreadyFacing(vel::Vec3 direction, float lengthSquared) const;
   void findParts();
