@@ -52,9 +52,9 @@ class EnemyScript : public vel::Component {
   void onDeactivate() override;
   void onTriggerEnter(vel::Collider& other) override;
 
-  // The fields in the order a movement step reads them, so that a step reads the component's
-  // first three cache lines (after the object pointer the component starts with) and no more:
-  // the scene's fields and the parts it uses, then the kept route positions, then the rest.
+  // The fields in the order a movement step reads them, so that a step reads only the
+  // component's first 208 bytes (with the object pointer the component starts with): the
+  // scene's fields and the parts it uses, then the kept route positions, then the rest.
   GameplayHandlerScript* Handler = nullptr;  // looked up on every activation
   vel::GameObject* Player = nullptr;         // whom this animal watches, charges and bites
 
