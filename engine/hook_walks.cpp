@@ -65,7 +65,12 @@ GameObject* HookWalks::Walk::next() {
     // Its children before its hooks run: the order is the structure's as the walk found it.
     const auto& kids = EngineAccess::children(*x);
     stack.insert(stack.end(), kids.rbegin(), kids.rend());
-    if (!shownOnly || !EngineAccess::components(*x).empty()) return x;
+    const auto& comps = EngineAccess::components(*x);
+    if (shownOnly && comps.empty()) continue;
+    // The caller reads each component's flags next, between hooks that fill the processor:
+    // asked for together, they arrive together.
+    for (const auto& c : comps) __builtin_prefetch(c.get());
+    return x;
   }
   return nullptr;
 }
