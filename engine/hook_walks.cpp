@@ -1,6 +1,7 @@
 #include "engine/hook_walks.h"
 
 #include "engine/engine_access.h"
+#include "engine/scene.h"
 
 namespace vel {
 
@@ -23,42 +24,56 @@ void prefetchWalked(const GameObject* o) {
   for (std::size_t line = 0; line < sizeof(GameObject); line += 64) __builtin_prefetch(at + line);
 }
 
+// How far ahead in creation order a walk asks for objects: far enough that they arrive before
+// the walk reaches them, with room for a large animal's hooks in between.
+constexpr std::size_t kObjectsAhead = 16;
+
 }  // namespace
 
-HookWalks::Walk::Walk(HookWalks& walks, GameObject& root, Visit visit)
-    : walks_(walks), depth_(walks.depth_++) {
-  if (walks.pending_.size() <= depth_) walks.pending_.emplace_back();
-  Pending& p = walks.pending_[depth_];
+HookWalks::Pending& HookWalks::enter(GameObject& root, Visit visit) {
+  if (pending_.size() <= depth_) pending_.emplace_back();
+  Pending& p = pending_[depth_++];
   p.stack.clear();
   p.stack.push_back(&root);
   p.visit = visit;
   p.listed = false;
+  return p;
 }
 
+HookWalks::Walk::Walk(HookWalks& walks, GameObject& root, Visit visit)
+    : walks_(walks), pending_(walks.enter(root, visit)) {}
+
 HookWalks::Walk::~Walk() {
-  walks_.pending_[depth_].stack.clear();
+  pending_.stack.clear();
   --walks_.depth_;
 }
 
 GameObject* HookWalks::Walk::next() {
-  Pending& p = walks_.pending_[depth_];
-  const bool shownOnly = p.visit == Visit::ShownWithComponents;
-  while (!p.stack.empty()) {
-    GameObject* x = p.stack.back();
-    p.stack.pop_back();
-    if (p.listed) return x;
+  std::vector<GameObject*>& stack = pending_.stack;
+  const bool shownOnly = pending_.visit == Visit::ShownWithComponents;
+  while (!stack.empty()) {
+    GameObject* x = stack.back();
+    stack.pop_back();
+    if (pending_.listed) return x;
     if (shownOnly && (!x->activeSelf() || x->destroyed())) continue;
-    // The object visited after this one's subtree is fetched meanwhile: in a herd, the next
-    // animal's root while this animal's hooks run.
-    if (!p.stack.empty()) prefetchWalked(p.stack.back());
+    // Objects are waited for in memory far more than they are worked on. Those created soon
+    // after this one are usually visited soon after it (scenes are built in scene order), and
+    // the object visited after this one's subtree (in a herd, the next animal's root) is
+    // needed before long whatever the order: both are asked for now.
+    prefetchObjectAhead(*x, kObjectsAhead);
+    if (!stack.empty()) prefetchWalked(stack.back());
     // Its children before its hooks run: the order is the structure's as the walk found it.
     const auto& kids = EngineAccess::children(*x);
-    for (std::size_t i = kids.size(); i-- > 0;) p.stack.push_back(kids[i]);
-    if (!shownOnly || !EngineAccess::components(*x).empty()) return x;
+    stack.insert(stack.end(), kids.rbegin(), kids.rend());
+    const auto& comps = EngineAccess::components(*x);
+    if (shownOnly && comps.empty()) continue;
+    // The caller reads each component's flags next, between hooks that fill the processor:
+    // asked for together, they arrive together.
+    for (const auto& c : comps) __builtin_prefetch(c.get());
+    return x;
   }
   return nullptr;
 }
-
 void HookWalks::beforeMove() {
   for (std::size_t d = 0; d < depth_; ++d) {
     Pending& p = pending_[d];

@@ -22,6 +22,8 @@ namespace vel {
 class GameObject;
 
 class HookWalks {
+  struct Pending;
+
  public:
   enum class Visit {
     ShownWithComponents,  // shown objects with components (a hidden or destroyed one's subtree
@@ -43,7 +45,7 @@ class HookWalks {
 
    private:
     HookWalks& walks_;
-    std::size_t depth_;
+    Pending& pending_;  // this walk's entry in walks_.pending_ (a deque keeps it in place)
   };
 
   // An object is about to move to another parent: every walk in progress takes the rest of
@@ -60,8 +62,9 @@ class HookWalks {
     Visit visit = Visit::Everything;
     bool listed = false;
   };
-  std::deque<Pending> pending_;  // one per walk in progress, kept for reuse
-  std::size_t depth_ = 0;        // walks in progress
+  Pending& enter(GameObject& root, Visit visit);  // a walk begins
+  std::deque<Pending> pending_;                   // one per walk in progress, kept for reuse
+  std::size_t depth_ = 0;                         // walks in progress
   std::vector<GameObject*> rest_;
 };
 

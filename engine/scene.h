@@ -62,6 +62,12 @@ class Scene {
   mutable std::unordered_map<const ClassBinding*, std::vector<Component*>> byType_;
 };
 
+// Asks for the object created `distance` objects after `o` in the scene's memory, which is
+// handed out in creation order: a scene built in scene order (as loading and copying build
+// one) has there what a walk over it reaches soon. A hint only, which reads nothing; where
+// objects are not kept in creation order (sanitised builds) it does nothing.
+void prefetchObjectAhead(const GameObject& o, std::size_t distance);
+
 // Appends the objects of `root`'s subtree, depth first, parents before children; with
 // `shownOnly`, skipping hidden and destroyed subtrees.
 void collectSubtree(GameObject& root, std::vector<GameObject*>& out, bool shownOnly);

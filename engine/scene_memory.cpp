@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 
+#include "engine/scene.h"
 #include "platform/component.h"
 #include "platform/object.h"
 
@@ -186,6 +187,15 @@ void* takeFrom(ScenePool* pool, std::size_t size) {
   return pool->take(size, kAlign);
 }
 
+void prefetchObjectAhead(const GameObject& o, std::size_t distance) {
+  // An object takes its header and its own lines, the next starting on a fresh line. Past the
+  // end of its block the address may hold anything or nothing: a prefetch never faults.
+  constexpr std::size_t kStride = (kHeader + sizeof(GameObject) + kLine - 1) / kLine * kLine;
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(&o) + distance * kStride;
+  for (std::size_t line = 0; line < sizeof(GameObject); line += kLine)
+    __builtin_prefetch(reinterpret_cast<const void*>(at + line));
+}
+
 void* GameObject::operator new(std::size_t size) {
   static_assert(alignof(GameObject) <= kLine);
   return objectPool().take(size, alignof(GameObject));
@@ -200,6 +210,7 @@ void Component::operator delete(void* p) noexcept {
   ScenePool::give(p);
 }
 #else
+void prefetchObjectAhead(const GameObject& /*o*/, std::size_t /*distance*/) {}
 ScenePool* newComponentPool() {
   return nullptr;
 }

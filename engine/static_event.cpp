@@ -226,8 +226,9 @@ namespace detail {
 
 struct EventList {
   EventList() = default;
-  EventList(Block* b, std::uint32_t n, std::uint32_t handlers, std::uint64_t e, std::uint32_t r)
-      : block(b), size(n), live(handlers), epoch(e), removing(r) {}
+  EventList(Block* b, std::uint32_t n, std::uint32_t handlers, std::uint64_t e, std::uint32_t r,
+            std::uint32_t most)
+      : block(b), size(n), live(handlers), epoch(e), removing(r), peak(std::max(most, handlers)) {}
   ~EventList() {
     if (block != nullptr) block->release();
   }
@@ -257,6 +258,7 @@ struct EventList {
   std::uint32_t live = 0;  // handlers
   std::uint64_t epoch = 0;
   std::uint32_t removing = kNone;  // the slot this list removed, not yet marked in the block
+  std::uint32_t peak = 0;          // the most handlers of this list and those before it
 };
 
 }  // namespace detail
@@ -265,27 +267,31 @@ namespace {
 
 using List = detail::EventList;
 std::shared_ptr<const List> makeList(Block* b, std::uint32_t n, std::uint32_t handlers,
-                                     std::uint64_t epoch, std::uint32_t removing) {
-  return std::allocate_shared<List>(PooledAllocator<List>(), b, n, handlers, epoch, removing);
+                                     std::uint64_t epoch, std::uint32_t removing,
+                                     std::uint32_t peak) {
+  return std::allocate_shared<List>(PooledAllocator<List>(), b, n, handlers, epoch, removing, peak);
 }
 
 // `from`'s handlers without slot `skip` (kNone: none skipped) and with `append` at the end
-// when given, in a fresh block with room for half as many again.
+// when given, in a fresh block with room for half as many again. A list that grows gets room
+// for as many as the event ever held: a herd hidden and shown again subscribes in one block,
+// without copying its handlers at every doubling.
 std::shared_ptr<const List> copied(const List& from, std::uint32_t skip, const Delegate* append) {
   const std::uint32_t handlers = from.live - (skip != kNone ? 1 : 0) + (append != nullptr ? 1 : 0);
-  if (handlers == 0) return makeList(nullptr, 0, 0, from.epoch + 1, kNone);
-  Block* block = Block::make(handlers + handlers / 2 + 1);
+  if (handlers == 0) return makeList(nullptr, 0, 0, from.epoch + 1, kNone, from.peak);
+  const std::uint32_t room = handlers + handlers / 2 + 1;
+  Block* block = Block::make(append != nullptr ? std::max(room, from.peak) : room);
   std::uint32_t n = 0;
   for (std::uint32_t i = 0; i < from.size; ++i)
     if (i != skip && from.has(i)) block->put(n++, from.block->slot(i).handler);
   if (append != nullptr) block->put(n++, *append);
   block->setClaimed(n);
-  return makeList(block, n, n, from.epoch + 1, kNone);
+  return makeList(block, n, n, from.epoch + 1, kNone, from.peak);
 }
 
 }  // namespace
 
-StaticEvent::StaticEvent() : list_(makeList(nullptr, 0, 0, 0, kNone)) {}
+StaticEvent::StaticEvent() : list_(makeList(nullptr, 0, 0, 0, kNone, 0)) {}
 StaticEvent::~StaticEvent() = default;
 
 void StaticEvent::subscribe(const Delegate& d) {
@@ -296,7 +302,7 @@ void StaticEvent::subscribe(const Delegate& d) {
     if (Block* block = seen->block; block != nullptr && block->claim(seen->size)) {
       block->put(seen->size, d);  // the claim made this slot ours alone
       block->retain();
-      next = makeList(block, seen->size + 1, seen->live + 1, seen->epoch + 1, kNone);
+      next = makeList(block, seen->size + 1, seen->live + 1, seen->epoch + 1, kNone, seen->peak);
     } else {
       next = copied(*seen, kNone, &d);
     }
@@ -317,7 +323,7 @@ void StaticEvent::unsubscribe(const Delegate& d) {
       next = copied(*seen, k, nullptr);
     } else {
       seen->block->retain();
-      next = makeList(seen->block, seen->size, live, seen->epoch + 1, k);
+      next = makeList(seen->block, seen->size, live, seen->epoch + 1, k, seen->peak);
     }
     if (list_.compareExchange(seen, std::move(next))) return;
   }
@@ -326,6 +332,10 @@ void StaticEvent::unsubscribe(const Delegate& d) {
 void StaticEvent::raise() const {
   const std::shared_ptr<const List> l = list_.load();
   if (l->live == 0) return;
+  if (l->live == l->size) {  // nothing removed: every slot is a handler
+    for (std::uint32_t i = 0; i < l->size; ++i) l->block->slot(i).handler();
+    return;
+  }
   for (std::uint32_t i = 0; i < l->size; ++i)
     if (l->has(i)) l->block->slot(i).handler();
 }
@@ -337,7 +347,7 @@ std::size_t StaticEvent::size() const {
 void StaticEvent::clear() {
   for (;;) {
     std::shared_ptr<const List> seen = list_.load();
-    if (list_.compareExchange(seen, makeList(nullptr, 0, 0, seen->epoch + 1, kNone))) return;
+    if (list_.compareExchange(seen, makeList(nullptr, 0, 0, seen->epoch + 1, kNone, 0))) return;
   }
 }
 
