@@ -27,11 +27,13 @@ const ClassBinding& NavAgent::bindings() {
 void NavAgent::walk(const std::vector<Component*>& agents, PhysicsStep& step) {
   const float dt = step.deltaTime();
   if (!(dt > 0)) return;  // no agent moves (and the live tests it skips change nothing)
-  physics_detail::forEachLive<NavAgent>(agents, {32, 16, 8}, [dt](NavAgent& a) { a.move(dt); });
+  physics_detail::forEachLive<NavAgent>(agents, {32, 16, 8, VEL_FROM}, [dt](NavAgent& a) { a.move(dt); });
 }
 
 // Apart from the walk, which runs for every agent every step and seldom turns.
-void NavAgent::turnToward(Vec3 to, float deltaTime) {
+void NavAgent::turnToward(float deltaTime) {
+  const Vec3 p = object().position();
+  const Vec3 to{destination.x - p.x, 0, destination.z - p.z};  // as the walk found it
   const Quat rotation = object().rotation();
   const float maxTurn = std::max(angularSpeed, 0.0f) * deltaTime;
   const float turn = physics_detail::wrapDegrees(physics_detail::yawOf(to) -
@@ -58,7 +60,7 @@ void NavAgent::move(float deltaTime) {
   // arithmetic is skipped. The test compares and measures the forward axis, so the axis'
   // sign of a zero does not matter to it.
   if (!physics_detail::facesAlong(o.rotation().forwardAxis(), to, toSquared, dist))
-    turnToward(to, deltaTime);
+    turnToward(deltaTime);
 
   const float stride = std::max(speed, 0.0f) * deltaTime;
   if (!std::isfinite(stride)) return;

@@ -28,8 +28,9 @@ class NavAgent final : public Component {
   // `moveAll`), with each one's step inlined.
   static void walk(const std::vector<Component*>& agents, PhysicsStep& step);
   [[gnu::always_inline]] inline void move(float deltaTime);
-  // Turns at most the angular speed allows toward the flat direction `to`.
-  [[gnu::noinline]] void turnToward(Vec3 to, float deltaTime);
+  // Turns at most the angular speed allows toward the destination (the flat direction the walk
+  // found, taken again here so that the walk keeps nothing for the call).
+  [[gnu::noinline]] void turnToward(float deltaTime);
 };
 
 }  // namespace vel
