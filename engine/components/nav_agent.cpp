@@ -27,7 +27,7 @@ const ClassBinding& NavAgent::bindings() {
 void NavAgent::walk(const std::vector<Component*>& agents, PhysicsStep& step) {
   const float dt = step.deltaTime();
   if (!(dt > 0)) return;  // no agent moves (and the live tests it skips change nothing)
-  physics_detail::forEachLive<NavAgent>(agents, {32, 16, 8, VEL_FROM}, [dt](NavAgent& a) { a.move(dt); });
+  physics_detail::forEachLive<NavAgent>(agents, {32, 16, 8}, [dt](NavAgent& a) { a.move(dt); });
 }
 
 // Apart from the walk, which runs for every agent every step and seldom turns.
