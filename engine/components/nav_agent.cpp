@@ -51,16 +51,18 @@ void NavAgent::move(float deltaTime) {
   GameObject& o = object();
   const Vec3 p = o.position();
   const Vec3 to{destination.x - p.x, 0, destination.z - p.z};
-  const float toSquared = to.x * to.x + to.z * to.z;  // to.y adds nothing
-  const float dist = std::sqrt(toSquared);
+  const float dist = std::sqrt(to.x * to.x + to.z * to.z);  // to.length(): to.y adds nothing
   const float stop = std::max(stoppingDistance, 0.0f);
   if (!std::isfinite(dist) || dist <= stop || dist < 1e-6f) return;
 
   // Most agents already face their way (their animal turns them itself): then the costly angle
   // arithmetic is skipped. The test compares and measures the forward axis, so the axis'
   // sign of a zero does not matter to it.
-  if (!physics_detail::facesAlong(o.rotation().forwardAxis(), to, toSquared, dist))
-    turnToward(deltaTime);
+  const Vec3 axis = o.rotation().forwardAxis();
+  const float flatLength = std::sqrt(axis.x * axis.x + axis.z * axis.z);
+  const bool facing =
+      flatLength > 1e-6f && axis.x * to.x + axis.z * to.z >= 0.99999f * flatLength * dist;
+  if (!facing) turnToward(deltaTime);
 
   const float stride = std::max(speed, 0.0f) * deltaTime;
   if (!std::isfinite(stride)) return;
