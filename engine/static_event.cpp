@@ -165,6 +165,8 @@ class alignas(alignof(Slot)) Block {
       }
     }
   }
+  // Asks for the index entry where `d` is looked for (in a large block, a cache miss).
+  void prefetchHome(const Delegate& d) const { __builtin_prefetch(buckets() + home(d)); }
   // The latest slot written with a handler equal to `d`, or kNone.
   std::uint32_t latest(const Delegate& d) const {
     const std::atomic<std::uint32_t>* b = buckets();
@@ -296,6 +298,8 @@ StaticEvent::~StaticEvent() = default;
 
 void StaticEvent::subscribe(const Delegate& d) {
   std::shared_ptr<const List> seen = list_.load();
+  // The index entry arrives while the slot is claimed.
+  if (seen->block != nullptr) seen->block->prefetchHome(d);
   for (;;) {
     seen->settle();
     std::shared_ptr<const List> next;
