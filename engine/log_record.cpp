@@ -66,6 +66,13 @@ void LogRecord::writeValueHeard(std::string_view prefix, double value, LogLevel 
   write(std::string_view(buf, n), level);
 }
 
+// Each line as a line of its own: the first one's listener may change who hears the second.
+void LogRecord::writeValueThenHeard(std::string_view prefix, double value, const LogText* next,
+                                    LogLevel level) {
+  writeValue(prefix, value, level);
+  if (next != nullptr) writeText(next->view(), level);
+}
+
 std::string_view LogRecord::slot(std::size_t i, std::string& joined) const {
   const Entry& e = entries_[i];
   if (e.prefix != nullptr && e.length == kByReference) return {e.prefix, e.prefixSize};

@@ -45,6 +45,17 @@ class LogRecord {
     advance();
   }
 
+  // writeValue(prefix, value, level), then writeText(*next, level) when `next` is given.
+  void writeValueThen(std::string_view prefix, double value, const LogText* next, LogLevel level) {
+    if (prefix.empty() || !quiet(level)) return writeValueThenHeard(prefix, value, next, level);
+    entries_[next_] = {prefix.data(), static_cast<std::uint32_t>(prefix.size()), 0, value};
+    advance();
+    if (next == nullptr) return;
+    const std::string_view text = next->view();
+    entries_[next_] = {text.data(), static_cast<std::uint32_t>(text.size()), kByReference, 0};
+    advance();
+  }
+
   // Lines still held, oldest first.
   std::vector<std::string> lines() const;
   std::uint64_t total() const { return total_; }  // lines written since start
@@ -95,6 +106,8 @@ class LogRecord {
   }
   void writeHeard(std::string_view line, LogLevel level);
   void writeValueHeard(std::string_view prefix, double value, LogLevel level);
+  void writeValueThenHeard(std::string_view prefix, double value, const LogText* next,
+                           LogLevel level);
   std::string_view slot(std::size_t i, std::string& joined) const;
   std::vector<char> text_;             // capacity x kSlot
   std::vector<Entry> entries_;         // one per slot

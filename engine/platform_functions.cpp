@@ -30,6 +30,11 @@ namespace {
   line << prefix << value;
   logDetached(line.view(), level);
 }
+[[gnu::noinline]] void logValueThenDetached(std::string_view prefix, double value,
+                                            const LogText* next, LogLevel level) {
+  logValueDetached(prefix, value, level);
+  if (next != nullptr) logDetached(next->view(), level);
+}
 }  // namespace
 
 // The record's own fast paths inline: a line per animal per frame.
@@ -46,6 +51,11 @@ void log(LogText line, LogLevel level) {
 void logValue(std::string_view prefix, double value, LogLevel level) {
   if (!Engine::hasCurrent()) return logValueDetached(prefix, value, level);
   Engine::current().logRecord().writeValue(prefix, value, level);
+}
+
+void logValueThen(std::string_view prefix, double value, const LogText* next, LogLevel level) {
+  if (!Engine::hasCurrent()) return logValueThenDetached(prefix, value, next, level);
+  Engine::current().logRecord().writeValueThen(prefix, value, next, level);
 }
 
 std::int32_t randomRange(std::int32_t lo, std::int32_t hi) {

@@ -153,15 +153,19 @@ void GameObject::setLocalRotation(Quat r) {
   markChildrenDirty();
 }
 
-void GameObject::setPosition(Vec3 world) {
+void GameObject::placeAt(Vec3 world) {
   if (!parent_) return setLocalPosition(world);
   const Vec3 pp = parent_->position();  // brings the parent up to date
   if (!parent_->plainPose_) return setPositionUnderTurned(world, pp);
   // No parent-space round trip: setLocalPosition(world - pp) under an up-to-date plain parent,
-  // written out (an agent moves its animal this way every step).
+  // written out (the same arithmetic as setPosition's inline case).
   localPosition_ = world - pp;
   if (poseDirty_) return;  // stays stale; the next read computes it
   worldPosition_ = pp + localPosition_;
+  movedInPlace();
+}
+
+void GameObject::movedInPlace() {
   worldPoseChanged();
   if (!childrenDirty_) markChildrenDirty();
 }

@@ -347,6 +347,10 @@ void StaticEvent::unsubscribe(const Delegate& d) {
 void StaticEvent::raise() const {
   const std::shared_ptr<const List> l = list_.load();
   if (l->live == 0) return;
+  if (l->live == l->size) {  // nothing removed: every slot is a handler
+    for (std::uint32_t i = 0; i < l->size; ++i) l->block->slot(i).handler();
+    return;
+  }
   for (std::uint32_t i = 0; i < l->size; ++i)
     if (l->has(i)) l->block->slot(i).handler();
 }

@@ -97,9 +97,11 @@ class ClassBinding {
   // Whether the class overrides the every-frame hooks; the engine calls only those that do.
   bool updates = true;
   bool lateUpdates = true;
-  // Physics: how the phase moves one live component (null: the class does not move), and
-  // whether the class is a collider; colliders of a lower contact order come first.
+  // Physics: how the phase moves one live component (null: the class does not move), or, for
+  // a class that walks its own list in one loop, how it moves every live component of the
+  // list in order; and whether the class is a collider (lower contact orders come first).
   void (*move)(Component&, PhysicsStep&) = nullptr;
+  void (*moveAll)(const std::vector<Component*>& list, PhysicsStep&) = nullptr;
   MotionGroup motionGroup = MotionGroup::Bodies;
   bool collider = false;
   std::uint8_t contactOrder = 0;
@@ -303,6 +305,15 @@ class BindingBuilder {
   // The class is moved by the physics phase: `fn` moves one live component.
   BindingBuilder& moves(MotionGroup group, void (*fn)(Component&, PhysicsStep&)) {
     table_.move = fn;
+    table_.motionGroup = group;
+    return *this;
+  }
+  // The same, for a class that walks the list of its components itself (the per-component work
+  // inlined in one loop instead of a call each): `fn` moves each live one, in list order, by
+  // index (a mover may add components); engine/physics/mover_walk.h has the loop.
+  BindingBuilder& movesAll(MotionGroup group,
+                           void (*fn)(const std::vector<Component*>& list, PhysicsStep&)) {
+    table_.moveAll = fn;
     table_.motionGroup = group;
     return *this;
   }

@@ -31,6 +31,10 @@ void log(LogText line, LogLevel level = LogLevel::Info);
 // reads at once is only formatted when it is read, which keeps a line per animal per frame
 // cheap.
 void logValue(std::string_view prefix, double value, LogLevel level = LogLevel::Info);
+// logValue(prefix, value, level) followed by log(*next, level) when `next` is not null: code
+// that writes both every frame (an animal's step) pays for one call.
+void logValueThen(std::string_view prefix, double value, const LogText* next,
+                  LogLevel level = LogLevel::Info);
 
 // A fault in scene data or stored values (a missing child, an index out of range).
 inline void logWarning(std::string_view line) {

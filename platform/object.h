@@ -72,7 +72,16 @@ class alignas(64) GameObject {
     if (poseDirty_) updatePose();
     return worldPosition_;
   }
-  void setPosition(Vec3 world);
+  // Under a parent neither turned nor scaled, with both up to date (an agent moving its animal
+  // every step): no parent-space round trip, written out here; every other case out of line.
+  void setPosition(Vec3 world) {
+    const GameObject* const p = parent_;
+    if (p == nullptr || p->poseDirty_ || !p->plainPose_ || poseDirty_) return placeAt(world);
+    const Vec3 pp = p->worldPosition_;
+    localPosition_ = world - pp;
+    worldPosition_ = pp + localPosition_;
+    if (watched_ || colliderSlot_ < kPoseNoted || !childrenDirty_) movedInPlace();
+  }
   Quat rotation() const {
     if (poseDirty_) updatePose();
     return worldRotation_;
@@ -195,8 +204,13 @@ class alignas(64) GameObject {
   // Marks the descendants stale (this object's own pose is up to date).
   void markChildrenDirty();
   void updatePose() const;
+  // setPosition's other cases: no parent, a stale object or parent, a turned or scaled parent.
+  void placeAt(Vec3 world);
   // setPosition under a parent that is turned or scaled (the rare case, kept out of line).
   [[gnu::noinline]] void setPositionUnderTurned(Vec3 world, Vec3 parentPosition);
+  // What follows a new world position taken in place: the watchers' count, the collider note,
+  // the children marked stale.
+  void movedInPlace();
   void hierarchyStateChanged(bool wasActive);
 };
 

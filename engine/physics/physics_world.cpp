@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/engine_access.h"
 #include "engine/physics/contact_grid.h"
+#include "engine/physics/mover_walk.h"
 #include "platform/components/box_collider.h"
 #include "platform/components/collider.h"
 #include "platform/components/sphere_collider.h"
@@ -117,20 +118,7 @@ bool isSelfOrDescendant(const GameObject* o, const GameObject& root) {
   return false;
 }
 
-bool live(const Component& c) {
-  return c.isActiveAndEnabled() && !c.object().destroyed();
-}
-
-// The loops over a class's components chase two pointers per component (the component, then
-// its object), which in a large herd are cache misses one after the other. Asking for the
-// component `ahead` steps ahead, and for the object of one that has arrived, hides them; a
-// loop that does little per component looks further ahead. Inlined early: GCC takes a call that
-// only prefetches for one without effect and drops it.
-[[gnu::always_inline]] inline void prefetchAhead(const std::vector<Component*>& list, std::size_t i,
-                                                 std::size_t ahead) {
-  if (i + ahead < list.size()) __builtin_prefetch(list[i + ahead]);
-  if (i + ahead / 2 < list.size()) __builtin_prefetch(&list[i + ahead / 2]->object());
-}
+using physics_detail::live;
 
 [[gnu::always_inline]] inline void shapeOf(Kind kind, const Collider& c, Shape& s) {
   const GameObject& o = c.object();
@@ -240,7 +228,8 @@ void PhysicsWorld::Impl::refreshClasses(Scene& s) {
   movers.clear();
   colliders.clear();
   for (const auto& [type, list] : byClass) {
-    if (type->move != nullptr) movers.push_back({type, &list, Kind::Other});
+    if (type->move != nullptr || type->moveAll != nullptr)
+      movers.push_back({type, &list, Kind::Other});
     if (!type->collider) continue;
     const Kind kind = type == &BoxCollider::bindings()      ? Kind::Box
                       : type == &SphereCollider::bindings() ? Kind::Sphere
@@ -284,11 +273,12 @@ void PhysicsWorld::Impl::move(float dt) {
   step.deltaTime_ = dt;
   step.supports_ = &supports;
   for (const ClassList& mover : movers) {
-    const std::vector<Component*>& list = *mover.components;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      prefetchAhead(list, i, 12);
-      Component* c = list[i];
-      if (live(*c)) mover.type->move(*c, step);
+    const ClassBinding& type = *mover.type;
+    if (type.moveAll != nullptr) {
+      type.moveAll(*mover.components, step);
+    } else {
+      physics_detail::forEachLive<Component>(*mover.components, {12, 6, 3},
+                                             [&](Component& c) { type.move(c, step); });
     }
   }
 }

@@ -152,9 +152,9 @@ void EnemyScript::onActivate() {
   AttackPower = row.attackPower;
 
   findParts();
-  setFlag(movingFlag_, false);
-  setFlag(deadFlag_, false);
-  setFlag(fightingFlag_, false);
+  setFlag(Flag::Moving, false);
+  setFlag(Flag::Dead, false);
+  setFlag(Flag::Fighting, false);
   if (HealthBar != nullptr) HealthBar->setFill(1);
   if (collider_ != nullptr) collider_->setEnabled(true);
 
@@ -167,10 +167,14 @@ void EnemyScript::onDeactivate() {
 }
 
 void EnemyScript::findParts() {
+  vel::Animator* const before = animator_;
   std::tie(agent_, animator_, collider_, marker_) =
       object().getEach<vel::NavAgent, vel::Animator, vel::BoxCollider, vel::MinimapMarker>();
-  // The flags keep their slots: within a scene an animator's address is never reused (removed
-  // components stay allocated until the scene unloads), and a different animator is looked up.
+  // The flags keep their slots while the animator stays: within a scene an animator's address
+  // is never reused (removed components stay allocated until the scene unloads).
+  if (animator_ != before)
+    for (vel::Animator::FlagSlot* slot : {&movingSlot_, &fightingSlot_, &deadSlot_, &attackSlot_})
+      slot->reset();
   const char* missing[4];
   int n = 0;
   if (agent_ == nullptr) missing[n++] = "NavAgent";
@@ -183,17 +187,43 @@ void EnemyScript::findParts() {
   vel::logWarning(line);
 }
 
-void EnemyScript::setFlag(vel::AnimatorFlag& flag, bool value) {
-  flag.set(animator_, value);
+inline void EnemyScript::setFlag(Flag flag, bool value) {
+  if (animator_ == nullptr) return;
+  switch (flag) {
+    case Flag::Moving:
+      return animator_->setBool("Moving", value, movingSlot_);
+    case Flag::Fighting:
+      return animator_->setBool("Fighting", value, fightingSlot_);
+    case Flag::Dead:
+      return animator_->setBool("Dead", value, deadSlot_);
+    case Flag::Attack:
+      return animator_->setBool("Attack", value, attackSlot_);
+  }
 }
 
 void EnemyScript::stop() {
   if (agent_ != nullptr) agent_->setDestination(object().position());
 }
 
-bool EnemyScript::routePoint(vel::Vec3& at) {
+inline bool EnemyScript::routePoint(vel::Vec3& at) {
   if (currentPoint < 0 || static_cast<std::size_t>(currentPoint) >= Points.size()) return false;
   const auto i = static_cast<std::size_t>(currentPoint);
+  if (i < kKeptPoints && (keptMask_ >> i & 1u) != 0 && Points.data() == keptList_ &&
+      Points.size() == keptListSize_ && keptFieldStamp_ == vel::fieldWrites() &&
+      keptPoseStamp_ == vel::GameObject::watchedPoseChanges()) {
+    at = keptAt_[i];
+    return true;
+  }
+  // Read into a value of its own, so that `at` (the caller's, in registers) is not taken to
+  // memory for the call.
+  vel::Vec3 read;
+  if (!readRoutePoint(i, read)) return false;
+  at = read;
+  return true;
+}
+
+// The point not kept, or the kept positions outdated.
+[[gnu::noinline]] bool EnemyScript::readRoutePoint(std::size_t i, vel::Vec3& at) {
   if (Points.data() != keptList_ || Points.size() != keptListSize_ ||
       keptFieldStamp_ != vel::fieldWrites() ||
       keptPoseStamp_ != vel::GameObject::watchedPoseChanges()) {
@@ -213,7 +243,7 @@ bool EnemyScript::routePoint(vel::Vec3& at) {
   keptPoseStamp_ = vel::GameObject::watchedPoseChanges();
   if (i < kKeptPoints) {
     keptAt_[i] = at;
-    keptMask_ |= 1u << i;
+    keptMask_ = static_cast<std::uint8_t>(keptMask_ | 1u << i);
   }
   return true;
 }
@@ -279,31 +309,31 @@ void EnemyScript::UpdateMovement() {
 
   const bool bear = AnimalTyp == AnimalType::Bear;
   if (toPlayerSq >= kAwarenessRangeSquared) {  // d >= kAwarenessRange
-    setFlag(movingFlag_, false);
-    setFlag(fightingFlag_, false);
+    setFlag(Flag::Moving, false);
+    setFlag(Flag::Fighting, false);
     goTo(here);
     islook = false;
   } else {
     if (health > 0) {
       if (bear && toPlayerSq < kChargeRangeSquared) {  // d < kChargeRange
         goTo(playerAt);
-        setFlag(movingFlag_, true);
-        setFlag(fightingFlag_, false);
+        setFlag(Flag::Moving, true);
+        setFlag(Flag::Fighting, false);
         DisPoint = d;
         face(playerAt, toPlayer, toPlayerSq);
       } else if (bear) {
         goTo(here + vel::Vec3{0, 1, 0});
-        setFlag(movingFlag_, false);
+        setFlag(Flag::Moving, false);
       } else {
         refreshPoint();
         if (hasPoint) {
           goTo(pointAt);
-          setFlag(movingFlag_, true);
+          setFlag(Flag::Moving, true);
           DisPoint = std::sqrt(toPointSq);
           face(pointAt, toPoint, toPointSq);
         } else {
           goTo(here);  // no route to walk
-          setFlag(movingFlag_, false);
+          setFlag(Flag::Moving, false);
         }
       }
       if (DisPoint < kArrivalDistance) {
@@ -317,8 +347,8 @@ void EnemyScript::UpdateMovement() {
     if (toPlayerSq < reachSquared) {  // d < the fight range
       line = &kFightLine;
       if (AnimalTyp != AnimalType::Rabbit) {
-        setFlag(movingFlag_, false);
-        setFlag(fightingFlag_, true);
+        setFlag(Flag::Moving, false);
+        setFlag(Flag::Fighting, true);
         islook = true;
         goTo(here);
         const std::string_view attacker = rowOf(AnimalTyp).attackerName;
@@ -327,18 +357,18 @@ void EnemyScript::UpdateMovement() {
       }
     } else if (!bear) {
       line = &kWanderLine;
-      setFlag(fightingFlag_, false);
+      setFlag(Flag::Fighting, false);
       islook = false;
       // A point kept from above is already headed for, with its flag and facing: setting them
       // again would change nothing.
       if (!hasPoint) {
         refreshPoint();
         if (hasPoint) {
-          setFlag(movingFlag_, true);
+          setFlag(Flag::Moving, true);
           goTo(pointAt);
           face(pointAt, toPoint, toPointSq);
         } else {
-          setFlag(movingFlag_, false);
+          setFlag(Flag::Moving, false);
           goTo(here);
         }
       }
@@ -349,8 +379,7 @@ void EnemyScript::UpdateMovement() {
   if (hasDestination && agent_ != nullptr) agent_->setDestination(destination);
   if (turn && !alreadyFacing(faceOffset, faceOffsetSq)) object().lookAt(faceTarget);
 
-  vel::logValue("Distance :", d, vel::LogLevel::Debug);
-  if (line != nullptr) vel::log(*line, vel::LogLevel::Debug);
+  vel::logValueThen("Distance :", d, line, vel::LogLevel::Debug);
 }
 
 void EnemyScript::onTriggerEnter(vel::Collider& other) {
@@ -371,10 +400,10 @@ void EnemyScript::damagecall() {
   if (health > 0) return;
 
   dead_ = true;
-  setFlag(fightingFlag_, false);
-  setFlag(deadFlag_, true);
+  setFlag(Flag::Fighting, false);
+  setFlag(Flag::Dead, true);
   vel::log("Dead");
-  setFlag(movingFlag_, false);
+  setFlag(Flag::Moving, false);
   stop();
   if (collider_ != nullptr) collider_->setEnabled(false);
 
@@ -403,7 +432,7 @@ void EnemyScript::Damage() {
   if (Handler != nullptr && Handler->isGameStart) {
     Handler->DamageCall(AttackPower);
   } else {
-    setFlag(attackFlag_, false);
+    setFlag(Flag::Attack, false);
   }
 }
 

@@ -35,22 +35,6 @@ class EnemyScript : public vel::Component {
   VEL_COMPONENT(EnemyScript)
 
  public:
-  // What a movement step reads and writes comes first, so that it lies in few cache lines.
-  GameplayHandlerScript* Handler = nullptr;   // looked up on every activation
-  vel::GameObject* Player = nullptr;          // whom this animal watches, charges and bites
-  std::vector<vel::GameObject*> Points;       // route points in the container's order
-  AnimalType AnimalTyp = AnimalType::Rabbit;  // set in the scene data
-  float health = 100;                         // 100 on every activation
-  std::int32_t currentLevel = 1;              // the level, read on activation and removal
-  std::int32_t currentPoint = 0;              // index into Points of the point headed for
-  float DisPoint = 0;                         // distance to the current movement target
-  bool islook = false;                        // face the player at the end of each step
-  vel::Image* HealthBar = nullptr;            // fill = health / 100
-  float Defense = 50;                         // health one player hit takes off
-  float AttackPower = 5;                      // health one bite takes off the player
-  vel::GameObject* PointsObject = nullptr;    // the route points container
-  vel::GameObject* damagetext = nullptr;      // floating damage text; only hidden here
-
   // One movement-and-fight step; called only through GameplayHandlerScript::Move.
   void UpdateMovement();
   // The animal takes one hit; at zero health or below the death sequence runs once.
@@ -68,39 +52,67 @@ class EnemyScript : public vel::Component {
   void onDeactivate() override;
   void onTriggerEnter(vel::Collider& other) override;
 
- private:
-  void setFlag(vel::AnimatorFlag& flag, bool value);
-  void stop();
-  // The world position of the route point at currentPoint; false when the route has none
-  // there. The positions of the first route points are kept while the list, the component's
-  // fields as written through its binding and every watched pose stay as they were (route
-  // points stand still), so a step, and a new choice of point, reads neither the list nor
-  // the points.
-  bool routePoint(vel::Vec3& at);
-  // Whether the animal already looks along `direction` (world, of that squared length), upright.
-  bool alreadyFacing(vel::Vec3 direction, float lengthSquared) const;
-  void findParts();
+  // The fields in the order a movement step reads them, so that a step reads only the
+  // component's first 208 bytes (with the object pointer the component starts with): the
+  // scene's fields and the parts it uses, then the kept route positions, then the rest.
+  GameplayHandlerScript* Handler = nullptr;  // looked up on every activation
+  vel::GameObject* Player = nullptr;         // whom this animal watches, charges and bites
 
-  // The parts a movement step uses, then the rest.
+ private:
   vel::NavAgent* agent_ = nullptr;
   vel::Animator* animator_ = nullptr;
+
+ public:
+  std::vector<vel::GameObject*> Points;       // route points in the container's order
+  AnimalType AnimalTyp = AnimalType::Rabbit;  // set in the scene data
+  float health = 100;                         // 100 on every activation
+  std::int32_t currentLevel = 1;              // the level, read on activation and removal
+  std::int32_t currentPoint = 0;              // index into Points of the point headed for
+  float DisPoint = 0;                         // distance to the current movement target
+  bool islook = false;                        // face the player at the end of each step
+
+ private:
   // What routePoint() keeps: bit i of keptMask_ says that keptAt_[i] holds point i's world
   // position, read from the list as it stood (its first element and its size) at the counts
   // of field writes and watched pose changes below. Routes have a few points.
   static constexpr std::size_t kKeptPoints = 4;
-  std::uint32_t keptMask_ = 0;
+  std::uint8_t keptMask_ = 0;
+  // Where the flags a step sets live on animator_ (looked up by name on the first set; found
+  // again when findParts finds another animator).
+  vel::Animator::FlagSlot movingSlot_;
+  vel::Animator::FlagSlot fightingSlot_;
   vel::GameObject* const* keptList_ = nullptr;
   std::size_t keptListSize_ = 0;
   std::uint64_t keptPoseStamp_ = 0;
   std::uint64_t keptFieldStamp_ = 0;
   std::array<vel::Vec3, kKeptPoints> keptAt_{};
-  // The animator's flags, each looked up once per animator and then set by its slot.
-  vel::AnimatorFlag movingFlag_{"Moving"};
-  vel::AnimatorFlag fightingFlag_{"Fighting"};
-  vel::AnimatorFlag deadFlag_{"Dead"};
-  vel::AnimatorFlag attackFlag_{"Attack"};
+
+ public:
+  vel::Image* HealthBar = nullptr;          // fill = health / 100
+  float Defense = 50;                       // health one player hit takes off
+  float AttackPower = 5;                    // health one bite takes off the player
+  vel::GameObject* PointsObject = nullptr;  // the route points container
+  vel::GameObject* damagetext = nullptr;    // floating damage text; only hidden here
+
+ private:
+  enum class Flag { Moving, Fighting, Dead, Attack };
+  void setFlag(Flag flag, bool value);
+  void stop();
+  // The world position of the route point at currentPoint; false when the route has none
+  // there. The positions of the first route points are kept while the list, the component's
+  // fields as written through its binding and every watched pose stay as they were (route
+  // points stand still), so a step, and a new choice of point, reads neither the list nor the
+  // points. The kept case is inline; readRoutePoint reads the point and keeps it.
+  bool routePoint(vel::Vec3& at);
+  bool readRoutePoint(std::size_t i, vel::Vec3& at);
+  // Whether the animal already looks along `direction` (world, of that squared length), upright.
+  bool alreadyFacing(vel::Vec3 direction, float lengthSquared) const;
+  void findParts();
+
   vel::BoxCollider* collider_ = nullptr;
   vel::MinimapMarker* marker_ = nullptr;
+  vel::Animator::FlagSlot deadSlot_;
+  vel::Animator::FlagSlot attackSlot_;
   bool dead_ = false;            // the death sequence has run since the last activation
   bool warnedNoPlayer_ = false;  // one warning per activation, not one per frame
 };

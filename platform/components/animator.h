@@ -1,8 +1,9 @@
 // The animation state machine's parameters: boolean flags and floats by name ("Moving",
 // "Dead", "Fighting", "Attack", "Rest", "Walk", "Sniff", "Death", "Idle", "Vertical").
 //
-// Code that sets the same flag every frame holds an AnimatorFlag: the name is looked up once
-// per animator, and later sets go straight to the flag's slot.
+// Code that sets the same flag every frame holds an AnimatorFlag (or, when it keeps its
+// animator itself, a FlagSlot): the name is looked up once per animator, and later sets go
+// straight to the flag's slot.
 #pragma once
 
 #include <array>
@@ -24,9 +25,10 @@ class Animator final : public Component {
 
   void setBool(std::string_view name, bool value);
   bool getBool(std::string_view name) const;  // false when never set
-  // Where one flag lives on one animator, for a reader that reads it every frame: its name is
-  // looked up once, and a flag never set is looked for again only once the animator has gained
-  // a flag. Keep one per animator and flag name (reset it when either changes).
+  // Where one flag lives on one animator, for code that reads or sets it every frame: its name
+  // is looked up once, and a flag never set is looked for again by a reader only once the
+  // animator has gained a flag. Keep one per animator and flag name (reset it when either
+  // changes).
   class FlagSlot {
    public:
     void reset() { *this = FlagSlot(); }
@@ -42,6 +44,12 @@ class Animator final : public Component {
   bool getBool(const std::string& name, FlagSlot& at) const {
     if (at.slot_ < names_.size()) return valueAt(at.slot_);
     return findBool(name, at);
+  }
+  // Sets a flag through its slot: the name is looked up on the first set only (a flag never
+  // set before is added, as setBool adds it). The name is read only then.
+  void setBool(std::string_view name, bool value, FlagSlot& at) {
+    if (at.slot_ < names_.size()) return setBoolAt(at.slot_, value);
+    at.slot_ = setBoolSlot(name, value);
   }
   void setFloat(std::string_view name, float value);
   float getFloat(std::string_view name) const;  // 0 when never set

@@ -2,6 +2,8 @@
 // phase at `speed`, turning at `angularSpeed`, and stops within `stoppingDistance`.
 #pragma once
 
+#include <vector>
+
 #include "platform/component.h"
 #include "platform/math.h"
 
@@ -20,12 +22,14 @@ class NavAgent final : public Component {
     destination = d;
     hasDestination = true;
   }
-  // Called by the engine in the physics phase.
-  void move(float deltaTime);
 
  private:
+  // The physics phase walks every live agent of the scene in one loop (the binding's
+  // `moveAll`), with each one's step inlined.
+  static void walk(const std::vector<Component*>& agents, PhysicsStep& step);
+  [[gnu::always_inline]] inline void move(float deltaTime);
   // Turns at most the angular speed allows toward the flat direction `to`.
-  [[gnu::noinline]] void turnToward(Vec3 to, Quat rotation, float deltaTime);
+  [[gnu::noinline]] void turnToward(Vec3 to, float deltaTime);
 };
 
 }  // namespace vel

@@ -362,6 +362,29 @@ TEST(LogRecord, ALiteralLineReadsBackAndIsHeardLikeAnyOther) {
   EXPECT_EQ(record.count("fight Fight "), 1u);
 }
 
+// A number line and the literal after it, written in one call, are the two lines written one
+// by one: stored across the ring's end, and heard one by one, in order.
+TEST(LogRecord, ANumberAndALiteralInOneCallAreTwoLinesInOrder) {
+  static constexpr LogText kLine("fight Fight ");
+  LogRecord record(3);
+  record.write("first", LogLevel::Info);
+  record.writeValueThen("Distance :", 4.5, &kLine, LogLevel::Debug);
+  record.writeValueThen("Distance :", 12.25f, nullptr, LogLevel::Debug);  // the number alone
+  EXPECT_EQ(record.lines(),
+            (std::vector<std::string>{"Distance :4.5", "fight Fight ", "Distance :12.25"}));
+  record.writeValueThen("Distance :", 1, &kLine, LogLevel::Debug);  // across the ring's end
+  EXPECT_EQ(record.lines(),
+            (std::vector<std::string>{"Distance :12.25", "Distance :1", "fight Fight "}));
+  EXPECT_EQ(record.total(), 6u);
+
+  std::vector<std::string> heard;
+  record.listener = [&](std::string_view line, LogLevel) { heard.emplace_back(line); };
+  record.writeValueThen("Distance :", 2, &kLine, LogLevel::Debug);
+  EXPECT_EQ(heard, (std::vector<std::string>{"Distance :2", "fight Fight "}));
+  EXPECT_EQ(record.lines(),
+            (std::vector<std::string>{"fight Fight ", "Distance :2", "fight Fight "}));
+}
+
 TEST(LogRecord, LinesOfEveryLengthAroundTheShortCopiesReadBackWhole) {
   LogRecord record(1);  // one slot: each line is written over the one before
   const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";

@@ -451,4 +451,28 @@ TEST(AnimatorFlagTest, SetsBySlotWhatReadsByNameOnEachAnimator) {
   EXPECT_FALSE(second.getBool("Idle", idle));
 }
 
+// Setting through a slot adds a new flag where setting by name would, finds an existing one,
+// and shares the slot with reads: the same flag whichever way it was found first.
+TEST(AnimatorFlagTest, SetsThroughAFlagSlotAsByName) {
+  vel::Animator a;
+  a.setBool("Dead", true);
+  vel::Animator::FlagSlot moving, dead, idle;
+  a.setBool("Moving", true, moving);  // new: after "Dead", as setBool("Moving") would add it
+  a.setBool("Dead", false, dead);     // existing: found by name once
+  a.setBool("Dead", true, dead);      // then by its slot
+  ASSERT_EQ(a.flags().size(), 2u);
+  EXPECT_EQ(a.flags()[0].first, "Dead");
+  EXPECT_EQ(a.flags()[1].first, "Moving");
+  EXPECT_TRUE(a.getBool("Dead"));
+  EXPECT_TRUE(a.getBool("Moving"));
+
+  EXPECT_FALSE(a.getBool("Idle", idle));  // a vain read, then a set through the same slot
+  a.setBool("Idle", true, idle);
+  EXPECT_TRUE(a.getBool("Idle"));
+  EXPECT_TRUE(a.getBool("Idle", idle));
+  a.setBool("Moving", false, moving);
+  EXPECT_FALSE(a.getBool("Moving"));
+  EXPECT_EQ(a.flags().size(), 3u);
+}
+
 }  // namespace

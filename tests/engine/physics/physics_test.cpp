@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <random>
 #include <set>
@@ -15,6 +16,7 @@
 
 #include "engine/engine.h"
 #include "engine/physics/collider_geometry.h"
+#include "engine/physics/motion.h"
 #include "engine/physics/physics_world.h"
 #include "engine/registry.h"
 #include "platform/components/animal_controller.h"
@@ -357,6 +359,59 @@ TEST_F(PhysicsTest, NavAgentWalksToItsDestinationAtItsSpeed) {
   frames(240);  // long past the arrival: exactly there, never beyond
   EXPECT_NEAR(deer.position().x, 10, 1e-4f);
   EXPECT_NEAR(wolf.position().z, -4.5f, 1e-4f);
+}
+
+// The agents' facing test decides from squares where it can: each decision must be the one the
+// rounded float comparison makes, above all next to the tolerance's angle, at lengths from tiny
+// to huge, for axes of turned and unnormalised rotations and for values that are not finite.
+TEST(AgentFacing, DecidesAsTheRoundedComparison) {
+  auto rounded = [](Vec3 axis, Vec3 to, float dist) {
+    const float flatLength = std::sqrt(axis.x * axis.x + axis.z * axis.z);
+    return flatLength > 1e-6f && axis.x * to.x + axis.z * to.z >= 0.99999f * flatLength * dist;
+  };
+  std::mt19937 rng(15);
+  std::uniform_real_distribution<float> unit(-1, 1);
+  auto scale = [&](int lo, int hi) {
+    return std::ldexp(1.5f + 0.5f * unit(rng), lo + static_cast<int>(rng() % (hi - lo + 1)));
+  };
+  const float edge = std::acos(0.99999f);  // the tolerance's angle
+  int faced = 0, turned = 0, differ = 0;
+  std::string first;
+  auto check = [&](Vec3 axis, Vec3 to, bool nearEdge) {
+    const float toSquared = to.x * to.x + to.z * to.z;
+    const float dist = std::sqrt(toSquared);
+    if (!(dist >= 1e-6f) || !std::isfinite(dist)) return;  // the walk stops before the test
+    const bool want = rounded(axis, to, dist);
+    if (vel::physics_detail::facesAlong(axis, to, toSquared, dist) != want && differ++ == 0)
+      first = std::to_string(axis.x) + "," + std::to_string(axis.z) + " / " + std::to_string(to.x) +
+              "," + std::to_string(to.z);
+    if (nearEdge) (want ? faced : turned)++;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const float heading = 3.14159f * unit(rng);
+    const bool nearEdge = i % 4 != 0;
+    const float off =
+        nearEdge ? edge * (1 + 1e-3f * unit(rng)) * (i % 2 ? 1 : -1) : 3.2f * unit(rng);
+    Vec3 axis{std::sin(heading), 0, std::cos(heading)};
+    if (i % 3 == 0) {  // the forward axis of a turned, unnormalised rotation
+      const vel::Quat q{unit(rng), unit(rng), unit(rng), unit(rng)};
+      axis = q.forwardAxis();
+    }
+    const float axisScale = scale(-25, 20);
+    axis = {axis.x * axisScale, 0, axis.z * axisScale};
+    const float toScale = scale(-20, 60);
+    const float toHeading = std::atan2(axis.x, axis.z) + off;
+    check(axis, {std::sin(toHeading) * toScale, 0, std::cos(toHeading) * toScale}, nearEdge);
+  }
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const float a : {0.0f, 3.16e-6f, 3.17e-6f, 1e-6f, 7.07e-7f, 7.08e-7f, 1.0f, inf, nan})
+    for (const Vec3 to : {Vec3{a, 0, 1}, Vec3{1, 0, 1}, Vec3{0, 0, 1e-6f}, Vec3{-1, 0, 0}})
+      for (const Vec3 axis : {Vec3{a, 0, a}, Vec3{0, 0, a}, Vec3{-a, 0, a}, Vec3{inf, 0, nan}})
+        check(axis, to, false);
+  EXPECT_EQ(differ, 0) << "first at axis " << first;
+  EXPECT_GT(faced, 1000);  // the sweep met both sides of the edge
+  EXPECT_GT(turned, 1000);
 }
 
 class AnimalControllerTest : public PhysicsTest {
