@@ -64,7 +64,7 @@ GameObject* HookWalks::Walk::next() {
     if (!stack.empty()) prefetchWalked(stack.back());
     // Its children before its hooks run: the order is the structure's as the walk found it.
     const auto& kids = EngineAccess::children(*x);
-    stack.insert(stack.end(), kids.rbegin(), kids.rend());
+    for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.push_back(*k);
     const auto& comps = EngineAccess::components(*x);
     if (shownOnly && comps.empty()) continue;
     // The caller reads each component's flags next, between hooks that fill the processor:

@@ -165,6 +165,8 @@ class alignas(alignof(Slot)) Block {
       }
     }
   }
+  // Asks for the index entry where `d` is looked for (in a large block, a cache miss).
+  void prefetchHome(const Delegate& d) const { __builtin_prefetch(buckets() + home(d)); }
   // The latest slot written with a handler equal to `d`, or kNone.
   std::uint32_t latest(const Delegate& d) const {
     const std::atomic<std::uint32_t>* b = buckets();
@@ -208,10 +210,21 @@ class alignas(alignof(Slot)) Block {
     return reinterpret_cast<const std::atomic<std::uint32_t>*>(slots() + capacity_);
   }
   std::size_t mask() const { return 2 * std::size_t{capacity_} - 1; }
+  // Where `d`'s entry starts looking. In a block too large to stay cached, handlers on the
+  // same 4 KiB page of targets (a herd's scripts, created side by side and subscribed in
+  // that order) get neighbouring entries, so that a herd's changes walk the index rather
+  // than miss it at every step; the pages themselves are spread at random. A page packed
+  // full of targets makes a run of up to 256 entries, which costs probing only where two
+  // pages' runs meet.
   std::size_t home(const Delegate& d) const {
     const auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(d.target()));
-    return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ull) >> 32) & mask();
+    if (capacity_ < kLocalIndexFrom)
+      return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ull) >> 32) & mask();
+    const std::uint64_t page = h >> 12;
+    return static_cast<std::size_t>(((page * 0x9E3779B97F4A7C15ull) >> 32) + ((h >> 4) & 255)) &
+           mask();
   }
+  static constexpr std::uint32_t kLocalIndexFrom = 1u << 14;  // slots: an index of 128 KiB
 
   std::uint32_t capacity_;
   std::atomic<std::uint32_t> claimed_{0};  // slots handed out, published or not
@@ -296,6 +309,8 @@ StaticEvent::~StaticEvent() = default;
 
 void StaticEvent::subscribe(const Delegate& d) {
   std::shared_ptr<const List> seen = list_.load();
+  // The index entry arrives while the slot is claimed.
+  if (seen->block != nullptr) seen->block->prefetchHome(d);
   for (;;) {
     seen->settle();
     std::shared_ptr<const List> next;

@@ -337,12 +337,14 @@ class BindingBuilder {
 // `static const vel::ClassBinding& bindings()` in the class's .cpp file.
 // The class's components come from a pool of their own, in creation order, so that a pass
 // over them (the agents' walk, the colliders' flags, raising Move over the wild animals) reads
-// one dense stream of memory.
+// one dense stream of memory. classBinding() keeps the table once it has it: the engine asks
+// for it at every hook of every component of a herd being shown or hidden.
 #define VEL_COMPONENT(Type)                                          \
  public:                                                             \
   static const ::vel::ClassBinding& bindings();                      \
   const ::vel::ClassBinding& classBinding() const override {         \
-    return bindings();                                               \
+    static const ::vel::ClassBinding& table = bindings();            \
+    return table;                                                    \
   }                                                                  \
   static void* operator new(std::size_t size) {                      \
     static ::vel::ScenePool* const pool = ::vel::newComponentPool(); \

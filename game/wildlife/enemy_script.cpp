@@ -144,7 +144,7 @@ void EnemyScript::onActivate() {
   if (row.tag.empty()) {
     vel::logWarning("EnemyScript on " + where() + ": unknown AnimalTyp " +
                     std::to_string(static_cast<std::int32_t>(AnimalTyp)));
-  } else {
+  } else if (object().tag() != row.tag) {
     object().setTag(row.tag);
   }
   health = kFullHealth;

@@ -154,23 +154,29 @@ TEST(StaticEvent, RemovalsKeepTheOrderOfTheRestAndTakeTheLastEqualHandler) {
 }
 
 // Thousands of handlers hidden and shown again in scene order, through the copies that drop
-// removed slots: every raise calls exactly the handlers left, in subscription order.
+// removed slots: every raise calls exactly the handlers left, in subscription order. The
+// larger herd's handlers sit side by side in memory, where a large list's index keeps
+// neighbours together; one of them is subscribed twice, and the later one goes first.
 TEST(StaticEvent, AHerdHiddenAndShownInSceneOrderKeepsItsOrder) {
-  StaticEvent e;
-  std::vector<int> calls;
-  constexpr int kHerd = 3000;
-  std::vector<Counter> c(kHerd);
-  for (int i = 0; i < kHerd; ++i) c[static_cast<std::size_t>(i)] = Counter{&calls, i};
-  auto d = [&](int i) { return Delegate::bind<&Counter::hit>(&c[static_cast<std::size_t>(i)]); };
-  for (int round = 0; round < 3; ++round) {
-    for (int i = 0; i < kHerd; ++i) e.subscribe(d(i));
-    for (int i = 0; i < kHerd; i += 2) e.unsubscribe(d(i));  // every other one, from the first
-    std::vector<int> odd;
-    for (int i = 1; i < kHerd; i += 2) odd.push_back(i);
-    ASSERT_EQ(raised(e, calls), odd);
-    for (int i = 1; i < kHerd; i += 2) e.unsubscribe(d(i));
-    ASSERT_EQ(e.size(), 0u);
-    ASSERT_TRUE(raised(e, calls).empty());
+  for (const int herd : {3000, 40000}) {
+    SCOPED_TRACE(herd);
+    StaticEvent e;
+    std::vector<int> calls;
+    std::vector<Counter> c(static_cast<std::size_t>(herd));
+    for (int i = 0; i < herd; ++i) c[static_cast<std::size_t>(i)] = Counter{&calls, i};
+    auto d = [&](int i) { return Delegate::bind<&Counter::hit>(&c[static_cast<std::size_t>(i)]); };
+    for (int round = 0; round < 3; ++round) {
+      for (int i = 0; i < herd; ++i) e.subscribe(d(i));
+      e.subscribe(d(1));
+      for (int i = 0; i < herd; i += 2) e.unsubscribe(d(i));  // every other one, from the first
+      e.unsubscribe(d(1));                                    // the later of the two
+      std::vector<int> odd;
+      for (int i = 1; i < herd; i += 2) odd.push_back(i);
+      ASSERT_EQ(raised(e, calls), odd);
+      for (int i = 1; i < herd; i += 2) e.unsubscribe(d(i));
+      ASSERT_EQ(e.size(), 0u);
+      ASSERT_TRUE(raised(e, calls).empty());
+    }
   }
 }
 
