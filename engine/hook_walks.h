@@ -61,6 +61,7 @@ class HookWalks {
     std::vector<GameObject*> stack;
     Visit visit = Visit::Everything;
     bool listed = false;
+    std::size_t visited = 0;  // objects taken off the stack so far
   };
   Pending& enter(GameObject& root, Visit visit);  // a walk begins
   std::deque<Pending> pending_;                   // one per walk in progress, kept for reuse
