@@ -132,6 +132,11 @@ void EnemyScript::onActivate() {
   PointsObject = parent != nullptr ? parent->child(1) : nullptr;
   if (PointsObject != nullptr) {
     Points.assign(PointsObject->children().begin(), PointsObject->children().end());
+    // HidePoints reads each point's components below: in a large herd, a wait on memory each,
+    // which the work in between covers when asked for now.
+    for (const vel::GameObject* point : Points)
+      if (point != nullptr && !point->components().empty())
+        __builtin_prefetch(point->components().data());
   } else {
     vel::logWarning("EnemyScript on " + where() + ": no route points container at child 1 of " +
                     (parent != nullptr ? parent->path() : std::string("its parent (none)")));
