@@ -83,6 +83,7 @@ GameObject* HookWalks::Walk::next() {
   }
   return nullptr;
 }
+
 void HookWalks::beforeMove() {
   for (std::size_t d = 0; d < depth_; ++d) {
     Pending& p = pending_[d];
