@@ -172,14 +172,19 @@ void EnemyScript::onDeactivate() {
 }
 
 void EnemyScript::findParts() {
-  vel::Animator* const before = animator_;
-  std::tie(agent_, animator_, collider_, marker_) =
-      object().getEach<vel::NavAgent, vel::Animator, vel::BoxCollider, vel::MinimapMarker>();
-  // The flags keep their slots while the animator stays: within a scene an animator's address
-  // is never reused (removed components stay allocated until the scene unloads).
-  if (animator_ != before)
-    for (vel::Animator::FlagSlot* slot : {&movingSlot_, &fightingSlot_, &deadSlot_, &attackSlot_})
-      slot->reset();
+  // Shown again with the same components (a herd shown every time the player comes near): the
+  // parts are those found last time, without a search.
+  if (object().components().size() != partsLookedAmong_) {
+    partsLookedAmong_ = object().components().size();
+    vel::Animator* const before = animator_;
+    std::tie(agent_, animator_, collider_, marker_) =
+        object().getEach<vel::NavAgent, vel::Animator, vel::BoxCollider, vel::MinimapMarker>();
+    // The flags keep their slots while the animator stays: within a scene an animator's
+    // address is never reused (removed components stay allocated until the scene unloads).
+    if (animator_ != before)
+      for (vel::Animator::FlagSlot* slot : {&movingSlot_, &fightingSlot_, &deadSlot_, &attackSlot_})
+        slot->reset();
+  }
   const char* missing[4];
   int n = 0;
   if (agent_ == nullptr) missing[n++] = "NavAgent";
