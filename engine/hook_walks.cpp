@@ -27,6 +27,10 @@ void prefetchWalked(const GameObject* o) {
 // How far ahead in creation order a walk asks for objects: far enough that they arrive before
 // the walk reaches them, with room for a large animal's hooks in between.
 constexpr std::size_t kObjectsAhead = 16;
+// A walk asks for nothing ahead until it has visited this many objects (1.25 MiB of them, more
+// than a core's own cache holds): a smaller subtree is usually cached, where asking costs
+// more than it saves.
+constexpr std::size_t kAskAheadFrom = 4096;
 
 }  // namespace
 
@@ -37,6 +41,7 @@ HookWalks::Pending& HookWalks::enter(GameObject& root, Visit visit) {
   p.stack.push_back(&root);
   p.visit = visit;
   p.listed = false;
+  p.visited = 0;
   return p;
 }
 
@@ -56,12 +61,15 @@ GameObject* HookWalks::Walk::next() {
     stack.pop_back();
     if (pending_.listed) return x;
     if (shownOnly && (!x->activeSelf() || x->destroyed())) continue;
-    // Objects are waited for in memory far more than they are worked on. Those created soon
-    // after this one are usually visited soon after it (scenes are built in scene order), and
-    // the object visited after this one's subtree (in a herd, the next animal's root) is
-    // needed before long whatever the order: both are asked for now.
-    prefetchObjectAhead(*x, kObjectsAhead);
-    if (!stack.empty()) prefetchWalked(stack.back());
+    // In a large subtree, objects are waited for in memory far more than they are worked on.
+    // Those created soon after this one are usually visited soon after it (scenes are built
+    // in scene order), and the object visited after this one's subtree (in a herd, the next
+    // animal's root) is needed before long whatever the order: both are asked for now.
+    const bool askAhead = ++pending_.visited > kAskAheadFrom;
+    if (askAhead) {
+      prefetchObjectAhead(*x, kObjectsAhead);
+      if (!stack.empty()) prefetchWalked(stack.back());
+    }
     // Its children before its hooks run: the order is the structure's as the walk found it.
     const auto& kids = EngineAccess::children(*x);
     for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.push_back(*k);
@@ -69,11 +77,13 @@ GameObject* HookWalks::Walk::next() {
     if (shownOnly && comps.empty()) continue;
     // The caller reads each component's flags next, between hooks that fill the processor:
     // asked for together, they arrive together.
-    for (const auto& c : comps) __builtin_prefetch(c.get());
+    if (askAhead)
+      for (const auto& c : comps) __builtin_prefetch(c.get());
     return x;
   }
   return nullptr;
 }
+
 void HookWalks::beforeMove() {
   for (std::size_t d = 0; d < depth_; ++d) {
     Pending& p = pending_[d];

@@ -11,6 +11,10 @@
 // its order as a list, as the structure still is (beforeMove). Created objects have no
 // components until they are added, and adding one runs its hooks at once; hidden, shown,
 // destroyed and disabled ones are checked when visited.
+//
+// A large walk waits on memory more than it works: past a few thousand objects it asks for
+// the objects created just after the one it visits (scenes are built in scene order) and for
+// each object's components before the caller goes through them.
 #pragma once
 
 #include <cstddef>
@@ -61,6 +65,7 @@ class HookWalks {
     std::vector<GameObject*> stack;
     Visit visit = Visit::Everything;
     bool listed = false;
+    std::size_t visited = 0;  // objects taken off the stack so far
   };
   Pending& enter(GameObject& root, Visit visit);  // a walk begins
   std::deque<Pending> pending_;                   // one per walk in progress, kept for reuse

@@ -132,6 +132,11 @@ void EnemyScript::onActivate() {
   PointsObject = parent != nullptr ? parent->child(1) : nullptr;
   if (PointsObject != nullptr) {
     Points.assign(PointsObject->children().begin(), PointsObject->children().end());
+    // HidePoints reads each point's components below: in a large herd, a wait on memory each,
+    // which the work in between covers when asked for now.
+    for (const vel::GameObject* point : Points)
+      if (point != nullptr && !point->components().empty())
+        __builtin_prefetch(point->components().data());
   } else {
     vel::logWarning("EnemyScript on " + where() + ": no route points container at child 1 of " +
                     (parent != nullptr ? parent->path() : std::string("its parent (none)")));
@@ -167,14 +172,19 @@ void EnemyScript::onDeactivate() {
 }
 
 void EnemyScript::findParts() {
-  vel::Animator* const before = animator_;
-  std::tie(agent_, animator_, collider_, marker_) =
-      object().getEach<vel::NavAgent, vel::Animator, vel::BoxCollider, vel::MinimapMarker>();
-  // The flags keep their slots while the animator stays: within a scene an animator's address
-  // is never reused (removed components stay allocated until the scene unloads).
-  if (animator_ != before)
-    for (vel::Animator::FlagSlot* slot : {&movingSlot_, &fightingSlot_, &deadSlot_, &attackSlot_})
-      slot->reset();
+  // Shown again with the same components (a herd shown every time the player comes near): the
+  // parts are those found last time, without a search.
+  if (object().components().size() != partsLookedAmong_) {
+    partsLookedAmong_ = object().components().size();
+    vel::Animator* const before = animator_;
+    std::tie(agent_, animator_, collider_, marker_) =
+        object().getEach<vel::NavAgent, vel::Animator, vel::BoxCollider, vel::MinimapMarker>();
+    // The flags keep their slots while the animator stays: within a scene an animator's
+    // address is never reused (removed components stay allocated until the scene unloads).
+    if (animator_ != before)
+      for (vel::Animator::FlagSlot* slot : {&movingSlot_, &fightingSlot_, &deadSlot_, &attackSlot_})
+        slot->reset();
+  }
   const char* missing[4];
   int n = 0;
   if (agent_ == nullptr) missing[n++] = "NavAgent";

@@ -115,4 +115,7 @@ class EnemyScript : public vel::Component {
   vel::Animator::FlagSlot attackSlot_;
   bool dead_ = false;            // the death sequence has run since the last activation
   bool warnedNoPlayer_ = false;  // one warning per activation, not one per frame
+  // How many components the object had when findParts last looked: an object's components are
+  // only ever added to, so while the count stays the parts found stay the same.
+  std::size_t partsLookedAmong_ = 0;
 };

@@ -33,6 +33,7 @@ struct Layout {
   std::vector<Vec3> route{{40, 0, 0}};  // world positions of the route points
   bool withController = true;
   bool withHealthBar = true;
+  bool withParts = true;  // agent, animator, box and minimap marker
 };
 
 // A controller with a player, and one animal target: a parent holding the animal at child 0
@@ -76,10 +77,7 @@ class EnemyScriptTest : public vel::test::GameTest {
     script = &animal->add<EnemyScript>();
     script->AnimalTyp = layout.kind;
     script->Player = hunter;  // what level 9's hand-over would have set
-    agent = &animal->add<vel::NavAgent>();
-    animator = &animal->add<vel::Animator>();
-    box = &animal->add<vel::BoxCollider>();
-    marker = &animal->add<vel::MinimapMarker>();
+    if (layout.withParts) addParts();
     // The health bar path: child 3/0/0, or 1/0/0 for an ibex.
     const int barChild = layout.kind == AnimalType::Ibex ? 1 : 3;
     for (int i = 0; i <= barChild; ++i) s->create("Part" + std::to_string(i), animal);
@@ -100,6 +98,13 @@ class EnemyScriptTest : public vel::test::GameTest {
     engine.logRecord().clear();
     engine.startScene(std::move(s));
     if (controller) controller->isGameStart = true;
+  }
+
+  void addParts() {
+    agent = &animal->add<vel::NavAgent>();
+    animator = &animal->add<vel::Animator>();
+    box = &animal->add<vel::BoxCollider>();
+    marker = &animal->add<vel::MinimapMarker>();
   }
 
   // One movement step with the player at `at`, as the controller's per-frame update does it.
@@ -485,6 +490,29 @@ TEST_F(EnemyScriptTest, TheSubscriptionFollowsActivationAndReactivationRestoresT
   touch("Player");
   touch("Player");
   EXPECT_EQ(keys::read(keys::FoxKilled), 2);
+}
+
+// Missing parts are reported at every showing; parts added while the animal is hidden are
+// found when it is shown again.
+TEST_F(EnemyScriptTest, PartsAddedWhileHiddenAreFoundWhenShownAgain) {
+  build({.kind = AnimalType::Fox, .withParts = false});
+  const std::string missing = "missing NavAgent Animator BoxCollider MinimapMarker";
+  EXPECT_TRUE(loggedContaining(missing));
+  animal->setActive(false);
+  engine.logRecord().clear();
+  animal->setActive(true);
+  EXPECT_TRUE(loggedContaining(missing));
+
+  animal->setActive(false);
+  addParts();
+  animator->setBool("Moving", true);
+  engine.logRecord().clear();
+  animal->setActive(true);
+  EXPECT_FALSE(loggedContaining("missing"));
+  EXPECT_FALSE(flag("Moving"));  // reset on the animator it found
+  stepWithPlayerAt({0, 0, 10});  // within awareness: it heads for its route point
+  EXPECT_TRUE(flag("Moving"));
+  EXPECT_EQ(agent->destination, (Vec3{40, 0, 0}));
 }
 
 TEST_F(EnemyScriptTest, DamageofHidesTheDamageText) {
