@@ -18,12 +18,6 @@ void collect(GameObject& root, HookWalks::Visit visit, std::vector<GameObject*>&
   for (GameObject* c : root.children()) collect(*c, visit, out);
 }
 
-// Asks for the cache lines of `o` that a walk reads (its flags, children and components).
-void prefetchWalked(const GameObject* o) {
-  const char* at = reinterpret_cast<const char*>(o);
-  for (std::size_t line = 0; line < sizeof(GameObject); line += 64) __builtin_prefetch(at + line);
-}
-
 // How far ahead in creation order a walk asks for objects: far enough that they arrive before
 // the walk reaches them, with room for a large animal's hooks in between.
 constexpr std::size_t kObjectsAhead = 16;
@@ -68,7 +62,7 @@ GameObject* HookWalks::Walk::next() {
     const bool askAhead = ++pending_.visited > kAskAheadFrom;
     if (askAhead) {
       prefetchObjectAhead(*x, kObjectsAhead);
-      if (!stack.empty()) prefetchWalked(stack.back());
+      if (!stack.empty()) prefetchObjectLines(stack.back());
     }
     // Its children before its hooks run: the order is the structure's as the walk found it.
     const auto& kids = EngineAccess::children(*x);

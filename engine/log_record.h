@@ -34,26 +34,20 @@ class LogRecord {
   // A line whose text outlives the record (a literal), kept by reference.
   void writeText(std::string_view text, LogLevel level) {
     if (!quiet(level)) return writeHeard(text, level);
-    entries_[next_] = {text.data(), static_cast<std::uint32_t>(text.size()), kByReference, 0};
-    advance();
+    storeText(text);
   }
   // `prefix` followed by `value` in the general format; `prefix` must outlive the record. It is
   // formatted at once only when the sink or the listener wants it.
   void writeValue(std::string_view prefix, double value, LogLevel level) {
     if (prefix.empty() || !quiet(level)) return writeValueHeard(prefix, value, level);
-    entries_[next_] = {prefix.data(), static_cast<std::uint32_t>(prefix.size()), 0, value};
-    advance();
+    storeValue(prefix, value);
   }
 
   // writeValue(prefix, value, level), then writeText(*next, level) when `next` is given.
   void writeValueThen(std::string_view prefix, double value, const LogText* next, LogLevel level) {
     if (prefix.empty() || !quiet(level)) return writeValueThenHeard(prefix, value, next, level);
-    entries_[next_] = {prefix.data(), static_cast<std::uint32_t>(prefix.size()), 0, value};
-    advance();
-    if (next == nullptr) return;
-    const std::string_view text = next->view();
-    entries_[next_] = {text.data(), static_cast<std::uint32_t>(text.size()), kByReference, 0};
-    advance();
+    storeValue(prefix, value);
+    if (next != nullptr) storeText(next->view());
   }
 
   // Lines still held, oldest first.
@@ -103,6 +97,15 @@ class LogRecord {
   void advance() {
     if (++next_ == capacity_) next_ = 0;
     ++total_;
+  }
+  // The quiet paths' stores: a literal kept by reference, a prefix with its number.
+  void storeText(std::string_view text) {
+    entries_[next_] = {text.data(), static_cast<std::uint32_t>(text.size()), kByReference, 0};
+    advance();
+  }
+  void storeValue(std::string_view prefix, double value) {
+    entries_[next_] = {prefix.data(), static_cast<std::uint32_t>(prefix.size()), 0, value};
+    advance();
   }
   void writeHeard(std::string_view line, LogLevel level);
   void writeValueHeard(std::string_view prefix, double value, LogLevel level);

@@ -67,6 +67,12 @@ class Scene {
 // one) has there what a walk over it reaches soon. A hint only, which reads nothing; where
 // objects are not kept in creation order (sanitised builds) it does nothing.
 void prefetchObjectAhead(const GameObject& o, std::size_t distance);
+// Asks for every cache line of an object at `at` (its flags, pose, children and components);
+// a hint only, so `at` may be past the end of what was handed out.
+inline void prefetchObjectLines(const void* at) {
+  const char* const p = static_cast<const char*>(at);
+  for (std::size_t line = 0; line < sizeof(GameObject); line += 64) __builtin_prefetch(p + line);
+}
 
 // Appends the objects of `root`'s subtree, depth first, parents before children; with
 // `shownOnly`, skipping hidden and destroyed subtrees.

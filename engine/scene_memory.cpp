@@ -191,9 +191,8 @@ void prefetchObjectAhead(const GameObject& o, std::size_t distance) {
   // An object takes its header and its own lines, the next starting on a fresh line. Past the
   // end of its block the address may hold anything or nothing: a prefetch never faults.
   constexpr std::size_t kStride = (kHeader + sizeof(GameObject) + kLine - 1) / kLine * kLine;
-  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(&o) + distance * kStride;
-  for (std::size_t line = 0; line < sizeof(GameObject); line += kLine)
-    __builtin_prefetch(reinterpret_cast<const void*>(at + line));
+  prefetchObjectLines(
+      reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(&o) + distance * kStride));
 }
 
 void* GameObject::operator new(std::size_t size) {

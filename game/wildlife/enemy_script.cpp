@@ -215,12 +215,16 @@ void EnemyScript::stop() {
   if (agent_ != nullptr) agent_->setDestination(object().position());
 }
 
+inline bool EnemyScript::keptStillHolds() const {
+  return Points.data() == keptList_ && Points.size() == keptListSize_ &&
+         keptFieldStamp_ == vel::fieldWrites() &&
+         keptPoseStamp_ == vel::GameObject::watchedPoseChanges();
+}
+
 inline bool EnemyScript::routePoint(vel::Vec3& at) {
   if (currentPoint < 0 || static_cast<std::size_t>(currentPoint) >= Points.size()) return false;
   const auto i = static_cast<std::size_t>(currentPoint);
-  if (i < kKeptPoints && (keptMask_ >> i & 1u) != 0 && Points.data() == keptList_ &&
-      Points.size() == keptListSize_ && keptFieldStamp_ == vel::fieldWrites() &&
-      keptPoseStamp_ == vel::GameObject::watchedPoseChanges()) {
+  if (i < kKeptPoints && (keptMask_ >> i & 1u) != 0 && keptStillHolds()) {
     at = keptAt_[i];
     return true;
   }
@@ -234,9 +238,7 @@ inline bool EnemyScript::routePoint(vel::Vec3& at) {
 
 // The point not kept, or the kept positions outdated.
 [[gnu::noinline]] bool EnemyScript::readRoutePoint(std::size_t i, vel::Vec3& at) {
-  if (Points.data() != keptList_ || Points.size() != keptListSize_ ||
-      keptFieldStamp_ != vel::fieldWrites() ||
-      keptPoseStamp_ != vel::GameObject::watchedPoseChanges()) {
+  if (!keptStillHolds()) {
     keptMask_ = 0;
     keptList_ = Points.data();
     keptListSize_ = Points.size();

@@ -105,6 +105,8 @@ class EnemyScript : public vel::Component {
   // points. The kept case is inline; readRoutePoint reads the point and keeps it.
   bool routePoint(vel::Vec3& at);
   bool readRoutePoint(std::size_t i, vel::Vec3& at);
+  // Whether the kept positions were read from the list, fields and poses as they stand.
+  bool keptStillHolds() const;
   // Whether the animal already looks along `direction` (world, of that squared length), upright.
   bool alreadyFacing(vel::Vec3 direction, float lengthSquared) const;
   void findParts();
