@@ -74,6 +74,13 @@ inline void prefetchObjectLines(const void* at) {
   for (std::size_t line = 0; line < sizeof(GameObject); line += 64) __builtin_prefetch(p + line);
 }
 
+// Whether `o` is `root` or lies under it (false for null).
+inline bool isSelfOrDescendant(const GameObject* o, const GameObject& root) {
+  for (; o != nullptr; o = o->parent())
+    if (o == &root) return true;
+  return false;
+}
+
 // Appends the objects of `root`'s subtree, depth first, parents before children; with
 // `shownOnly`, skipping hidden and destroyed subtrees.
 void collectSubtree(GameObject& root, std::vector<GameObject*>& out, bool shownOnly);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene.h"
 #include "platform/component.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -115,11 +116,7 @@ void Scheduler::stopSequencesOf(const GameObject& object) {
 }
 
 void Scheduler::stopSequencesUnder(const GameObject& root) {
-  stopSequencesWhere([&root](const GameObject& owner) {
-    for (const GameObject* o = &owner; o != nullptr; o = o->parent())
-      if (o == &root) return true;
-    return false;
-  });
+  stopSequencesWhere([&root](const GameObject& owner) { return isSelfOrDescendant(&owner, root); });
 }
 
 template <class Owned>

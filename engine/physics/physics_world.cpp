@@ -112,12 +112,6 @@ bool spans(float lo, float hi, float elo, float ehi) {
   return lo == hi ? elo <= lo && lo <= ehi : lo < ehi && elo < hi;
 }
 
-bool isSelfOrDescendant(const GameObject* o, const GameObject& root) {
-  for (; o != nullptr; o = o->parent())
-    if (o == &root) return true;
-  return false;
-}
-
 using physics_detail::live;
 
 [[gnu::always_inline]] inline void shapeOf(Kind kind, const Collider& c, Shape& s) {
