@@ -3,6 +3,12 @@
 //   BM_WildlifeMovementStep: raising Move alone (the animals' movement steps).
 //   BM_WildlifeFrame: a whole engine frame (movement, agents walking, trigger search, log).
 // The "per_animal" counter is the time per animal; it should stay flat as the herd grows.
+//
+// Both play the herd for ten seconds before timing. Every animal starts turned away from its
+// route and turns in its first second or two, all at once; after that a few of them are turning
+// at any time. The timing runs for a fraction of a second, which is hundreds of thousands of
+// frames of a small herd but only some fifty of a herd of 100,000: without the warm-up the large
+// herd would be measured in its opening turn and the small one in play.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -88,6 +94,14 @@ class Herd {
     controller_->isGameStart = true;
     controller_->stamina = 100;
   }
+  // Ten seconds of play at the engine's fixed step: see the top of this file.
+  void warmUp() {
+    for (int frame = 0; frame < kWarmUpFrames; ++frame) {
+      keepPlaying();
+      engine_.frame();
+    }
+  }
+  static constexpr int kWarmUpFrames = 600;
   vel::Engine& engine() { return engine_; }
   vel::GameObject& herd() { return *herd_; }
 
@@ -106,6 +120,7 @@ void reportPerAnimal(benchmark::State& state, int n) {
 void BM_WildlifeMovementStep(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Herd herd(n);
+  herd.warmUp();
   for (auto _ : state) {
     herd.keepPlaying();
     GameplayHandlerScript::Move.raise();
@@ -116,6 +131,7 @@ void BM_WildlifeMovementStep(benchmark::State& state) {
 void BM_WildlifeFrame(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Herd herd(n);
+  herd.warmUp();
   for (auto _ : state) {
     herd.keepPlaying();
     herd.engine().frame();

@@ -124,6 +124,7 @@ struct LowerBoundHerd {
 void BM_WildlifeLowerBound(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   LowerBoundHerd herd(n);
+  for (int frame = 0; frame < 600; ++frame) herd.frame(1.0f / 60);  // as BM_WildlifeFrame warms up
   for (auto _ : state) {
     benchmark::DoNotOptimize(herd.frame(1.0f / 60));
     benchmark::ClobberMemory();
