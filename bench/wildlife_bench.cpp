@@ -7,8 +7,8 @@
 // Both play the herd for ten seconds before timing. Every animal starts turned away from its
 // route and turns in its first second or two, all at once; after that a few of them are turning
 // at any time. The timing runs for a fraction of a second, which is hundreds of thousands of
-// frames of a small herd but only some fifty of a herd of 100,000: without the warm-up the large
-// herd would be measured in its opening turn and the small one in play.
+// frames of a small herd but fewer than a hundred of a herd of 100,000: without the warm-up the
+// large herd would be measured in its opening turn and the small one in play.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
