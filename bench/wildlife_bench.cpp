@@ -4,112 +4,17 @@
 //   BM_WildlifeFrame: a whole engine frame (movement, agents walking, trigger search, log).
 // The "per_animal" counter is the time per animal; it should stay flat as the herd grows.
 //
-// Both play the herd for ten seconds before timing. Every animal starts turned away from its
-// route and turns in its first second or two, all at once; after that a few of them are turning
-// at any time. The timing runs for a fraction of a second, which is hundreds of thousands of
-// frames of a small herd but fewer than a hundred of a herd of 100,000: without the warm-up the
-// large herd would be measured in its opening turn and the small one in play.
+// Both play the herd for ten seconds before timing (why: bench/wildlife_herds.h). The frame
+// against the plain loop is bench/wildlife_lower_bound_bench.cpp's.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
-#include <string>
 
-#include "engine/engine.h"
-#include "engine/profile/profile_stores.h"
-#include "game/play/gameplay_handler_script.h"
-#include "game/profile/profile_keys.h"
-#include "game/wildlife/enemy_script.h"
-#include "platform/components/animator.h"
-#include "platform/components/box_collider.h"
-#include "platform/components/image.h"
-#include "platform/components/mesh_renderer.h"
-#include "platform/components/minimap_marker.h"
-#include "platform/components/nav_agent.h"
+#include "bench/wildlife_herds.h"
 
 namespace {
 
-// A level controller, the player at the origin and `n` animals of mixed kinds spread evenly
-// through a ball of radius 4 to 14 around the player (inside awareness, outside fight range).
-// Each has two route points 8 units apart at its own height, so it keeps walking between
-// them. Boxes are half a unit, so that neighbours do not overlap, as animals in a level don't.
-class Herd {
- public:
-  // `shown`: whether the herd starts active; otherwise it waits, hidden, under "Herd".
-  explicit Herd(int n, bool shown = true) : engine_(vel::EngineConfig{}) {
-    GameplayHandlerScript::Move.clear();
-    vel::registerEngineComponents(engine_.registry());
-    engine_.setProfile(std::make_unique<vel::MemoryProfileStore>());
-    keys::write(keys::Tutorial, 1);
-    keys::write(keys::CurrentLevel, 1);
-
-    auto s = engine_.newScene("Tiger Scene");
-    vel::GameObject& controllerObject = s->create("Level Controller", nullptr);
-    controller_ = &controllerObject.add<GameplayHandlerScript>();
-    controller_->Player = &s->create("Player", nullptr);
-    herd_ = &s->create("Herd", nullptr);
-    herd_->setActive(shown);
-
-    const AnimalType kinds[] = {AnimalType::Rabbit,   AnimalType::Fox,   AnimalType::Deer,
-                                AnimalType::Sheep,    AnimalType::Moose, AnimalType::Pig,
-                                AnimalType::Crocodile};
-    const float golden = 2.39996323f;  // golden angle: an even spread without a grid
-    for (int i = 0; i < n; ++i) {
-      const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
-      const float radius = 4 + 10 * std::cbrt(t);
-      const float height = (2 * t - 1) * radius * 0.9f;
-      const float flat = std::sqrt(radius * radius - height * height);
-      const float angle = golden * static_cast<float>(i);
-      const vel::Vec3 at{flat * std::cos(angle), height, flat * std::sin(angle)};
-
-      vel::GameObject& target = s->create("Target" + std::to_string(i), herd_);
-      vel::GameObject& animal = s->create("Animal", &target);
-      animal.setLocalPosition(at);
-      auto& script = animal.add<EnemyScript>();
-      script.AnimalTyp = kinds[i % 7];
-      animal.add<vel::NavAgent>();
-      animal.add<vel::Animator>();
-      animal.add<vel::BoxCollider>().setSize({0.5f, 0.5f, 0.5f});
-      animal.add<vel::MinimapMarker>();
-      for (int c = 0; c < 4; ++c) s->create("Part", &animal);
-      vel::GameObject& canvas = s->create("Canvas", animal.child(3));
-      s->create("Bar", &canvas).add<vel::Image>();
-
-      vel::GameObject& points = s->create("Points", &target);
-      const vel::Vec3 across{-std::sin(angle) * 4, 0, std::cos(angle) * 4};
-      for (const vel::Vec3& p : {at + across, at - across}) {
-        vel::GameObject& point = s->create("Point", &points);
-        point.setLocalPosition(p);
-        point.add<vel::MeshRenderer>();
-      }
-    }
-    engine_.startScene(std::move(s));
-    engine_.frame();  // the controller's start-up
-    keepPlaying();
-  }
-  ~Herd() { GameplayHandlerScript::Move.clear(); }
-
-  // Holds the level in play however long the benchmark runs (stamina would run out).
-  void keepPlaying() {
-    controller_->isGameStart = true;
-    controller_->stamina = 100;
-  }
-  // Ten seconds of play at the engine's fixed step: see the top of this file.
-  void warmUp() {
-    for (int frame = 0; frame < kWarmUpFrames; ++frame) {
-      keepPlaying();
-      engine_.frame();
-    }
-  }
-  static constexpr int kWarmUpFrames = 600;
-  vel::Engine& engine() { return engine_; }
-  vel::GameObject& herd() { return *herd_; }
-
- private:
-  vel::Engine engine_;
-  vel::GameObject* herd_ = nullptr;
-  GameplayHandlerScript* controller_ = nullptr;
-};
+using wildlife_bench::Herd;
 
 void reportPerAnimal(benchmark::State& state, int n) {
   state.SetItemsProcessed(state.iterations() * n);
