@@ -114,7 +114,6 @@ class Herd {
   GameplayHandlerScript* controller_ = nullptr;
 };
 
-
 // The yardstick for the engine's herd: the same per-animal work written as a plain loop over
 // struct-of-arrays, with no engine, scene objects or components. It exists only to measure
 // the frame against; nothing in the game uses it.
@@ -124,7 +123,7 @@ class Herd {
 // toward the route point at speed × dt, the facing turned toward it, the deferred
 // "Distance :" log record (prefix and number) and the "fight Fight " one, in a ring of 4,096
 // records as the engine's log keeps them, and a box test against the player's box. The
-// layout and the herd are those of BM_WildlifeFrame (a ball of radius 4 to 14 around the
+// layout and the herd are those of `Herd` above (a ball of radius 4 to 14 around the
 // player, two route points 8 units apart per animal), so the branches go the same way.
 struct LowerBoundHerd {
   struct LogEntry {
