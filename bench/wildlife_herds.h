@@ -33,10 +33,27 @@ namespace wildlife_bench {
 // Ten seconds at the engine's fixed step.
 inline constexpr int kWarmUpFrames = 600;
 
-// A level controller, the player at the origin and `n` animals of mixed kinds spread evenly
-// through a ball of radius 4 to 14 around the player (inside awareness, outside fight range).
-// Each has two route points 8 units apart at its own height, so it keeps walking between
-// them. Boxes are half a unit, so that neighbours do not overlap, as animals in a level don't.
+// Where animal i of n stands, spread evenly through a ball of radius 4 to 14 around the player
+// (inside awareness, outside fight range), and the offset from there to one end of its route
+// (the other end is the opposite offset): two points 8 units apart at its own height.
+struct Placing {
+  float x, y, z;
+  float acrossX, acrossZ;
+};
+inline Placing placeAnimal(int i, int n) {
+  const float golden = 2.39996323f;  // golden angle: an even spread without a grid
+  const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
+  const float radius = 4 + 10 * std::cbrt(t);
+  const float height = (2 * t - 1) * radius * 0.9f;
+  const float flat = std::sqrt(radius * radius - height * height);
+  const float angle = golden * static_cast<float>(i);
+  return {flat * std::cos(angle), height, flat * std::sin(angle), -std::sin(angle) * 4,
+          std::cos(angle) * 4};
+}
+
+// A level controller, the player at the origin and `n` animals of mixed kinds placed by
+// placeAnimal, each walking between its two route points. Boxes are half a unit, so that neighbours
+// do not overlap, as animals in a level don't.
 class Herd {
  public:
   // `shown`: whether the herd starts active; otherwise it waits, hidden, under "Herd".
@@ -57,14 +74,9 @@ class Herd {
     const AnimalType kinds[] = {AnimalType::Rabbit,   AnimalType::Fox,   AnimalType::Deer,
                                 AnimalType::Sheep,    AnimalType::Moose, AnimalType::Pig,
                                 AnimalType::Crocodile};
-    const float golden = 2.39996323f;  // golden angle: an even spread without a grid
     for (int i = 0; i < n; ++i) {
-      const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
-      const float radius = 4 + 10 * std::cbrt(t);
-      const float height = (2 * t - 1) * radius * 0.9f;
-      const float flat = std::sqrt(radius * radius - height * height);
-      const float angle = golden * static_cast<float>(i);
-      const vel::Vec3 at{flat * std::cos(angle), height, flat * std::sin(angle)};
+      const Placing place = placeAnimal(i, n);
+      const vel::Vec3 at{place.x, place.y, place.z};
 
       vel::GameObject& target = s->create("Target" + std::to_string(i), herd_);
       vel::GameObject& animal = s->create("Animal", &target);
@@ -80,7 +92,7 @@ class Herd {
       s->create("Bar", &canvas).add<vel::Image>();
 
       vel::GameObject& points = s->create("Points", &target);
-      const vel::Vec3 across{-std::sin(angle) * 4, 0, std::cos(angle) * 4};
+      const vel::Vec3 across{place.acrossX, 0, place.acrossZ};
       for (const vel::Vec3& p : {at + across, at - across}) {
         vel::GameObject& point = s->create("Point", &points);
         point.setLocalPosition(p);
@@ -123,8 +135,7 @@ class Herd {
 // toward the route point at speed × dt, the facing turned toward it, the deferred
 // "Distance :" log record (prefix and number) and the "fight Fight " one, in a ring of 4,096
 // records as the engine's log keeps them, and a box test against the player's box. The
-// layout and the herd are those of `Herd` above (a ball of radius 4 to 14 around the
-// player, two route points 8 units apart per animal), so the branches go the same way.
+// animals stand where `Herd`'s do (placeAnimal), so the branches go the same way.
 struct LowerBoundHerd {
   struct LogEntry {
     const char* prefix;
@@ -141,23 +152,18 @@ struct LowerBoundHerd {
     moving.assign(size, 0);
     fighting.assign(size, 0);
     log.resize(kLogRing);
-    const float golden = 2.39996323f;
     for (int i = 0; i < n; ++i) {
       const auto k = static_cast<std::size_t>(i);
-      const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
-      const float radius = 4 + 10 * std::cbrt(t);
-      const float height = (2 * t - 1) * radius * 0.9f;
-      const float flat = std::sqrt(radius * radius - height * height);
-      const float angle = golden * static_cast<float>(i);
-      x[k] = flat * std::cos(angle);
-      y[k] = height;
-      z[k] = flat * std::sin(angle);
+      const Placing place = placeAnimal(i, n);
+      x[k] = place.x;
+      y[k] = place.y;
+      z[k] = place.z;
       faceZ[k] = 1;
       health[k] = 100;
-      routeX[0][k] = x[k] - std::sin(angle) * 4;
-      routeZ[0][k] = z[k] + std::cos(angle) * 4;
-      routeX[1][k] = x[k] + std::sin(angle) * 4;
-      routeZ[1][k] = z[k] - std::cos(angle) * 4;
+      routeX[0][k] = x[k] + place.acrossX;
+      routeZ[0][k] = z[k] + place.acrossZ;
+      routeX[1][k] = x[k] - place.acrossX;
+      routeZ[1][k] = z[k] - place.acrossZ;
       point[k] = static_cast<std::uint8_t>(i & 1);
     }
   }
