@@ -52,8 +52,9 @@ inline Placing placeAnimal(int i, int n) {
 }
 
 // A level controller, the player at the origin and `n` animals of mixed kinds placed by
-// placeAnimal, each walking between its two route points. Boxes are half a unit, so that neighbours
-// do not overlap, as animals in a level don't.
+// placeAnimal, each walking between its two route points. Boxes are half a unit, so that up to
+// 10,000 animals neighbours do not overlap, as animals in a level don't (100,000 stand about
+// half a unit apart; no box is a trigger, so the contact search has nothing more to do).
 class Herd {
  public:
   // `shown`: whether the herd starts active; otherwise it waits, hidden, under "Herd".
