@@ -181,9 +181,11 @@ void EnemyScript::findParts() {
         object().getEach<vel::NavAgent, vel::Animator, vel::BoxCollider, vel::MinimapMarker>();
     // The flags keep their slots while the animator stays: within a scene an animator's
     // address is never reused (removed components stay allocated until the scene unloads).
-    if (animator_ != before)
+    if (animator_ != before) {
       for (vel::Animator::FlagSlot* slot : {&movingSlot_, &fightingSlot_, &deadSlot_, &attackSlot_})
         slot->reset();
+      knownFlags_ = 0;
+    }
   }
   const char* missing[4];
   int n = 0;
@@ -199,6 +201,20 @@ void EnemyScript::findParts() {
 
 inline void EnemyScript::setFlag(Flag flag, bool value) {
   if (animator_ == nullptr) return;
+  const auto bit = static_cast<std::uint8_t>(1u << static_cast<unsigned>(flag));
+  if (flagsSeen_ != vel::Animator::flagChanges()) {
+    knownFlags_ = 0;
+  } else if ((knownFlags_ & bit) != 0 && ((flagValues_ & bit) != 0) == value) {
+    return;  // it holds the value already
+  }
+  setFlagOnAnimator(flag, value);
+  // Nothing but this set changed a flag since the others were known.
+  knownFlags_ = static_cast<std::uint8_t>(knownFlags_ | bit);
+  flagValues_ = static_cast<std::uint8_t>(value ? flagValues_ | bit : flagValues_ & ~bit);
+  flagsSeen_ = vel::Animator::flagChanges();
+}
+
+inline void EnemyScript::setFlagOnAnimator(Flag flag, bool value) {
   switch (flag) {
     case Flag::Moving:
       return animator_->setBool("Moving", value, movingSlot_);
@@ -216,9 +232,11 @@ void EnemyScript::stop() {
 }
 
 inline bool EnemyScript::keptStillHolds() const {
-  return Points.data() == keptList_ && Points.size() == keptListSize_ &&
-         keptFieldStamp_ == vel::fieldWrites() &&
-         keptPoseStamp_ == vel::GameObject::watchedPoseChanges();
+  return Points.data() == keptList_ && Points.size() == keptListSize_ && keptStamp_ == keptNow();
+}
+
+inline std::uint64_t EnemyScript::keptNow() {
+  return vel::fieldWrites() + vel::GameObject::watchedPoseChanges();
 }
 
 inline bool EnemyScript::routePoint(vel::Vec3& at) {
@@ -242,7 +260,7 @@ inline bool EnemyScript::routePoint(vel::Vec3& at) {
     keptMask_ = 0;
     keptList_ = Points.data();
     keptListSize_ = Points.size();
-    keptFieldStamp_ = vel::fieldWrites();
+    keptStamp_ = keptNow();
   }
   if (i < kKeptPoints && (keptMask_ >> i & 1u) != 0) {
     at = keptAt_[i];
@@ -252,7 +270,7 @@ inline bool EnemyScript::routePoint(vel::Vec3& at) {
   if (point == nullptr) return false;
   point->watchPose();
   at = point->position();
-  keptPoseStamp_ = vel::GameObject::watchedPoseChanges();
+  keptStamp_ = keptNow();
   if (i < kKeptPoints) {
     keptAt_[i] = at;
     keptMask_ = static_cast<std::uint8_t>(keptMask_ | 1u << i);

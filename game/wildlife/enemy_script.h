@@ -77,14 +77,21 @@ class EnemyScript : public vel::Component {
   // of field writes and watched pose changes below. Routes have a few points.
   static constexpr std::size_t kKeptPoints = 4;
   std::uint8_t keptMask_ = 0;
+  // The flags' values as this script last set them on animator_: bit f of knownFlags_ says that
+  // bit f of flagValues_ is flag f's value, true while Animator::flagChanges() is flagsSeen_.
+  // A step then sets a flag to the value it holds without reading the animator.
+  std::uint8_t knownFlags_ = 0;
+  std::uint8_t flagValues_ = 0;
   // Where the flags a step sets live on animator_ (looked up by name on the first set; found
   // again when findParts finds another animator).
   vel::Animator::FlagSlot movingSlot_;
   vel::Animator::FlagSlot fightingSlot_;
+  std::uint64_t flagsSeen_ = 0;
   vel::GameObject* const* keptList_ = nullptr;
   std::size_t keptListSize_ = 0;
-  std::uint64_t keptPoseStamp_ = 0;
-  std::uint64_t keptFieldStamp_ = 0;
+  // fieldWrites() + watchedPoseChanges() when the kept positions were read: both counts only
+  // grow, so the sum stays while both do.
+  std::uint64_t keptStamp_ = 0;
   std::array<vel::Vec3, kKeptPoints> keptAt_{};
 
  public:
@@ -97,6 +104,7 @@ class EnemyScript : public vel::Component {
  private:
   enum class Flag { Moving, Fighting, Dead, Attack };
   void setFlag(Flag flag, bool value);
+  void setFlagOnAnimator(Flag flag, bool value);
   void stop();
   // The world position of the route point at currentPoint; false when the route has none
   // there. The positions of the first route points are kept while the list, the component's
@@ -107,6 +115,7 @@ class EnemyScript : public vel::Component {
   bool readRoutePoint(std::size_t i, vel::Vec3& at);
   // Whether the kept positions were read from the list, fields and poses as they stand.
   bool keptStillHolds() const;
+  static std::uint64_t keptNow();
   // Whether the animal already looks along `direction` (world, of that squared length), upright.
   bool alreadyFacing(vel::Vec3 direction, float lengthSquared) const;
   void findParts();

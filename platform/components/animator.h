@@ -91,15 +91,18 @@ class Animator final : public Component {
   // Sets a flag by name and returns its slot, which stays the flag's for the animator's life.
   std::uint32_t setBoolSlot(std::string_view name, bool value);
   // Sets the flag at a slot returned by setBoolSlot (a slot out of range does nothing). Setting
-  // the value a flag holds changes nothing and costs no write.
+  // the value a flag holds changes nothing, costs no write and counts no change.
   void setBoolAt(std::uint32_t slot, bool value) {
     if (slot >= names_.size()) return;
-    if (slot < kInlineFlags) {
-      if (firstValues_[slot] != value) firstValues_[slot] = value;
-    } else {
-      moreValues_[slot - kInlineFlags] = value;
-    }
+    std::uint8_t& held = slot < kInlineFlags ? firstValues_[slot] : moreValues_[slot - kInlineFlags];
+    if (held == static_cast<std::uint8_t>(value)) return;
+    held = value;
+    ++flagChanges_;
   }
+  // How many times a flag of any animator took a new value, counted for all animators together:
+  // code that remembers the values it set on an animator knows them while this count holds, and
+  // need not read the animator to set them again (in a herd, flags seldom change).
+  static std::uint64_t flagChanges() { return flagChanges_; }
 
  private:
   // The values of the first flags sit at the front of the animator, so that setting them by
@@ -107,12 +110,13 @@ class Animator final : public Component {
   static constexpr std::size_t kInlineFlags = 8;
   bool findBool(std::string_view name, FlagSlot& at) const;
   bool valueAt(std::size_t slot) const {
-    return slot < kInlineFlags ? firstValues_[slot] : moreValues_[slot - kInlineFlags] != 0;
+    return (slot < kInlineFlags ? firstValues_[slot] : moreValues_[slot - kInlineFlags]) != 0;
   }
-  std::array<bool, kInlineFlags> firstValues_{};
+  std::array<std::uint8_t, kInlineFlags> firstValues_{};
   std::vector<std::string> names_;
   std::vector<std::uint8_t> moreValues_;
   std::vector<std::pair<std::string, float>> floats_;
+  inline static std::uint64_t flagChanges_ = 0;
 };
 
 // One named flag of whichever animator it is set on; resolved to a slot on its first set on

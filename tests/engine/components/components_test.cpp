@@ -475,4 +475,32 @@ TEST(AnimatorFlagTest, SetsThroughAFlagSlotAsByName) {
   EXPECT_EQ(a.flags().size(), 3u);
 }
 
+// The count of flag changes moves exactly when a flag of any animator takes a new value, by
+// whichever way it is set and wherever its value is kept (the first eight flags and the rest).
+TEST(AnimatorFlagTest, CountsEveryChangeOfAFlagAndNothingElse) {
+  vel::Animator a, b;
+  for (int i = 0; i < 10; ++i) a.setBool("Flag" + std::to_string(i), false);  // added false
+  std::uint64_t before = vel::Animator::flagChanges();
+  EXPECT_EQ(vel::Animator::flagChanges(), before);
+  const auto changes = [&] {
+    const std::uint64_t n = vel::Animator::flagChanges() - before;
+    before = vel::Animator::flagChanges();
+    return n;
+  };
+  vel::Animator::FlagSlot ninth;
+  a.setBool("Flag9", true, ninth);  // kept apart from the first eight
+  EXPECT_EQ(changes(), 1u);
+  a.setBool("Flag9", true, ninth);
+  a.setBoolAt(1, false);
+  a.setBool("Flag2", false);
+  b.setBool("New", false);  // added with the value an unset flag reads
+  EXPECT_EQ(changes(), 0u);
+  a.setBoolAt(1, true);
+  b.setBool("New", true);
+  a.setBool("Flag9", false, ninth);
+  EXPECT_EQ(changes(), 3u);
+  EXPECT_TRUE(a.getBool("Flag1"));
+  EXPECT_FALSE(a.getBool("Flag9"));
+}
+
 }  // namespace

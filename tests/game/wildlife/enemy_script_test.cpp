@@ -305,6 +305,27 @@ TEST_F(EnemyScriptTest, AMovedRoutePointIsFollowed) {
   EXPECT_NEAR(agent->destination.z, -30, 1e-4);
 }
 
+// The animal remembers the flags it set, so that a step setting them again need not read its
+// animator: a flag changed by anyone else (here by name, or another animal's) since is set again.
+TEST_F(EnemyScriptTest, AFlagChangedElsewhereIsSetAgainByTheNextStep) {
+  build({.kind = AnimalType::Fox, .route = {{40, 0, 20}}});
+  const auto stepNearby = [&] { stepWithPlayerAt(animal->position() + Vec3{0, 0, -10}); };
+  stepNearby();
+  ASSERT_TRUE(flag("Moving"));
+  ASSERT_FALSE(flag("Fighting"));
+  animator->setBool("Moving", false);
+  animator->setBool("Fighting", true);
+  stepNearby();
+  EXPECT_TRUE(flag("Moving"));
+  EXPECT_FALSE(flag("Fighting"));
+
+  vel::Animator other;
+  other.setBool("Moving", true);  // moves the count, not this animator's flags
+  animator->setBoolAt(0, false);  // "Moving", the first flag the animal set
+  stepNearby();
+  EXPECT_TRUE(flag("Moving"));
+}
+
 // The animal keeps the positions of the points it has headed for: one moved while the animal
 // heads for another is where it goes when chosen again.
 TEST_F(EnemyScriptTest, ARoutePointMovedWhileHeadingElsewhereIsFollowedWhenChosen) {
