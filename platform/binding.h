@@ -7,6 +7,7 @@
 //     static const vel::ClassBinding table = vel::BindingBuilder<Door>("Door")
 //         .field("speed", &Door::speed)
 //         .field("frame", &Door::frame)          // GameObject*: an object reference
+//         .field("hinge", &Door::rest_, &Door::Rest::hinge)  // in a part kept apart
 //         .op("Open", &Door::Open)               // no argument
 //         .op("SetSpeed", &Door::SetSpeed)       // one int, float, string or bool
 //         .sequence("swing", &Door::swing)
@@ -243,30 +244,15 @@ class BindingBuilder {
   template <class M, class Owner>
   requires std::is_base_of_v<Owner, T> BindingBuilder& field(std::string_view name,
                                                              M Owner::*member) {
-    FieldInfo f;
-    f.name = std::string(name);
-    if constexpr (binding_detail::IsVector<M>::value) {
-      using E = typename binding_detail::IsVector<M>::Element;
-      f.isArray = true;
-      binding_detail::describeScalar<E>(f);
-      f.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
-      f.size = [member](Component& c) { return (static_cast<T&>(c).*member).size(); };
-      f.resize = [member](Component& c, std::size_t n) { (static_cast<T&>(c).*member).resize(n); };
-      f.element = [member](Component& c, std::size_t i) -> void* {
-        auto& v = static_cast<T&>(c).*member;
-        if constexpr (std::is_same_v<E, bool>) {
-          return nullptr;  // std::vector<bool> has no addressable elements: not bindable
-        } else {
-          return i < v.size() ? static_cast<void*>(&v[i]) : nullptr;
-        }
-      };
-      static_assert(!std::is_same_v<E, bool>, "bind arrays of flags as std::vector<int32_t>");
-    } else {
-      binding_detail::describeScalar<M>(f);
-      f.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
-    }
-    table_.fields.push_back(std::move(f));
-    return *this;
+    return fieldAt<M>(name, [member](T& c) -> M& { return c.*member; });
+  }
+  // A field of a part the component keeps apart from itself (what its every-frame work does
+  // not read), reached through the component's pointer to the part, which it always holds.
+  template <class M, class Part, class Owner>
+  requires std::is_base_of_v<Owner, T> BindingBuilder& field(std::string_view name,
+                                                             std::unique_ptr<Part> Owner::*part,
+                                                             M Part::*member) {
+    return fieldAt<M>(name, [part, member](T& c) -> M& { return (*(c.*part)).*member; });
   }
 
   // Gives the field declared last a range rule (FieldInfo::refuse).
@@ -330,6 +316,31 @@ class BindingBuilder {
   ClassBinding build() { return std::move(table_); }
 
  private:
+  // A field whose storage `at` finds in a component of this class.
+  template <class M, class At>
+  BindingBuilder& fieldAt(std::string_view name, At at) {
+    FieldInfo f;
+    f.name = std::string(name);
+    if constexpr (binding_detail::IsVector<M>::value) {
+      using E = typename binding_detail::IsVector<M>::Element;
+      static_assert(!std::is_same_v<E, bool>, "bind arrays of flags as std::vector<int32_t>");
+      f.isArray = true;
+      binding_detail::describeScalar<E>(f);
+      f.address = [at](Component& c) -> void* { return &at(static_cast<T&>(c)); };
+      f.size = [at](Component& c) { return at(static_cast<T&>(c)).size(); };
+      f.resize = [at](Component& c, std::size_t n) { at(static_cast<T&>(c)).resize(n); };
+      f.element = [at](Component& c, std::size_t i) -> void* {
+        auto& v = at(static_cast<T&>(c));
+        return i < v.size() ? static_cast<void*>(&v[i]) : nullptr;
+      };
+    } else {
+      binding_detail::describeScalar<M>(f);
+      f.address = [at](Component& c) -> void* { return &at(static_cast<T&>(c)); };
+    }
+    table_.fields.push_back(std::move(f));
+    return *this;
+  }
+
   ClassBinding table_;
 };
 

@@ -80,29 +80,34 @@ const KindRow& rowOf(AnimalType kind) {
 
 }  // namespace
 
+// A herd's movement steps walk the scripts one after another: each is three cache lines, all
+// of which a step reads (the rest lives apart, in EnemyScript::Rest).
+static_assert(sizeof(EnemyScript) <= 192, "a wild animal's script outgrew three cache lines");
+
 const vel::ClassBinding& EnemyScript::bindings() {
-  static const vel::ClassBinding table = vel::BindingBuilder<EnemyScript>("EnemyScript")
-                                             .field("AnimalTyp", &EnemyScript::AnimalTyp)
-                                             .field("Handler", &EnemyScript::Handler)
-                                             .field("Player", &EnemyScript::Player)
-                                             .field("HealthBar", &EnemyScript::HealthBar)
-                                             .field("health", &EnemyScript::health)
-                                             .field("Defense", &EnemyScript::Defense)
-                                             .field("AttackPower", &EnemyScript::AttackPower)
-                                             .field("islook", &EnemyScript::islook)
-                                             .field("currentLevel", &EnemyScript::currentLevel)
-                                             .field("PointsObject", &EnemyScript::PointsObject)
-                                             .field("Points", &EnemyScript::Points)
-                                             .field("currentPoint", &EnemyScript::currentPoint)
-                                             .field("DisPoint", &EnemyScript::DisPoint)
-                                             .field("damagetext", &EnemyScript::damagetext)
-                                             .op("UpdateMovement", &EnemyScript::UpdateMovement)
-                                             .op("damagecall", &EnemyScript::damagecall)
-                                             .op("Damage", &EnemyScript::Damage)
-                                             .op("damageof", &EnemyScript::damageof)
-                                             .op("HidePoints", &EnemyScript::HidePoints)
-                                             .op("EnemyFalse", &EnemyScript::EnemyFalse)
-                                             .build();
+  static const vel::ClassBinding table =
+      vel::BindingBuilder<EnemyScript>("EnemyScript")
+          .field("AnimalTyp", &EnemyScript::AnimalTyp)
+          .field("Handler", &EnemyScript::Handler)
+          .field("Player", &EnemyScript::Player)
+          .field("HealthBar", &EnemyScript::rest_, &Rest::HealthBar)
+          .field("health", &EnemyScript::health)
+          .field("Defense", &EnemyScript::rest_, &Rest::Defense)
+          .field("AttackPower", &EnemyScript::rest_, &Rest::AttackPower)
+          .field("islook", &EnemyScript::islook)
+          .field("currentLevel", &EnemyScript::currentLevel)
+          .field("PointsObject", &EnemyScript::rest_, &Rest::PointsObject)
+          .field("Points", &EnemyScript::points_)
+          .field("currentPoint", &EnemyScript::currentPoint)
+          .field("DisPoint", &EnemyScript::DisPoint)
+          .field("damagetext", &EnemyScript::rest_, &Rest::damagetext)
+          .op("UpdateMovement", &EnemyScript::UpdateMovement)
+          .op("damagecall", &EnemyScript::damagecall)
+          .op("Damage", &EnemyScript::Damage)
+          .op("damageof", &EnemyScript::damageof)
+          .op("HidePoints", &EnemyScript::HidePoints)
+          .op("EnemyFalse", &EnemyScript::EnemyFalse)
+          .build();
   return table;
 }
 
@@ -111,39 +116,39 @@ void EnemyScript::onActivate() {
   const auto where = [this] { return object().path(); };
   currentLevel = keys::read(keys::CurrentLevel);
   islook = false;
-  dead_ = false;
-  warnedNoPlayer_ = false;
+  rest_->dead = false;
+  rest_->warnedNoPlayer = false;
 
   Handler = vel::scene::find<GameplayHandlerScript>();
   if (Handler == nullptr) vel::logWarning("EnemyScript on " + where() + ": no level controller");
   if (currentLevel != kHuntersLevel && Handler != nullptr) Player = Handler->Player;
 
   const bool ibex = AnimalTyp == AnimalType::Ibex;
-  HealthBar = nullptr;
+  rest_->HealthBar = nullptr;
   if (vel::GameObject* bar = vel::childAt(&object(), {ibex ? 1 : 3, 0, 0})) {
-    HealthBar = bar->get<vel::Image>();
-    if (HealthBar == nullptr)
+    rest_->HealthBar = bar->get<vel::Image>();
+    if (rest_->HealthBar == nullptr)
       vel::logWarning("EnemyScript on " + where() + ": no Image on " + bar->path());
   }
 
-  Points.clear();
+  points_.clear();
   keptMask_ = 0;
   vel::GameObject* parent = object().parent();
-  PointsObject = parent != nullptr ? parent->child(1) : nullptr;
-  if (PointsObject != nullptr) {
-    Points.assign(PointsObject->children().begin(), PointsObject->children().end());
+  rest_->PointsObject = parent != nullptr ? parent->child(1) : nullptr;
+  if (rest_->PointsObject != nullptr) {
+    points_.assign(rest_->PointsObject->children().begin(), rest_->PointsObject->children().end());
     // HidePoints reads each point's components below: in a large herd, a wait on memory each,
     // which the work in between covers when asked for now.
-    for (const vel::GameObject* point : Points)
+    for (const vel::GameObject* point : points_)
       if (point != nullptr && !point->components().empty())
         __builtin_prefetch(point->components().data());
   } else {
     vel::logWarning("EnemyScript on " + where() + ": no route points container at child 1 of " +
                     (parent != nullptr ? parent->path() : std::string("its parent (none)")));
   }
-  if (Points.empty() && PointsObject != nullptr && AnimalTyp != AnimalType::Bear)
+  if (points_.empty() && rest_->PointsObject != nullptr && AnimalTyp != AnimalType::Bear)
     vel::logWarning("EnemyScript on " + where() + ": no route points; it stands still");
-  currentPoint = vel::randomRange(0, static_cast<std::int32_t>(Points.size()));
+  currentPoint = vel::randomRange(0, static_cast<std::int32_t>(points_.size()));
 
   const KindRow& row = rowOf(AnimalTyp);
   if (row.tag.empty()) {
@@ -153,15 +158,15 @@ void EnemyScript::onActivate() {
     object().setTag(row.tag);
   }
   health = kFullHealth;
-  Defense = row.defense;
-  AttackPower = row.attackPower;
+  rest_->Defense = row.defense;
+  rest_->AttackPower = row.attackPower;
 
   findParts();
   setFlag(Flag::Moving, false);
   setFlag(Flag::Dead, false);
   setFlag(Flag::Fighting, false);
-  if (HealthBar != nullptr) HealthBar->setFill(1);
-  if (collider_ != nullptr) collider_->setEnabled(true);
+  if (rest_->HealthBar != nullptr) rest_->HealthBar->setFill(1);
+  if (rest_->collider != nullptr) rest_->collider->setEnabled(true);
 
   HidePoints();
   GameplayHandlerScript::Move.subscribe(vel::Delegate::bind<&EnemyScript::UpdateMovement>(this));
@@ -174,15 +179,16 @@ void EnemyScript::onDeactivate() {
 void EnemyScript::findParts() {
   // Shown again with the same components (a herd shown every time the player comes near): the
   // parts are those found last time, without a search.
-  if (object().components().size() != partsLookedAmong_) {
-    partsLookedAmong_ = object().components().size();
+  if (object().components().size() != rest_->partsLookedAmong) {
+    rest_->partsLookedAmong = object().components().size();
     vel::Animator* const before = animator_;
-    std::tie(agent_, animator_, collider_, marker_) =
+    std::tie(agent_, animator_, rest_->collider, rest_->marker) =
         object().getEach<vel::NavAgent, vel::Animator, vel::BoxCollider, vel::MinimapMarker>();
     // The flags keep their slots while the animator stays: within a scene an animator's
     // address is never reused (removed components stay allocated until the scene unloads).
     if (animator_ != before) {
-      for (vel::Animator::FlagSlot* slot : {&movingSlot_, &fightingSlot_, &deadSlot_, &attackSlot_})
+      for (vel::Animator::FlagSlot* slot :
+           {&movingSlot_, &fightingSlot_, &rest_->deadSlot, &rest_->attackSlot})
         slot->reset();
       knownFlags_ = 0;
     }
@@ -191,27 +197,36 @@ void EnemyScript::findParts() {
   int n = 0;
   if (agent_ == nullptr) missing[n++] = "NavAgent";
   if (animator_ == nullptr) missing[n++] = "Animator";
-  if (collider_ == nullptr) missing[n++] = "BoxCollider";
-  if (marker_ == nullptr) missing[n++] = "MinimapMarker";
+  if (rest_->collider == nullptr) missing[n++] = "BoxCollider";
+  if (rest_->marker == nullptr) missing[n++] = "MinimapMarker";
   if (n == 0) return;
   std::string line = "EnemyScript on " + object().path() + ": missing";
   for (int i = 0; i < n; ++i) line += std::string(" ") + missing[i];
   vel::logWarning(line);
 }
 
+inline std::uint64_t EnemyScript::rememberNow() {
+  return vel::fieldWrites() + vel::GameObject::watchedPoseChanges() + vel::Animator::flagChanges();
+}
+
+inline void EnemyScript::forgetIfOutdated() {
+  const std::uint64_t now = rememberNow();
+  if (rememberedAt_ == now) return;
+  keptMask_ = 0;
+  knownFlags_ = 0;
+  rememberedAt_ = now;
+}
+
 inline void EnemyScript::setFlag(Flag flag, bool value) {
   if (animator_ == nullptr) return;
   const auto bit = static_cast<std::uint8_t>(1u << static_cast<unsigned>(flag));
-  if (flagsSeen_ != vel::Animator::flagChanges()) {
-    knownFlags_ = 0;
-  } else if ((knownFlags_ & bit) != 0 && ((flagValues_ & bit) != 0) == value) {
-    return;  // it holds the value already
-  }
+  forgetIfOutdated();
+  if ((knownFlags_ & bit) != 0 && ((flagValues_ & bit) != 0) == value) return;  // it holds it
   setFlagOnAnimator(flag, value);
-  // Nothing but this set changed a flag since the others were known.
   knownFlags_ = static_cast<std::uint8_t>(knownFlags_ | bit);
   flagValues_ = static_cast<std::uint8_t>(value ? flagValues_ | bit : flagValues_ & ~bit);
-  flagsSeen_ = vel::Animator::flagChanges();
+  // Nothing but this set has changed since the rest was known to hold.
+  rememberedAt_ = rememberNow();
 }
 
 inline void EnemyScript::setFlagOnAnimator(Flag flag, bool value) {
@@ -221,9 +236,9 @@ inline void EnemyScript::setFlagOnAnimator(Flag flag, bool value) {
     case Flag::Fighting:
       return animator_->setBool("Fighting", value, fightingSlot_);
     case Flag::Dead:
-      return animator_->setBool("Dead", value, deadSlot_);
+      return animator_->setBool("Dead", value, rest_->deadSlot);
     case Flag::Attack:
-      return animator_->setBool("Attack", value, attackSlot_);
+      return animator_->setBool("Attack", value, rest_->attackSlot);
   }
 }
 
@@ -231,18 +246,10 @@ void EnemyScript::stop() {
   if (agent_ != nullptr) agent_->setDestination(object().position());
 }
 
-inline bool EnemyScript::keptStillHolds() const {
-  return Points.data() == keptList_ && Points.size() == keptListSize_ && keptStamp_ == keptNow();
-}
-
-inline std::uint64_t EnemyScript::keptNow() {
-  return vel::fieldWrites() + vel::GameObject::watchedPoseChanges();
-}
-
 inline bool EnemyScript::routePoint(vel::Vec3& at) {
-  if (currentPoint < 0 || static_cast<std::size_t>(currentPoint) >= Points.size()) return false;
+  if (currentPoint < 0 || static_cast<std::size_t>(currentPoint) >= points_.size()) return false;
   const auto i = static_cast<std::size_t>(currentPoint);
-  if (i < kKeptPoints && (keptMask_ >> i & 1u) != 0 && keptStillHolds()) {
+  if (i < kKeptPoints && (keptMask_ >> i & 1u) != 0 && rememberedAt_ == rememberNow()) {
     at = keptAt_[i];
     return true;
   }
@@ -256,21 +263,15 @@ inline bool EnemyScript::routePoint(vel::Vec3& at) {
 
 // The point not kept, or the kept positions outdated.
 [[gnu::noinline]] bool EnemyScript::readRoutePoint(std::size_t i, vel::Vec3& at) {
-  if (!keptStillHolds()) {
-    keptMask_ = 0;
-    keptList_ = Points.data();
-    keptListSize_ = Points.size();
-    keptStamp_ = keptNow();
-  }
+  forgetIfOutdated();
   if (i < kKeptPoints && (keptMask_ >> i & 1u) != 0) {
     at = keptAt_[i];
     return true;
   }
-  vel::GameObject* point = Points[i];
+  vel::GameObject* point = points_[i];
   if (point == nullptr) return false;
   point->watchPose();
   at = point->position();
-  keptStamp_ = keptNow();
   if (i < kKeptPoints) {
     keptAt_[i] = at;
     keptMask_ = static_cast<std::uint8_t>(keptMask_ | 1u << i);
@@ -290,8 +291,9 @@ inline bool EnemyScript::alreadyFacing(vel::Vec3 direction, float lengthSquared)
 void EnemyScript::UpdateMovement() {
   if (Handler == nullptr || !Handler->isGameStart) return;
   if (Player == nullptr) {
-    if (!warnedNoPlayer_) vel::logWarning("EnemyScript on " + object().path() + ": no Player");
-    warnedNoPlayer_ = true;
+    if (!rest_->warnedNoPlayer)
+      vel::logWarning("EnemyScript on " + object().path() + ": no Player");
+    rest_->warnedNoPlayer = true;
     return;
   }
 
@@ -368,7 +370,7 @@ void EnemyScript::UpdateMovement() {
       }
       if (DisPoint < kArrivalDistance) {
         const std::int32_t before = currentPoint;
-        currentPoint = vel::randomRange(0, static_cast<std::int32_t>(Points.size()));
+        currentPoint = vel::randomRange(0, static_cast<std::int32_t>(points_.size()));
         if (currentPoint != before) hasPoint = false;
       }
     }
@@ -415,7 +417,7 @@ void EnemyScript::UpdateMovement() {
 void EnemyScript::onTriggerEnter(vel::Collider& other) {
   if (other.object().hasTag("SkillCollider")) {
     health = 0;
-    if (HealthBar != nullptr) HealthBar->setFill(0);
+    if (rest_->HealthBar != nullptr) rest_->HealthBar->setFill(0);
     damagecall();
   }
   if (other.object().hasTag("Player")) damagecall();
@@ -424,18 +426,18 @@ void EnemyScript::onTriggerEnter(vel::Collider& other) {
 void EnemyScript::damagecall() {
   // A kill counts once: a late hit on a dead animal would pay and count it again, and a
   // kill count pushed past the level's target never completes the level.
-  if (dead_) return;
-  health -= Defense;
-  if (HealthBar != nullptr) HealthBar->setFill(health / kFullHealth);
+  if (rest_->dead) return;
+  health -= rest_->Defense;
+  if (rest_->HealthBar != nullptr) rest_->HealthBar->setFill(health / kFullHealth);
   if (health > 0) return;
 
-  dead_ = true;
+  rest_->dead = true;
   setFlag(Flag::Fighting, false);
   setFlag(Flag::Dead, true);
   vel::log("Dead");
   setFlag(Flag::Moving, false);
   stop();
-  if (collider_ != nullptr) collider_->setEnabled(false);
+  if (rest_->collider != nullptr) rest_->collider->setEnabled(false);
 
   if (Handler != nullptr) {
     Handler->AddHealth(0);  // refreshes the health display only
@@ -454,24 +456,24 @@ void EnemyScript::damagecall() {
     }
     Handler->UpdateKillCount(1);
   }
-  if (marker_ != nullptr) marker_->setMarkerActive(false);
+  if (rest_->marker != nullptr) rest_->marker->setMarkerActive(false);
   invokeAfter("EnemyFalse", kRemovalDelay);
 }
 
 void EnemyScript::Damage() {
   if (Handler != nullptr && Handler->isGameStart) {
-    Handler->DamageCall(AttackPower);
+    Handler->DamageCall(rest_->AttackPower);
   } else {
     setFlag(Flag::Attack, false);
   }
 }
 
 void EnemyScript::damageof() {
-  vel::hide(damagetext);
+  vel::hide(rest_->damagetext);
 }
 
 void EnemyScript::HidePoints() {
-  for (vel::GameObject* point : Points) {
+  for (vel::GameObject* point : points_) {
     if (point == nullptr) continue;
     if (auto* renderer = point->get<vel::MeshRenderer>()) {
       renderer->setEnabled(false);

@@ -87,7 +87,7 @@ class EnemyScriptTest : public vel::test::GameTest {
       bar = &s->create("Bar", &canvas).add<vel::Image>();
     }
     damageText = &s->create("DamageText", animal);
-    script->damagetext = damageText;
+    script->rest().damagetext = damageText;
 
     points = &s->create("Points", &target);
     for (std::size_t i = 0; i < layout.route.size(); ++i) {
@@ -172,9 +172,9 @@ TEST_F(EnemyScriptTest, EachKindGetsItsValuesDiesFromItsHitsAndCountsItsStatisti
     GameplayHandlerScript::Move.clear();
     build({.kind = c.kind});
     EXPECT_EQ(animal->tag(), c.tag);
-    EXPECT_FLOAT_EQ(script->AttackPower, c.attackPower);
+    EXPECT_FLOAT_EQ(script->rest().AttackPower, c.attackPower);
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(script->HealthBar, bar);
+    EXPECT_EQ(script->rest().HealthBar, bar);
     EXPECT_EQ(GameplayHandlerScript::Move.size(), 1u);
 
     for (int hit = 1; hit < c.hitsToKill; ++hit) touch("Player");
@@ -363,7 +363,7 @@ TEST_F(EnemyScriptTest, ARoutePointReplacedOrDestroyedIsSeenAtOnce) {
 
   vel::scene::destroy(other);
   engine.frame();  // removed at the end of the frame, its references cleared
-  ASSERT_EQ(script->Points[0], nullptr);
+  ASSERT_EQ(script->points()[0], nullptr);
   stepNearby();
   EXPECT_FALSE(flag("Moving"));
   EXPECT_EQ(agent->destination, animal->position());
@@ -371,10 +371,10 @@ TEST_F(EnemyScriptTest, ARoutePointReplacedOrDestroyedIsSeenAtOnce) {
 
 TEST_F(EnemyScriptTest, SetUpHidesTheRouteAndResetsTheFlags) {
   build({.kind = AnimalType::Fox, .route = {{40, 0, 0}, {0, 0, 40}, {-40, 0, 0}}});
-  ASSERT_EQ(script->Points.size(), 3u);
-  EXPECT_EQ(script->PointsObject, points);
+  ASSERT_EQ(script->points().size(), 3u);
+  EXPECT_EQ(script->rest().PointsObject, points);
   for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(script->Points[i], points->child(i));
+    EXPECT_EQ(script->points()[i], points->child(i));
     EXPECT_FALSE(points->child(i)->get<vel::MeshRenderer>()->enabled());
   }
   EXPECT_GE(script->currentPoint, 0);
@@ -562,7 +562,7 @@ TEST_F(EnemyScriptTest, AnAnimalWithoutRoutePointsStandsStill) {
 TEST_F(EnemyScriptTest, AMissingHealthBarIsReportedAndHitsStillCount) {
   build({.kind = AnimalType::Fox, .withHealthBar = false});
   EXPECT_TRUE(loggedContaining("/Target/Animal: no child"));
-  EXPECT_EQ(script->HealthBar, nullptr);
+  EXPECT_EQ(script->rest().HealthBar, nullptr);
   touch("Player");
   touch("Player");
   EXPECT_TRUE(flag("Dead"));
