@@ -350,13 +350,18 @@ class BindingBuilder {
 // over them (the agents' walk, the colliders' flags, raising Move over the wild animals) reads
 // one dense stream of memory. classBinding() keeps the table once it has it: the engine asks
 // for it at every hook of every component of a herd being shown or hidden.
-#define VEL_COMPONENT(Type)                                          \
- public:                                                             \
-  static const ::vel::ClassBinding& bindings();                      \
-  const ::vel::ClassBinding& classBinding() const override {         \
-    static const ::vel::ClassBinding& table = bindings();            \
-    return table;                                                    \
-  }                                                                  \
+#define VEL_COMPONENT(Type)                                  \
+ public:                                                     \
+  static const ::vel::ClassBinding& bindings();              \
+  const ::vel::ClassBinding& classBinding() const override { \
+    static const ::vel::ClassBinding& table = bindings();    \
+    return table;                                            \
+  }                                                          \
+  VEL_OWN_POOL()
+
+// Gives a class (a component class, or a part a component keeps apart) a pool of scene memory
+// of its own: its instances lie one after another in creation order.
+#define VEL_OWN_POOL()                                               \
   static void* operator new(std::size_t size) {                      \
     static ::vel::ScenePool* const pool = ::vel::newComponentPool(); \
     return ::vel::takeFrom(pool, size);                              \

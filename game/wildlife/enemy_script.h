@@ -57,6 +57,9 @@ class EnemyScript : public vel::Component {
   // hits and death), kept apart: the scripts of a herd are walked one after another every
   // frame, and each is then three cache lines.
   struct Rest {
+    // A herd's rests lie one after another, as their scripts do.
+    VEL_OWN_POOL()
+
     vel::Image* HealthBar = nullptr;          // fill = health / 100
     float Defense = 50;                       // health one player hit takes off
     float AttackPower = 5;                    // health one bite takes off the player
