@@ -94,7 +94,8 @@ class Animator final : public Component {
   // the value a flag holds changes nothing, costs no write and counts no change.
   void setBoolAt(std::uint32_t slot, bool value) {
     if (slot >= names_.size()) return;
-    std::uint8_t& held = slot < kInlineFlags ? firstValues_[slot] : moreValues_[slot - kInlineFlags];
+    std::uint8_t& held =
+        slot < kInlineFlags ? firstValues_[slot] : moreValues_[slot - kInlineFlags];
     if (held == static_cast<std::uint8_t>(value)) return;
     held = value;
     ++flagChanges_;
