@@ -217,10 +217,14 @@ inline void EnemyScript::forgetIfOutdated() {
   rememberedAt_ = now;
 }
 
-inline void EnemyScript::setFlag(Flag flag, bool value) {
+void EnemyScript::setFlag(Flag flag, bool value) {
+  forgetIfOutdated();
+  setFlagInStep(flag, value);
+}
+
+inline void EnemyScript::setFlagInStep(Flag flag, bool value) {
   if (animator_ == nullptr) return;
   const auto bit = static_cast<std::uint8_t>(1u << static_cast<unsigned>(flag));
-  forgetIfOutdated();
   if ((knownFlags_ & bit) != 0 && ((flagValues_ & bit) != 0) == value) return;  // it holds it
   setFlagOnAnimator(flag, value);
   knownFlags_ = static_cast<std::uint8_t>(knownFlags_ | bit);
@@ -249,7 +253,7 @@ void EnemyScript::stop() {
 inline bool EnemyScript::routePoint(vel::Vec3& at) {
   if (currentPoint < 0 || static_cast<std::size_t>(currentPoint) >= points_.size()) return false;
   const auto i = static_cast<std::size_t>(currentPoint);
-  if (i < kKeptPoints && (keptMask_ >> i & 1u) != 0 && rememberedAt_ == rememberNow()) {
+  if (i < kKeptPoints && (keptMask_ >> i & 1u) != 0) {
     at = keptAt_[i];
     return true;
   }
@@ -261,13 +265,8 @@ inline bool EnemyScript::routePoint(vel::Vec3& at) {
   return true;
 }
 
-// The point not kept, or the kept positions outdated.
+// The point not kept.
 [[gnu::noinline]] bool EnemyScript::readRoutePoint(std::size_t i, vel::Vec3& at) {
-  forgetIfOutdated();
-  if (i < kKeptPoints && (keptMask_ >> i & 1u) != 0) {
-    at = keptAt_[i];
-    return true;
-  }
   vel::GameObject* point = points_[i];
   if (point == nullptr) return false;
   point->watchPose();
@@ -296,6 +295,9 @@ void EnemyScript::UpdateMovement() {
     rest_->warnedNoPlayer = true;
     return;
   }
+  // From here on what the script remembers holds: nothing the step calls changes a field by
+  // name, a watched pose or another flag.
+  forgetIfOutdated();
 
   // Offsets from here come with their squared lengths: a square root is taken only where a
   // length is used as one (the distances logged and kept). The root of an offset's squared
@@ -341,31 +343,31 @@ void EnemyScript::UpdateMovement() {
 
   const bool bear = AnimalTyp == AnimalType::Bear;
   if (toPlayerSq >= kAwarenessRangeSquared) {  // d >= kAwarenessRange
-    setFlag(Flag::Moving, false);
-    setFlag(Flag::Fighting, false);
+    setFlagInStep(Flag::Moving, false);
+    setFlagInStep(Flag::Fighting, false);
     goTo(here);
     islook = false;
   } else {
     if (health > 0) {
       if (bear && toPlayerSq < kChargeRangeSquared) {  // d < kChargeRange
         goTo(playerAt);
-        setFlag(Flag::Moving, true);
-        setFlag(Flag::Fighting, false);
+        setFlagInStep(Flag::Moving, true);
+        setFlagInStep(Flag::Fighting, false);
         DisPoint = d;
         face(playerAt, toPlayer, toPlayerSq);
       } else if (bear) {
         goTo(here + vel::Vec3{0, 1, 0});
-        setFlag(Flag::Moving, false);
+        setFlagInStep(Flag::Moving, false);
       } else {
         refreshPoint();
         if (hasPoint) {
           goTo(pointAt);
-          setFlag(Flag::Moving, true);
+          setFlagInStep(Flag::Moving, true);
           DisPoint = std::sqrt(toPointSq);
           face(pointAt, toPoint, toPointSq);
         } else {
           goTo(here);  // no route to walk
-          setFlag(Flag::Moving, false);
+          setFlagInStep(Flag::Moving, false);
         }
       }
       if (DisPoint < kArrivalDistance) {
@@ -379,8 +381,8 @@ void EnemyScript::UpdateMovement() {
     if (toPlayerSq < reachSquared) {  // d < the fight range
       line = &kFightLine;
       if (AnimalTyp != AnimalType::Rabbit) {
-        setFlag(Flag::Moving, false);
-        setFlag(Flag::Fighting, true);
+        setFlagInStep(Flag::Moving, false);
+        setFlagInStep(Flag::Fighting, true);
         islook = true;
         goTo(here);
         const std::string_view attacker = rowOf(AnimalTyp).attackerName;
@@ -389,18 +391,18 @@ void EnemyScript::UpdateMovement() {
       }
     } else if (!bear) {
       line = &kWanderLine;
-      setFlag(Flag::Fighting, false);
+      setFlagInStep(Flag::Fighting, false);
       islook = false;
       // A point kept from above is already headed for, with its flag and facing: setting them
       // again would change nothing.
       if (!hasPoint) {
         refreshPoint();
         if (hasPoint) {
-          setFlag(Flag::Moving, true);
+          setFlagInStep(Flag::Moving, true);
           goTo(pointAt);
           face(pointAt, toPoint, toPointSq);
         } else {
-          setFlag(Flag::Moving, false);
+          setFlagInStep(Flag::Moving, false);
           goTo(here);
         }
       }

@@ -121,6 +121,8 @@ class EnemyScript : public vel::Component {
 
   enum class Flag { Moving, Fighting, Dead, Attack };
   void setFlag(Flag flag, bool value);
+  // The same within a step, which forgot what no longer held at its start.
+  void setFlagInStep(Flag flag, bool value);
   void setFlagOnAnimator(Flag flag, bool value);
   void stop();
   // The count of what can outdate what the script remembers: writes of fields by name, changes
@@ -129,10 +131,10 @@ class EnemyScript : public vel::Component {
   // Forgets what no longer holds, and notes that what it remembers from now on does.
   void forgetIfOutdated();
   // The world position of the route point at currentPoint; false when the route has none
-  // there. The positions of the first route points are kept while the fields as written
-  // through the binding and every watched pose stay as they were (route points stand still),
-  // so a step, and a new choice of point, reads neither the list nor the points. The kept case
-  // is inline; readRoutePoint reads the point and keeps it.
+  // there. Called in a step only. The positions of the first route points are kept while the
+  // fields as written through the binding and every watched pose stay as they were (route
+  // points stand still), so a step, and a new choice of point, reads neither the list nor the
+  // points. The kept case is inline; readRoutePoint reads the point and keeps it.
   bool routePoint(vel::Vec3& at);
   bool readRoutePoint(std::size_t i, vel::Vec3& at);
   // Whether the animal already looks along `direction` (world, of that squared length), upright.
