@@ -481,7 +481,6 @@ TEST(AnimatorFlagTest, CountsEveryChangeOfAFlagAndNothingElse) {
   vel::Animator a, b;
   for (int i = 0; i < 10; ++i) a.setBool("Flag" + std::to_string(i), false);  // added false
   std::uint64_t before = vel::Animator::flagChanges();
-  EXPECT_EQ(vel::Animator::flagChanges(), before);
   const auto changes = [&] {
     const std::uint64_t n = vel::Animator::flagChanges() - before;
     before = vel::Animator::flagChanges();

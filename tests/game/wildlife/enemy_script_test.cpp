@@ -594,6 +594,25 @@ TEST_F(EnemyScriptTest, WithoutAPlayerTheAnimalWarnsOnceAndWaits) {
   EXPECT_EQ(warnings, 1u);
 }
 
+// The fields a step does not read live in the script's rest; by name they read and write there.
+TEST_F(EnemyScriptTest, FieldsKeptApartAreReadAndWrittenByName) {
+  build({.kind = AnimalType::Fox});
+  const auto field = [](const char* name) { return EnemyScript::bindings().field(name); };
+  ASSERT_TRUE(vel::writeField(*script, *field("Defense"), 0, vel::Value{25.0f}));
+  EXPECT_FLOAT_EQ(script->rest().Defense, 25);
+  touch("Player");
+  EXPECT_FLOAT_EQ(script->health, 75);
+  EXPECT_FLOAT_EQ(bar->fill(), 0.75f);
+
+  vel::Value v;
+  ASSERT_TRUE(vel::readField(*script, *field("damagetext"), 0, v));
+  EXPECT_EQ(std::get<vel::GameObject*>(v), damageText);
+  ASSERT_TRUE(vel::readField(*script, *field("HealthBar"), 0, v));
+  EXPECT_EQ(std::get<vel::Component*>(v), bar);
+  ASSERT_TRUE(vel::readField(*script, *field("PointsObject"), 0, v));
+  EXPECT_EQ(std::get<vel::GameObject*>(v), points);
+}
+
 TEST_F(EnemyScriptTest, KindsAreBoundByName) {
   const vel::FieldInfo* f = EnemyScript::bindings().field("AnimalTyp");
   ASSERT_NE(f, nullptr);
