@@ -479,7 +479,8 @@ TEST(AnimatorFlagTest, SetsThroughAFlagSlotAsByName) {
 // whichever way it is set and wherever its value is kept (the first eight flags and the rest).
 TEST(AnimatorFlagTest, CountsEveryChangeOfAFlagAndNothingElse) {
   vel::Animator a, b;
-  for (int i = 0; i < 10; ++i) a.setBool("Flag" + std::to_string(i), false);  // added false
+  for (int i = 0; i < 10; ++i)
+    a.setBool("Flag" + std::to_string(i), false);  // eight inline, two apart
   std::uint64_t before = vel::Animator::flagChanges();
   const auto changes = [&] {
     const std::uint64_t n = vel::Animator::flagChanges() - before;
