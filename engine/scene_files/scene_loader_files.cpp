@@ -3,6 +3,7 @@
 // with its components turned into a node of the tree.
 #include <string_view>
 
+#include "engine/files/data_files.h"
 #include "engine/scene_files/loader.h"
 
 namespace vel::scene_files {
@@ -95,7 +96,7 @@ const Loader::Document* Loader::openDocument(const std::string& file, bool norma
     return &doc;
   }
   std::string text, why;
-  if (!readFile(file, limits_.fileBytes, text, why) ||
+  if (files::readFile(file, limits_.fileBytes, text, why) != files::Read::ok ||
       (doc.root = parseJson(std::move(text), limits_.jsonDepth, arena_, why)) == nullptr)
     error(doc.shown, nullptr, "", why);
   return &doc;

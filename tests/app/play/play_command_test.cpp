@@ -254,7 +254,7 @@ TEST_F(PlayCommand, AnalyticsBesideTheProfileMustBeARegularFile) {
   const std::string warning = "analytics: events are not written to ";
   ASSERT_NE(out.find(warning), std::string::npos) << out;
   EXPECT_EQ(out.find(warning), out.rfind(warning)) << "one warning\n" << out;
-  EXPECT_THAT(out, ::testing::HasSubstr(": it is not a regular file\n"));
+  EXPECT_THAT(out, ::testing::HasSubstr(": a named pipe, not a regular file\n"));
 }
 
 // Progress that cannot be saved makes the run fail, with what the player can do about it.

@@ -378,7 +378,7 @@ TEST_F(SceneLoaderTest, FilesPastTheSizeAndObjectLimitsAreRefused) {
   vel::SceneLimits limits;
   limits.fileBytes = 100;
   EXPECT_EQ(load({{"s.json", R"({"objects": [)" + std::string(200, ' ') + "]}"}}, limits), nullptr);
-  EXPECT_NE(allErrors().find("s.json: file of 215 bytes is over the limit of 100 bytes"),
+  EXPECT_NE(allErrors().find("s.json: a file of 215 bytes, over the limit of 100 bytes"),
             std::string::npos)
       << allErrors();
 
@@ -426,11 +426,12 @@ TEST_F(SceneLoaderTest, AFolderLinkedOutOfTheScenesFolderIsRefused) {
 TEST_F(SceneLoaderTest, WhatIsNoFileIsRefusedWithoutWaiting) {
   fs::create_directories(dir / "folder.json");
   ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
-  for (const char* name : {"folder.json", "pipe.json"}) {
+  for (const auto& [name, what] :
+       {std::pair{"folder.json", "a folder"}, std::pair{"pipe.json", "a named pipe"}}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(load({{"s.json", std::string(R"({"objects": [{"include": ")") + name + "\"}]}"}}),
               nullptr);
-    EXPECT_EQ(allErrors(), (dir / name).string() + ": not a regular file\n");
+    EXPECT_EQ(allErrors(), (dir / name).string() + ": " + what + ", not a regular file\n");
   }
 }
 
