@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 
+#include "engine/render/model_files.h"
 #include "engine/render/tinygltf_include.h"
 
 namespace vel::render {
@@ -139,10 +140,7 @@ bool loadModel(const std::filesystem::path& file, Model& model, std::string& err
   tinygltf::TinyGLTF reader;
   tinygltf::Model g;
   std::string warn;
-  const bool binary = file.extension() == ".glb";
-  const bool ok = binary ? reader.LoadBinaryFromFile(&g, &error, &warn, file.string())
-                         : reader.LoadASCIIFromFile(&g, &error, &warn, file.string());
-  if (!ok) return false;
+  if (!loadGltf(reader, g, file, error, warn)) return false;
   model.name = file.stem().string();
 
   // Node order with parents first, and each node's parent.
