@@ -11,6 +11,13 @@
 
 namespace vel::devices {
 
+// The numbers of [mouse] a file may give; one outside is refused and the default kept.
+struct NumberLimits {
+  float min, max;
+};
+inline constexpr NumberLimits kSensitivityLimits{0.001f, 10.0f};
+inline constexpr NumberLimits kDeadZoneLimits{0.0f, 0.9f};
+
 struct Bindings {
   // Action name -> key names ("W", "Up", "Space", "LeftShift", "Escape", "1", "F3", ...,
   // "Mouse1" .. "Mouse3" for mouse buttons).
