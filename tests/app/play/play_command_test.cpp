@@ -257,6 +257,19 @@ TEST_F(PlayCommand, AnalyticsBesideTheProfileMustBeARegularFile) {
   EXPECT_THAT(out, ::testing::HasSubstr(": a named pipe, not a regular file\n"));
 }
 
+// A link planted where the analytics go is not followed: its target is left as it was.
+TEST_F(PlayCommand, AnalyticsAreNeverAppendedThroughALink) {
+  std::ofstream(dir_ / "elsewhere") << "precious\n";
+  fs::create_symlink(dir_ / "elsewhere", dir_ / "analytics.jsonl");
+  std::string out;
+  EXPECT_EQ(runExe("play --level 5 --seconds 5 " + profileArg(), out), 0) << out;
+  EXPECT_THAT(out, ::testing::HasSubstr("analytics: events are not written to "));
+  EXPECT_THAT(out, ::testing::HasSubstr(": a link, not a regular file\n"));
+  std::ifstream in(dir_ / "elsewhere");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(all, "precious\n");
+}
+
 // Progress that cannot be saved makes the run fail, with what the player can do about it.
 TEST_F(PlayCommand, SavingThatFailsEndsWithAnErrorAndAWayOut) {
   storeInt("Tutorial", 1);
