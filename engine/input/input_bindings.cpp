@@ -203,14 +203,33 @@ void readTable(const toml::table* table, const char* section, const std::string&
                std::map<std::string, std::vector<std::string>, std::less<>>& out,
                std::vector<std::string>& messages) {
   if (table == nullptr) return;
+  std::size_t added = 0;  // actions beyond those `out` had
   for (const auto& [key, node] : *table) {
     const std::string action(key.str());
+    const std::string where = tomlWhere(name, node.source()) + ": [" + section + "] ";
     const auto* list = node.as_array();
     if (list == nullptr) {
-      messages.push_back(tomlWhere(name, node.source()) + ": [" + section + "] " + shown(action) +
-                         " must be a list of names; keeping its default");
+      messages.push_back(where + shown(action) + " must be a list of names; keeping its default");
       continue;
     }
+    // Bounds that keep the file, as it is written back, far within what is read.
+    if (action.size() > kMaxActionName) {
+      messages.push_back(where + shown(action) + ": a name longer than " +
+                         std::to_string(kMaxActionName) + " bytes; ignored");
+      continue;
+    }
+    if (list->size() > kMaxNamesPerAction) {
+      messages.push_back(where + shown(action) + ": more than " +
+                         std::to_string(kMaxNamesPerAction) + " names; keeping its default");
+      continue;
+    }
+    const bool fresh = out.find(action) == out.end();
+    if (fresh && added >= kMaxActions) {
+      messages.push_back(where + shown(action) + ": more than " + std::to_string(kMaxActions) +
+                         " actions of its own; ignored");
+      continue;
+    }
+    added += fresh ? 1 : 0;
     std::vector<std::string> names;
     bool ok = true;
     for (const auto& item : *list) {

@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using devices::Bindings;
+namespace files = vel::files;
 
 std::string contents(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -210,6 +211,37 @@ TEST(ConfigMessages, ManyFaultsGiveAFewLinesAndACount) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].find('\x1b'), std::string::npos);
   EXPECT_LT(messages[0].size(), 200u) << messages[0];
+}
+
+// The most a file may bind is written back well within the size it may be read at.
+TEST(ConfigMessages, TablesAreBoundedSoTheirTextReadsBack) {
+  std::string text = "[keys]\n";
+  for (int i = 0; i < 300; ++i) text += "A" + std::to_string(i) + " = [\"Q\"]\n";
+  text += std::string(65, 'L') + " = [\"Q\"]\n";
+  text += "Pick = [" + repeated("\"Q\", ", 16) + "\"Q\"]\n";
+  std::vector<std::string> messages;
+  const Bindings b = devices::parseBindings(text, "input.toml", messages);
+  const std::size_t builtIn = devices::defaultBindings().keys.size();
+  EXPECT_EQ(b.keys.size(), builtIn + devices::kMaxActions);
+  EXPECT_EQ(b.keys.at("Pick"), devices::defaultBindings().keys.at("Pick"));
+  // 44 actions past the limit, the long name and the long list: 20 lines and a count.
+  ASSERT_EQ(messages.size(), devices::kConfigMessages + 1);
+  EXPECT_NE(messages[0].find(": more than 256 actions of its own; ignored"), std::string::npos)
+      << messages[0];
+  EXPECT_EQ(messages.back(), "input.toml: 26 more problems not shown");
+
+  Bindings most = devices::defaultBindings();
+  for (std::size_t i = 0; i < devices::kMaxActions; ++i) {
+    const std::string action = std::to_string(i) + std::string(devices::kMaxActionName - 3, '\x7f');
+    most.keys[action] = std::vector<std::string>(devices::kMaxNamesPerAction, "KeypadEnter");
+    most.pad[action] = std::vector<std::string>(devices::kMaxNamesPerAction, "RightBumper");
+  }
+  const std::string written = devices::bindingsFileText(most);
+  EXPECT_LT(written.size(), files::sizeLimit(files::FileKind::config) / 2);
+  messages.clear();
+  const Bindings back = devices::parseBindings(written, "input.toml", messages);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_TRUE(back.keys == most.keys && back.pad == most.pad) << "not read back as written";
 }
 
 class ConfigFiles : public ::testing::Test {
