@@ -294,9 +294,9 @@ class WindowRun {
     registerGameComponents(engine->registry());
     if (options_.logFile.empty()) {
       engine->logRecord().setSink(stderr, logLevelNamed(options_.logLevel));
-    } else if (!engine->logRecord().openSinkFile(options_.logFile,
-                                                 logLevelNamed(options_.logLevel))) {
-      error = "cannot write the log file " + options_.logFile;
+    } else if (std::string why; !engine->logRecord().openSinkFile(
+                   options_.logFile, logLevelNamed(options_.logLevel), &why)) {
+      error = "cannot write the log file " + options_.logFile + ": " + why;
       return nullptr;
     }
     const auto dir =
