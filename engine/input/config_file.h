@@ -31,8 +31,11 @@ bool replaceConfigFile(const std::filesystem::path& file, const std::string& tex
 inline constexpr std::size_t kConfigKeyParts = 16;
 inline constexpr std::size_t kConfigNesting = 32;
 
-// Whether `text` keeps to those limits and the size limit; false with `why` ("line 3: ...").
-bool checkConfigShape(std::string_view text, std::string& why);
+// Whether `text` keeps to those limits and the size limit, and holds nothing the parser cannot
+// read safely (a control character; a letter beyond ASCII outside a string or a comment, where
+// the parser's test for blanks fails on some); false with `why` and the `line` it is on (0:
+// the whole text). Some text the parser would refuse anyway is refused here first.
+bool checkConfigShape(std::string_view text, std::size_t& line, std::string& why);
 
 // A name from a file as a message shows it: cut to its first `max` bytes with "...", control
 // characters as "?", so a hostile key cannot flood or garble the log.

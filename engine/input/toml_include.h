@@ -50,8 +50,9 @@ inline std::string tomlNumber(float v) {
 inline bool parseConfig(std::string_view text, const std::string& name, toml::table& out,
                         std::string& error) {
   std::string why;
-  if (!checkConfigShape(text, why)) {
-    error = name + ": " + why;
+  std::size_t line = 0;
+  if (!checkConfigShape(text, line, why)) {
+    error = name + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + why;
     return false;
   }
   toml::parse_result parsed = toml::parse(text, name);

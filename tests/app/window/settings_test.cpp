@@ -190,7 +190,12 @@ TEST(SettingsFile, HostileSettingsFilesAreRefusedWithAMessage) {
          std::filesystem::resize_file(file, 2'000'000'000ULL);
        },
        "a file of 2000000000 bytes, over the limit of 1048576 bytes"},
-      {[&] { std::ofstream(file) << "a" << std::string(300000, '.') << "a = 1\n"; },
+      {[&] {
+         std::ofstream out(file);
+         out << "a";
+         for (int i = 0; i < 150000; ++i) out << ".a";
+         out << " = 1\n";
+       },
        ""},  // reads, but does not parse
   };
   for (const auto& [make, reason] : cases) {
@@ -202,7 +207,7 @@ TEST(SettingsFile, HostileSettingsFilesAreRefusedWithAMessage) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], reason.empty()
                                ? file.string() +
-                                     ": line 1: a key of more than 16 dotted parts (the limit); "
+                                     ":1: a key of more than 16 dotted parts (the limit); "
                                      "using the default settings"
                                : "settings: cannot read " + file.string() + ": " + reason +
                                      "; using the default settings");

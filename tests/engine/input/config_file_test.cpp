@@ -57,10 +57,13 @@ TEST(ConfigShape, DeepKeysAndNestingAreRefusedBeforeParsing) {
        "x = \"\"\"a\"\"\"\"\"\n" + std::string("a") + repeated(".a", 20) + " = 1\n",
        "line 2: a key of more than 16 dotted parts (the limit)"},
       // What the parser would take for the start of a name without checking it is one.
-      {"a header of no name", "x = 1\n[ =]\n", "line 2: a table header that starts with no name"},
+      {"a header of no name", "x = 1\n[ =]\n", "line 2: a key should stand here"},
       {"a brace closing a list", "x = [[1], }]\n", "line 1: a \"}\" that closes no inline table"},
       {"a bracket closing an inline table", "x = {a = 1 ]\n",
        "line 1: a \"]\" that closes no list"},
+      {"a header broken over lines", "\n[\n[", "line 2: a table header not closed on its line"},
+      {"a carriage return alone", "[\t\r", "line 1: a carriage return without a line feed"},
+      {"line breaks of two characters", "a = 1\r\nb = [1,\r\n 2]\r\n", ""},
       {"a control character", "x = 1\n[\x0b]\n", "line 2: a control character (byte 11)"},
       {"a control character in a comment", "# \x01\n", "line 1: a control character (byte 1)"},
       // Letters beyond ASCII where the parser's table of blanks fails on them.
@@ -95,8 +98,9 @@ TEST(ConfigShape, DeepKeysAndNestingAreRefusedBeforeParsing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string why;
-    EXPECT_EQ(devices::checkConfigShape(c.text, why), c.why.empty());
-    EXPECT_EQ(why, c.why);
+    std::size_t line = 0;
+    EXPECT_EQ(devices::checkConfigShape(c.text, line, why), c.why.empty());
+    EXPECT_EQ((line > 0 ? "line " + std::to_string(line) + ": " : std::string()) + why, c.why);
   }
   // Through the bindings' parser: the defaults and one message, no crash.
   std::vector<std::string> messages;
@@ -104,7 +108,7 @@ TEST(ConfigShape, DeepKeysAndNestingAreRefusedBeforeParsing) {
   EXPECT_EQ(b.keys, devices::defaultBindings().keys);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0],
-            "input.toml: line 2: a key of more than 16 dotted parts (the limit); using the "
+            "input.toml:2: a key of more than 16 dotted parts (the limit); using the "
             "default bindings");
 }
 
