@@ -857,7 +857,7 @@ def canvas():
     ])
     # The pause dialog reminds the player of the level's objective (PauseObjectiveText).
     pause = obj("PauseDialog", active=False, children=[
-        image("Panel", (0.5, 0.5), (0, 0), (900, 720), colour=(0.1, 0.1, 0.15)),
+        image("Panel", (0.5, 0.5), (0, 0), (900, 660), colour=(0.1, 0.1, 0.15)),
         text("Title", "Paused", (0.5, 0.5), (0, 290), (600, 80), font=52),
         button("ResumeButton", "Resume", (0.5, 0.5), (0, 30), (360, 90),
                [on_lc("ResumeBtnClicked")]),

@@ -534,8 +534,8 @@ class WindowRun {
         // The edge arrows as the HUD draws them (while the level is played).
         if (view.steering) {
           collectEdgeArrows(*engine.scene(), layout.viewProj(), layout.canvas().w,
-                            layout.canvas().h, render::kEdgeArrowInset * layout.scale(), player,
-                            arrows_);
+                            layout.canvas().h, render::kEdgeArrowInset * layout.scale(),
+                            render::kEdgeArrowSize * layout.scale(), player, arrows_);
           for (const EdgeArrow& a : arrows_)
             out << fmt::format("arrow {:.0f} {:.0f} {:.1f}\n", a.x, a.y, a.angle * 57.2957795f);
         }

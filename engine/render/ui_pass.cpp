@@ -164,14 +164,18 @@ void UiPass::tri(float x0, float y0, float x1, float y1, float x2, float y2, Col
 void UiPass::arrow(float x, float y, float angle, float size, Colour c) {
   const float fx = std::cos(angle), fy = std::sin(angle);  // forward
   const float sx = -fy, sy = fx;                           // sideways
-  const float tip = size * 0.6f, back = size * 0.4f, half = size * 0.5f;
+  // A dart: the tip ahead, two wings behind, a notch between them, so its way reads at once.
+  auto dart = [&](float s, Colour col) {
+    const float tipX = x + fx * 0.6f * s, tipY = y + fy * 0.6f * s;
+    const float notchX = x - fx * 0.15f * s, notchY = y - fy * 0.15f * s;
+    const float backX = x - fx * 0.4f * s, backY = y - fy * 0.4f * s;
+    const float wing = 0.4f * s;
+    tri(tipX, tipY, backX + sx * wing, backY + sy * wing, notchX, notchY, col);
+    tri(tipX, tipY, notchX, notchY, backX - sx * wing, backY - sy * wing, col);
+  };
   // A dark rim first, so the arrow reads over sky and snow alike.
-  const float rim = std::max(2.0f, size * 0.12f);
-  tri(x + fx * (tip + rim), y + fy * (tip + rim), x - fx * (back + rim) + sx * (half + rim),
-      y - fy * (back + rim) + sy * (half + rim), x - fx * (back + rim) - sx * (half + rim),
-      y - fy * (back + rim) - sy * (half + rim), {0, 0, 0, 0.7f * c.a});
-  tri(x + fx * tip, y + fy * tip, x - fx * back + sx * half, y - fy * back + sy * half,
-      x - fx * back - sx * half, y - fy * back - sy * half, c);
+  dart(size * 1.25f, {0, 0, 0, 0.7f * c.a});
+  dart(size, c);
 }
 
 void UiPass::rect(const UiRect& r, Colour c) {
@@ -382,7 +386,8 @@ void UiPass::draw(Engine& engine, const UiLayout& layout, const UiInteraction* i
           if (playing) {
             const float px = layout.scale();
             collectEdgeArrows(*engine.scene(), layout.viewProj(), layout.canvas().w,
-                              layout.canvas().h, kEdgeArrowInset * px, centre, arrows_);
+                              layout.canvas().h, kEdgeArrowInset * px, kEdgeArrowSize * px, centre,
+                              arrows_);
             for (const EdgeArrow& e : arrows_)
               arrow(e.x, e.y, e.angle, kEdgeArrowSize * px,
                     {e.colour.x, e.colour.y, e.colour.z, 1});

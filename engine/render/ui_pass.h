@@ -6,9 +6,10 @@
 //   about once); "horizontal" fill shows the left part, "radial" a clockwise sweep from 12
 //   o'clock over a dimmed whole. On a labelled button the sprite sits above the label. An
 //   object named "Minimap" also shows every shown MinimapMarker around the animal the
-//   Joystick steers (north up, kMinimapRange metres to the edge), and, while that Joystick is
-//   shown (the level is played), an arrow at the window's edge for every target out of view
-//   (engine/ui/edge_arrows.h), under the dialogs and covers drawn after the HUD.
+//   Joystick steers (north up, kMinimapRange metres to the edge).
+// - Edge arrows: while a Joystick is shown (a level is played), an arrow at the window's edge
+//   for every target out of view (engine/ui/edge_arrows.h), drawn over the joystick's screen
+//   (the play controls) and under the screens after it (dialogs, covers).
 // - Text: DejaVu Sans at fontSize reference pixels, wrapped to its box, shrunk until it fits,
 //   aligned as asked and centred vertically; high contrast puts a dark band behind it.
 // - Button: a panel in the normal, hover, pressed or disabled look, its label, and a frame

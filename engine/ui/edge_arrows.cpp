@@ -45,11 +45,38 @@ std::optional<EdgeArrow> edgeArrowFor(const float* viewProj, Vec3 world, float w
   a.x = halfW + dx * t;
   a.y = halfH + dy * t;
   a.angle = std::atan2(dy, dx);
+  using Edge = EdgeArrow::Edge;
+  a.edge = tx <= ty ? (dx < 0 ? Edge::Left : Edge::Right) : (dy < 0 ? Edge::Top : Edge::Bottom);
   return a;
 }
 
+namespace {
+
+// Moves the arrows of one edge apart along it: kept in their order, at least `spacing` apart,
+// inside [lo, hi] where the edge has room for them all.
+void spreadEdge(std::vector<EdgeArrow>& arrows, EdgeArrow::Edge edge, bool alongY, float lo,
+                float hi, float spacing) {
+  auto along = [alongY](EdgeArrow& a) -> float& { return alongY ? a.y : a.x; };
+  // Arrows of this edge to the front, in order along it.
+  const auto end = std::partition(arrows.begin(), arrows.end(),
+                                  [edge](const EdgeArrow& a) { return a.edge == edge; });
+  if (end - arrows.begin() < 2) return;
+  std::sort(arrows.begin(), end, [&](EdgeArrow& a, EdgeArrow& b) { return along(a) < along(b); });
+  for (auto it = arrows.begin() + 1; it != end; ++it)
+    along(*it) = std::max(along(*it), along(*(it - 1)) + spacing);
+  // Pushed past the edge's end: back from there, but not past its start.
+  if (along(*(end - 1)) > hi) {
+    along(*(end - 1)) = hi;
+    for (auto it = end - 1; it != arrows.begin(); --it)
+      along(*(it - 1)) = std::max(lo, std::min(along(*(it - 1)), along(*it) - spacing));
+  }
+}
+
+}  // namespace
+
 void collectEdgeArrows(const Scene& scene, const float* viewProj, float width, float height,
-                       float inset, const GameObject* self, std::vector<EdgeArrow>& out) {
+                       float inset, float spacing, const GameObject* self,
+                       std::vector<EdgeArrow>& out) {
   out.clear();
   if (viewProj == nullptr) return;
   for (Component* c : scene.componentsOf(MinimapMarker::bindings())) {
@@ -60,6 +87,11 @@ void collectEdgeArrows(const Scene& scene, const float* viewProj, float width, f
       out.push_back(*a);
     }
   }
+  using Edge = EdgeArrow::Edge;
+  spreadEdge(out, Edge::Left, true, inset, height - inset, spacing);
+  spreadEdge(out, Edge::Right, true, inset, height - inset, spacing);
+  spreadEdge(out, Edge::Top, false, inset, width - inset, spacing);
+  spreadEdge(out, Edge::Bottom, false, inset, width - inset, spacing);
 }
 
 }  // namespace vel

@@ -17,8 +17,10 @@ class GameObject;
 class Scene;
 
 struct EdgeArrow {
+  enum class Edge : unsigned char { Left, Right, Top, Bottom };
   float x = 0, y = 0;  // the arrow's centre in window pixels (origin top-left, y down)
   float angle = 0;     // the way it points, radians from +x towards +y (down the screen)
+  Edge edge = Edge::Left;
   Vec3 colour{1, 1, 1};
 };
 
@@ -30,8 +32,11 @@ std::optional<EdgeArrow> edgeArrowFor(const float* viewProj, Vec3 world, float w
                                       float inset);
 
 // The arrows of every shown marker with `edgeArrow` in `scene`, except `self`'s (the animal the
-// player steers); `out` is cleared first and keeps its storage.
+// player steers); `out` is cleared first and keeps its storage. Arrows on one edge keep at
+// least `spacing` pixels apart along it (targets in nearly the same direction), each still
+// pointing its own way.
 void collectEdgeArrows(const Scene& scene, const float* viewProj, float width, float height,
-                       float inset, const GameObject* self, std::vector<EdgeArrow>& out);
+                       float inset, float spacing, const GameObject* self,
+                       std::vector<EdgeArrow>& out);
 
 }  // namespace vel

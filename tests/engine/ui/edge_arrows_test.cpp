@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -19,7 +20,7 @@ using vel::EdgeArrow;
 using vel::Vec3;
 using vel::render::Mat4;
 
-constexpr float kWidth = 1600, kHeight = 900, kInset = 50;
+constexpr float kWidth = 1600, kHeight = 900, kInset = 50, kSpacing = 40;
 constexpr float kDegrees = 57.2957795f;
 
 // A camera at the origin looking along +z, up +y, 60 degrees high, as wide as the window.
@@ -96,15 +97,48 @@ TEST(EdgeArrows, OnlyShownTargetMarkersOtherThanTheSteeredAnimalsArePointedAt) {
 
   const Mat4 view = camera();
   std::vector<EdgeArrow> arrows;
-  vel::collectEdgeArrows(*engine.scene(), view.data(), kWidth, kHeight, kInset, &self.object(),
-                         arrows);
+  vel::collectEdgeArrows(*engine.scene(), view.data(), kWidth, kHeight, kInset, kSpacing,
+                         &self.object(), arrows);
   ASSERT_EQ(arrows.size(), 1u);
   EXPECT_NEAR(arrows[0].x, kWidth - kInset, 0.5f);
   EXPECT_FLOAT_EQ(arrows[0].colour.z, 0.3f);
 
   // Without a camera's matrix nothing is pointed at.
-  vel::collectEdgeArrows(*engine.scene(), nullptr, kWidth, kHeight, kInset, nullptr, arrows);
+  vel::collectEdgeArrows(*engine.scene(), nullptr, kWidth, kHeight, kInset, kSpacing, nullptr,
+                         arrows);
   EXPECT_TRUE(arrows.empty());
+}
+
+TEST(EdgeArrows, ArrowsTowardsNearlyTheSameWayStandApartOnTheirEdge) {
+  vel::Engine engine{vel::EngineConfig{}};
+  vel::registerEngineComponents(engine.registry());
+  auto scene = engine.newScene("Arrows");
+  // Three targets far to the right, a little apart in height, and three low down on the right
+  // where the edge ends.
+  const Vec3 at[] = {{100, 1, 10},   {100, 0, 10},   {100, 2, 10},
+                     {100, -50, 10}, {100, -51, 10}, {100, -52, 10}};
+  for (const Vec3& p : at) {
+    vel::GameObject& o = scene->create("Target", nullptr);
+    o.setPosition(p);
+    o.add<vel::MinimapMarker>().edgeArrow = true;
+  }
+  engine.startScene(std::move(scene));
+  std::vector<EdgeArrow> arrows;
+  vel::collectEdgeArrows(*engine.scene(), camera().data(), kWidth, kHeight, kInset, kSpacing,
+                         nullptr, arrows);
+  ASSERT_EQ(arrows.size(), 6u);
+  std::vector<float> ys;
+  for (const EdgeArrow& a : arrows) {
+    EXPECT_NEAR(a.x, kWidth - kInset, 0.5f);
+    EXPECT_EQ(a.edge, EdgeArrow::Edge::Right);
+    EXPECT_GT(a.angle, -0.1f);  // each still points to the right, a little up or down
+    ys.push_back(a.y);
+  }
+  std::sort(ys.begin(), ys.end());
+  for (std::size_t i = 1; i < ys.size(); ++i) EXPECT_GE(ys[i] - ys[i - 1], kSpacing - 0.01f);
+  EXPECT_GE(ys.front(), kInset - 0.01f);
+  // The lowest three were crowded at the edge's end: pushed back up from there.
+  EXPECT_NEAR(ys.back(), kHeight - kInset, 0.01f);
 }
 
 }  // namespace
