@@ -176,6 +176,7 @@ void ScenarioFileRun::mark() {
   logSinceMark_.clear();
   analyticsMark_ = engine_->analyticsService().entries().size();
   linksMark_ = engine_->linksService().opened().size();
+  linksAskedMark_ = engine_->linksService().asked().size();
   for (AdKind k :
        {AdKind::Interstitial, AdKind::Rewarded, AdKind::MediumRectangle, AdKind::AppOpen})
     adsMark_[static_cast<int>(k)] = engine_->adsService().shownCount(k);

@@ -134,7 +134,8 @@ class ScenarioFileRun {
   // What happened since the last mark.
   std::map<std::string, int, std::less<>> logSinceMark_;
   std::size_t analyticsMark_ = 0;
-  std::size_t linksMark_ = 0;
+  std::size_t linksMark_ = 0;       // links opened before the mark
+  std::size_t linksAskedMark_ = 0;  // links asked for (refused ones too) before the mark
   std::map<int, int> adsMark_;
 };
 
