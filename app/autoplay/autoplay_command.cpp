@@ -13,6 +13,7 @@
 #include "app/autoplay/hands.h"
 #include "app/autoplay/monkey.h"
 #include "app/autoplay/session.h"
+#include "app/cli/option_checks.h"
 #include "app/commands.h"
 #include "game/play/gameplay_handler_script.h"
 #include "game/profile/profile_keys.h"
@@ -185,7 +186,7 @@ int runAutoplay(const AutoplayOptions& options) {
   std::string error;
   auto session = Session::open(so, error);
   if (!session) {
-    std::cerr << "vellicor autoplay: " << error << "\n";
+    std::cerr << "vellicor autoplay: " << app::shortened(error) << "\n";
     return 1;
   }
   const RunResult r = playLevels(*session, options, std::cout);

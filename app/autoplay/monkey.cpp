@@ -15,6 +15,7 @@
 #include "app/autoplay/bot_system.h"
 #include "app/autoplay/eyes.h"
 #include "app/autoplay/hands.h"
+#include "app/cli/option_checks.h"
 #include "app/commands.h"
 #include "game/play/gameplay_handler_script.h"
 #include "game/profile/profile_keys.h"
@@ -231,7 +232,7 @@ int runMonkey(const SessionOptions& given, const AutoplayOptions& options, std::
   {
     auto session = Session::open(so, error);
     if (!session) {
-      std::cerr << "vellicor autoplay: " << error << "\n";
+      std::cerr << "vellicor autoplay: " << app::shortened(error) << "\n";
       return 1;
     }
     std::string loadError;

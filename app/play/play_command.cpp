@@ -32,7 +32,7 @@ constexpr const char* kGameplayScene = "Tiger Scene";
 constexpr int kLastLevel = 15;
 
 int fail(int status, const std::string& message) {
-  std::cerr << "vellicor play: " << message << "\n";
+  std::cerr << "vellicor play: " << shortened(message) << "\n";
   return status;
 }
 

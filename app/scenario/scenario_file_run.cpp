@@ -106,7 +106,8 @@ ScenarioFileRun::~ScenarioFileRun() {
 }
 
 void ScenarioFileRun::report(int line, const std::string& expected, const std::string& got) {
-  out_ << file_ << ':' << line << ": expected " << expected << ", got " << got << '\n';
+  out_ << shortened(file_ + ':' + std::to_string(line) + ": expected " + expected + ", got " + got)
+       << '\n';
 }
 
 void ScenarioFileRun::check(bool ok, const std::string& expected, const std::string& got) {

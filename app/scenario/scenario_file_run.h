@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/option_checks.h"
 #include "app/scenario/scenario_commands.h"
 #include "app/scenario/scenario_query.h"
 #include "app/scenario/scenario_tokens.h"

@@ -265,7 +265,7 @@ class WindowRun {
       render::Renderer renderer(assetsDir() / "models");
       std::string error;
       if (!renderer.init(error)) {
-        std::cerr << "vellicor window: the renderer cannot start: " << error << "\n";
+        std::cerr << "vellicor window: the renderer cannot start: " << shortened(error) << "\n";
       } else {
         renderer.forceQuality(options_.quality);
         status = options_.bench ? bench(renderer) : play(renderer);
@@ -315,14 +315,15 @@ class WindowRun {
     std::string error;
     auto engine = makeEngine(options_.level, error);
     if (!engine) {
-      std::cerr << "vellicor window: " << error << "\n";
+      std::cerr << "vellicor window: " << shortened(error) << "\n";
       return 1;
     }
     const std::string first = !options_.scene.empty() ? options_.scene
                               : options_.level > 0    ? kGameplayScene
                                                       : kFirstScene;
     if (!engine->loadSceneNow(first, error)) {
-      std::cerr << "vellicor window: cannot load \"" << first << "\": " << error << "\n";
+      std::cerr << "vellicor window: " << shortened("cannot load \"" + first + "\": " + error)
+                << "\n";
       return 1;
     }
     std::vector<std::string> messages = std::move(settingsMessages_);
@@ -461,7 +462,8 @@ class WindowRun {
           std::vector<std::uint8_t> rgb;
           renderer.readPixels(fw, fh, rgb);
           if (!writePng(options_.screenshot, fw, fh, rgb)) {
-            std::cerr << "vellicor window: cannot write " << options_.screenshot << "\n";
+            std::cerr << "vellicor window: " << shortened("cannot write " + options_.screenshot)
+                      << "\n";
             finish(*engine);
             return 1;
           }
@@ -481,7 +483,7 @@ class WindowRun {
   int finish(Engine& engine) {
     int status = 0;
     if (!engine.failedLoad().empty()) {
-      std::cerr << "vellicor window: " << engine.failedLoad() << "\n";
+      std::cerr << "vellicor window: " << shortened(engine.failedLoad()) << "\n";
       status = 1;
     }
     if (!engine.saveProfile()) {
@@ -615,7 +617,7 @@ class WindowRun {
     std::string error;
     auto engine = makeEngine(kBusiestLevel, error);
     if (!engine || !engine->loadSceneNow(kGameplayScene, error)) {
-      std::cerr << "vellicor window --bench: " << error << "\n";
+      std::cerr << "vellicor window --bench: " << shortened(error) << "\n";
       return 1;
     }
     engine->addSystem(std::make_unique<render::StepPoseSystem>(renderer));
@@ -686,7 +688,8 @@ class WindowRun {
           s.instances);
     }
     if (!options_.screenshot.empty() && !writePng(options_.screenshot, fw, fh, shot)) {
-      std::cerr << "vellicor window --bench: cannot write " << options_.screenshot << "\n";
+      std::cerr << "vellicor window --bench: " << shortened("cannot write " + options_.screenshot)
+                << "\n";
       return 1;
     }
     return 0;
