@@ -38,7 +38,7 @@ std::filesystem::path findUiFont(const std::vector<std::filesystem::path>& candi
   const std::string name =
       candidates.empty() ? std::string("the UI font") : candidates.front().filename().string();
   missing = "the UI font " + name + " is missing (looked for " + places +
-            "), so the game's screens cannot be drawn; install the package fonts-dejavu-core";
+            "); install the package fonts-dejavu-core";
   return {};
 }
 

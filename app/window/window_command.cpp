@@ -371,8 +371,8 @@ class WindowRun {
       uiPass.loadSprites(assetsDir() / "ui", problems);
       for (const std::string& m : problems) log(m, LogLevel::Warning);
     } else {
-      if (!font.empty()) uiProblem_ = "the UI cannot be drawn: " + error;
-      log(uiProblem_, LogLevel::Warning);
+      if (!font.empty()) uiProblem_ = error;
+      log("the UI cannot be drawn: " + uiProblem_, LogLevel::Warning);
     }
 
     const double step = engine->config().step;
@@ -513,7 +513,8 @@ class WindowRun {
                          ". Make room on its disk (or close the program using it); the game "
                          "keeps trying.");
     if (!failedLoad_.empty()) notices_.push_back("The game cannot go on: the " + failedLoad_);
-    if (!uiProblem_.empty()) notices_.push_back("No menus or HUD: " + uiProblem_);
+    if (!uiProblem_.empty())
+      notices_.push_back("The menus and the HUD cannot be drawn: " + uiProblem_);
     noticeLines_.clear();
     // The built-in text is at most 12 pixels a character at its scale.
     const auto columns = static_cast<std::size_t>(std::max(20, (width - 24) / 12));
