@@ -214,6 +214,8 @@ def intro():
     return obj("Intro", comps=[
         comp("Animator", controller="menu_intro"),
         comp("AnimationEvents", onceOperation="AnimEnd", onceTime=float(INTRO_SECONDS)),
+        # The clip's end also closes the intro, its shade and its last line, as Skip does.
+        comp("AnimationEvents", onceOperation="hide", onceTime=float(INTRO_SECONDS)),
         comp("AnimationEnd"),
         comp("ActiveSwitch"),
     ], children=[
@@ -520,6 +522,9 @@ def animal_shop_script():
         UnlockedSkill=shop + "UnlockSkillsButton",
         UnlockedEverythingBtn=shop + "UnlockEverythingButton",
         RightButton=shop + "RightButton",
+        AnimalNames=ANIMAL_NAMES,
+        AnimalNameText=shop + "AnimalName",
+        BuyDialogText=shop + "BuyDialog/Question",
         # Its skill operations work on the skill shop screen's objects.
         **skill_shop_fields(),
     )
@@ -578,6 +583,8 @@ def animal_shop():
                [on_shop("RightButtonClicked")], active=False),
         image("Locked", (0.5, 0.5), (0, 0), (160, 160), sprite="lock", active=False),
         text("PriceText", "", (0.5, 0), (0, 380), (400, 70), font=44, colour=(1, 0.85, 0.1)),
+        # The shown animal's name, under its stand.
+        text("AnimalName", ANIMAL_NAMES[0], (0.5, 0), (0, 450), (500, 70), font=48),
         button("BuyButton", "Buy", (0.5, 0), (0, 120), (320, 100), [on_shop("BuyButtonClicked")],
                active=False),
         button("SelectButton", "Select", (0.5, 0), (0, 120), (320, 100),

@@ -737,9 +737,10 @@ def tutorial_ui():
     for control, sprite, _ in TUTORIAL_STEPS:
         anchor, offset, size = CONTROL_RECTS[control]
         pictures.append(image(f"Tut{control}", anchor, offset, size, sprite=sprite, active=False))
-        # The hand points at the control from just above it.
-        hand_offset = (offset[0], offset[1] + size[1] / 2 + 50 if anchor[1] < 0.5
-                       else offset[1] - size[1] / 2 - 50)
+        # The hand points at the control from its side toward the middle of the screen, where
+        # no other control stands (the right-hand controls are stacked one above another).
+        hand_offset = (offset[0] + size[0] / 2 + 50 if anchor[0] < 0.5
+                       else offset[0] - size[0] / 2 - 50, offset[1])
         hands.append(image(f"Hand{control}", anchor, hand_offset, (90, 90), sprite="hand",
                            active=False))
     t = "/Canvas/TutorialUI/"
@@ -757,7 +758,8 @@ def tutorial_ui():
         image("PromptPanel", (0.5, 0.5), (0, 300), (1100, 140), colour=(0.1, 0.1, 0.1)),
         text("Prompt", TUTORIAL_STEPS[0][2], (0.5, 0.5), (0, 300), (1060, 120), font=34),
         button("OkButton", "OK", (0.5, 0.5), (0, 150), (240, 90), [on_tut("OkbtnClicked")]),
-        button("SkipButton", "Skip tutorial", (1, 1), (-200, -60), (320, 80),
+        # Under the prompt's OK, clear of every control the steps reveal.
+        button("SkipButton", "Skip tutorial", (0.5, 0.5), (0, 40), (320, 80),
                [on_tut("skipbtnclicked")]),
         obj("Loading", active=False, children=[
             image("Cover", (0.5, 0.5), (0, 0), (1920, 1080), colour=(0, 0, 0)),
