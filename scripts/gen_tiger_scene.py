@@ -730,6 +730,16 @@ TUTORIAL_STEPS = [
     ("PauseButton", "pause", "Press Pause to stop the game when you need a rest."),
 ]
 
+# Where each step's hand stands beside its control (x, y in units of the control's half size
+# plus a margin): clear of the other controls, the Pick control included.
+HAND_SIDES = {
+    "Joystick": (1, 0),
+    "AttackButton": (-1, 0),
+    "SprintButton": (0, 1),
+    "Skill0": (0, 1),
+    "PauseButton": (-1, 0),
+}
+
 
 def tutorial_ui():
     """The first-run tutorial prompts (TutorialScript), shown when the cut-scene ends."""
@@ -737,10 +747,9 @@ def tutorial_ui():
     for control, sprite, _ in TUTORIAL_STEPS:
         anchor, offset, size = CONTROL_RECTS[control]
         pictures.append(image(f"Tut{control}", anchor, offset, size, sprite=sprite, active=False))
-        # The hand points at the control from its side toward the middle of the screen, where
-        # no other control stands (the right-hand controls are stacked one above another).
-        hand_offset = (offset[0] + size[0] / 2 + 50 if anchor[0] < 0.5
-                       else offset[0] - size[0] / 2 - 50, offset[1])
+        # The hand points at the control from the side where no other control stands.
+        dx, dy = HAND_SIDES[control]
+        hand_offset = (offset[0] + dx * (size[0] / 2 + 50), offset[1] + dy * (size[1] / 2 + 50))
         hands.append(image(f"Hand{control}", anchor, hand_offset, (90, 90), sprite="hand",
                            active=False))
     t = "/Canvas/TutorialUI/"

@@ -282,7 +282,11 @@ void CarSelectionScript::YesButtonClickedBuyDialog() {
     vel::logWarning("CarSelectionScript: Yes pressed with no animal offered; nothing bought");
     return;
   }
-  // The price is paid again only if the cash still covers it (a video or a gift may not have
+  if (keys::read(keys::busStatusKey(n)) == 1) {  // unlocked behind the dialog: nothing to pay
+    BusStatus(currentBus);
+    return;
+  }
+  // The price is paid only if the cash still covers it (a video or a gift may not have
   // been the only change since the dialog opened).
   if (!keys::spend(keys::Cash, price)) {
     vel::show(NotEnoughCashDialog);
