@@ -749,7 +749,8 @@ def tutorial_ui():
         pictures.append(image(f"Tut{control}", anchor, offset, size, sprite=sprite, active=False))
         # The hand points at the control from the side where no other control stands.
         dx, dy = HAND_SIDES[control]
-        hand_offset = (offset[0] + dx * (size[0] / 2 + 50), offset[1] + dy * (size[1] / 2 + 50))
+        # Above a control it keeps clear of the label the control shows over itself.
+        hand_offset = (offset[0] + dx * (size[0] / 2 + 50), offset[1] + dy * (size[1] / 2 + 90))
         hands.append(image(f"Hand{control}", anchor, hand_offset, (90, 90), sprite="hand",
                            active=False))
     t = "/Canvas/TutorialUI/"
