@@ -135,6 +135,8 @@ void LogRecord::setEcho(std::FILE* file, LogLevel threshold) {
 bool LogRecord::openSinkFile(const std::string& path, LogLevel threshold) {
   std::FILE* f = std::fopen(path.c_str(), "a");
   if (!f) return false;
+  // Line by line: a run that is killed keeps every line written before (lines are rare).
+  std::setvbuf(f, nullptr, _IOLBF, 0);
   setSink(f, threshold);
   sinkOwned_ = true;
   return true;

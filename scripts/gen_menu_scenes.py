@@ -687,9 +687,10 @@ def menu_screens():
 
 def link_notice():
     """Shown for a moment when a link control opens nothing; it hides itself."""
-    return text("LinkNotice", "This link cannot be opened on this device.", (0.5, 0.5),
-                (0, -330), (1100, 80), font=40, active=False, colour=(1, 0.85, 0.4),
-                extra=[comp("DisabledParticals")])
+    return image("LinkNotice", (0.5, 0.5), (0, 258), (1000, 80), colour=(0.1, 0.1, 0.1),
+                 active=False, extra=[comp("DisabledParticals")], children=[
+                     text("Message", "This link cannot be opened on this device.", (0.5, 0.5),
+                          (0, 0), (960, 70), font=40, colour=(1, 0.85, 0.4))])
 
 
 def menu_canvas():
