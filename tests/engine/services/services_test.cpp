@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -259,8 +260,10 @@ TEST_F(ServicesTest, AnAddressTheSystemCannotOpenIsRefusedAndEveryOpenerIsReaped
   EXPECT_EQ(warningsContaining(engine, "example.test/ok"), 0u);
   // No child of this process is left, running or as a zombie.
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
-  EXPECT_EQ(readLines(journal),
-            (std::vector<std::string>{"https://example.test/ok", "https://example.test/fail"}));
+  auto called = readLines(journal);  // the two openers run side by side: in either order
+  std::sort(called.begin(), called.end());
+  EXPECT_EQ(called,
+            (std::vector<std::string>{"https://example.test/fail", "https://example.test/ok"}));
 }
 
 // ---- Settings ------------------------------------------------------------------------------
