@@ -118,6 +118,7 @@ void GameplayHandlerScript::GameFail() {
   endLevel();
 
   vel::show(FailDialog);
+  tellFailReason();
   isGameStart = false;
   gameplay::play(FailSound);
   Adcall();
