@@ -286,8 +286,7 @@ void CarSelectionScript::YesButtonClickedBuyDialog() {
     BusStatus(currentBus);
     return;
   }
-  // The price is paid only if the cash still covers it (a video or a gift may not have
-  // been the only change since the dialog opened).
+  // The cash is checked again: what was spent behind the dialog since it opened counts.
   if (!keys::spend(keys::Cash, price)) {
     vel::show(NotEnoughCashDialog);
     return;

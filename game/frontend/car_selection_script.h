@@ -6,6 +6,9 @@
 // It sits on the menu object that carries `MainMenuScript` and `LevelSelectionScript`, which
 // `UnlockEverything` reaches. Animals 1 and 2 are always owned; animal n's stored ownership is
 // "Bus" n "Status" (1 owned, 0 locked; any other value leaves the display as it was).
+// Every change of the shown animal flies the camera to it and names it under its stand
+// (`AnimalNames`, `AnimalNameText`); the buy dialog names the animal and its price, and Yes
+// buys that animal whatever has been picked behind the dialog since.
 // `WolfPrices` and `CamPoints` hold animal n at n - 1; when they are shorter than the five
 // animals the start writes one warning naming the field and the missing entries are skipped.
 #pragma once
