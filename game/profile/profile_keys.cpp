@@ -66,8 +66,14 @@ std::int32_t add(const IntKey& k, std::int32_t delta) {
 }
 
 bool spend(const IntKey& k, std::int32_t price) {
+  if (price < 0) {
+    // A negative price from scene data or the profile would pay the player for buying.
+    vel::logWarning("a price of " + vel::decimal(price) + " in \"" + std::string(k.name) +
+                    "\" is negative; nothing is bought");
+    return false;
+  }
   const std::int32_t balance = read(k);
-  if (price < 0 || balance < price) return false;
+  if (balance < price) return false;
   write(k, balance - price);
   return true;
 }
