@@ -37,12 +37,14 @@
 #include "engine/registry.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_pass.h"
+#include "engine/render/world.h"
 #include "engine/ui/ui_interaction.h"
 #include "engine/ui/ui_layout.h"
 #include "game/profile/profile_keys.h"
 #include "game/register_game_components.h"
 #include "platform/components/button.h"
 #include "platform/components/camera.h"
+#include "platform/components/controller_event.h"
 #include "platform/components/input_field.h"
 #include "platform/components/joystick.h"
 #include "platform/components/text.h"
@@ -159,8 +161,8 @@ void onMouse(GLFWwindow* w, int button, int action, int) {
     float x = 0, y = 0;
     cursorAt(w, *s, x, y);
     const UiHit hit = s->ui->hit(x, y);
-    const bool onUi =
-        hit.button != nullptr || hit.field != nullptr || hit.stick != nullptr || hit.blocked;
+    const bool onUi = hit.button != nullptr || hit.field != nullptr || hit.stick != nullptr ||
+                      hit.hold != nullptr || hit.blocked;
     if (action == GLFW_PRESS) s->ui->pointerDown(x, y);
     if (action == GLFW_RELEASE) s->ui->pointerUp(x, y);
     if (onUi) {
@@ -328,7 +330,10 @@ class WindowRun {
     std::vector<std::string> messages = std::move(settingsMessages_);
     WindowSettings settings(settingsPath(), devices::bindingsPath(),
                             devices::loadBindings(devices::bindingsPath(), messages));
-    settings.start(*engine, settings_);
+    // The bot steers by turning in place, whatever the player chose.
+    PlayerSettings values = settings_;
+    if (options_.autoplay) values.turnSteering = true;
+    settings.start(*engine, values);
     auto owned = std::make_unique<devices::DeviceInput>(
         window_, lookBindings(settings.bindings(), settings_));
     devices::DeviceInput& devices = *owned;
@@ -342,6 +347,9 @@ class WindowRun {
     } else {
       engine->setInput(std::move(owned));
     }
+    // The view keeps out of the land's trees and rocks and above its hills, as drawn.
+    engine->viewObstacles().setUprights(render::uprights(renderer.scattered()));
+    engine->viewObstacles().setGround(render::groundHeight);
     auto mixer = std::make_unique<audio::AudioSystem>(assetsDir() / "sounds");
     mixer->setVolumes(mixerVolumes(settings_));
     audio::AudioSystem& sound = *mixer;
@@ -372,7 +380,6 @@ class WindowRun {
       log("the UI cannot be drawn: " + error, LogLevel::Warning);
     }
 
-    const double step = engine->config().step;
     auto last = std::chrono::steady_clock::now();
     double frameMs = 0;
     int displayed = 0;
@@ -394,6 +401,7 @@ class WindowRun {
       if (state.ui != nullptr) {
         padUi.apply(devices, ui, !state.uiOwnsKeys);
         devices.setTouchStick(ui.stick().x, ui.stick().y, ui.stickHeld() != nullptr);
+        devices.setTouchHold(ui.holding() != nullptr ? ui.holding()->eventName : std::string());
       }
       if (options_.autoplay) devices.poll();
       controls.apply(devices, *engine);
@@ -409,7 +417,7 @@ class WindowRun {
       // The steps real time made due (exactly one with --frames), then the present phase:
       // sound and drawing.
       const int steps = options_.frames > 0 ? (engine->frame(), 1) : engine->advance(real);
-      controls.steerCamera(devices, *engine, static_cast<float>(step * steps));
+      controls.steerCamera(devices, *engine);
       ++displayed;
 
       int fw = 0, fh = 0;

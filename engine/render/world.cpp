@@ -146,6 +146,19 @@ std::vector<Scattered> scatter(std::uint32_t seed) {
   return out;
 }
 
+std::vector<Upright> uprights(const std::vector<Scattered>& scattered) {
+  std::vector<Upright> out;
+  out.reserve(scattered.size());
+  // Shares of the bounding sphere's radius, from the extents scatter() gives each kind: a
+  // trunk is about a tenth of its tree's width; a rock is as wide as it is.
+  for (const Scattered& s : scattered) {
+    const bool rock = s.kind == Scattered::Rock;
+    out.push_back({s.position.x, s.position.z, s.radius * (rock ? 0.6f : 0.085f),
+                   s.position.y + s.radius * (rock ? 0.39f : 0.81f)});
+  }
+  return out;
+}
+
 void bakeGround(int width, int height, std::vector<std::uint8_t>& rgb) {
   rgb.resize(static_cast<std::size_t>(width * height * 3));
   auto mix = [](float a, float b, float t) { return a + (b - a) * t; };
