@@ -154,10 +154,10 @@ void AnimalController::steerByView(Input& in, float deltaTime) {
   float target = 0;
   if (push > 0.1f) {
     const auto* view = scene::find<OrbitCamera>();
-    const float viewYaw = view != nullptr && view->isActiveAndEnabled() &&
-                                  std::isfinite(view->horizontalAxis)
-                              ? view->horizontalAxis
-                              : heading;
+    const float viewYaw =
+        view != nullptr && view->isActiveAndEnabled() && std::isfinite(view->horizontalAxis)
+            ? view->horizontalAxis
+            : heading;
     const float error =
         physics_detail::wrapDegrees(viewYaw + physics_detail::yawOf({h, 0, v}) - heading);
     const float most = std::max(steerTurnSpeed, 0.0f) * deltaTime;
@@ -165,7 +165,8 @@ void AnimalController::steerByView(Input& in, float deltaTime) {
     if (turn != 0 && std::isfinite(turn))
       o.setRotation(physics_detail::yawRotation(turn) * o.rotation());
     const float left = std::abs(error - turn);
-    target = stepSpeed() * push * std::max(std::cos(left / physics_detail::kDegreesPerRadian), 0.0f);
+    target =
+        stepSpeed() * push * std::max(std::cos(left / physics_detail::kDegreesPerRadian), 0.0f);
     facing = o.forward();
     facing.y = 0;
     facing = facing.normalized();

@@ -45,13 +45,14 @@ float ViewObstacles::cast(Vec3 from, Vec3 to, float radius) const {
   const float x0 = std::min(from.x, to.x) - grow, x1 = std::max(from.x, to.x) + grow;
   const float z0 = std::min(from.z, to.z) - grow, z1 = std::max(from.z, to.z) + grow;
   if (!std::isfinite(x0 + x1 + z0 + z1) || x1 - x0 > 64 * kCell || z1 - z0 > 64 * kCell) return t;
-  for (int i = static_cast<int>(std::floor(x0 / kCell)); i <= static_cast<int>(std::floor(x1 / kCell));
-       ++i)
+  for (int i = static_cast<int>(std::floor(x0 / kCell));
+       i <= static_cast<int>(std::floor(x1 / kCell)); ++i)
     for (int j = static_cast<int>(std::floor(z0 / kCell));
          j <= static_cast<int>(std::floor(z1 / kCell)); ++j) {
       auto it = cells_.find(cellKey(i, j));
       if (it == cells_.end()) continue;
-      for (std::uint32_t k : it->second) t = std::min(t, castUpright(uprights_[k], from, to, radius));
+      for (std::uint32_t k : it->second)
+        t = std::min(t, castUpright(uprights_[k], from, to, radius));
     }
   return t;
 }

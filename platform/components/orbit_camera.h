@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <vector>
 
 #include "platform/component.h"
@@ -22,9 +21,9 @@ class OrbitCamera : public Component {
   float horizontalAxis = 0;  // degrees
   float verticalAxis = 20;   // degrees
   float distance = 6;
-  float height = 0;       // of the point looked at, above the target
-  float followRate = 3;   // per second: the share of the way back behind the target eased
-  float lookHold = 1.5f;  // seconds an orbit holds before the view eases back
+  float height = 0;        // of the point looked at, above the target
+  float followRate = 3;    // per second: the share of the way back behind the target eased
+  float lookHold = 1.5f;   // seconds an orbit holds before the view eases back
   float clearance = 0.3f;  // how far the view keeps off trees, rocks and the ground
   // The layer of the scene's own trees and rocks, which the view keeps out of too (-1: none).
   std::int32_t obstacleLayer = -1;

@@ -392,9 +392,9 @@ TEST_F(ComponentsTest, OrbitCameraSitsBehindItsTargetAndLooksAtIt) {
     vel::Vec3 at;
   };
   const float s30 = 6 * 0.5f, c30 = 6 * std::sqrt(3.0f) / 2;
-  for (const Case& c : {Case{0, 0, 0, {10, 1, -1}}, Case{90, 0, 0, {4, 1, 5}},
-                        Case{0, 30, 0, {10, s30 + 1, 5 - c30}},
-                        Case{0, 30, 1.5f, {10, s30 + 2.5f, 5 - c30}}}) {
+  for (const Case& c :
+       {Case{0, 0, 0, {10, 1, -1}}, Case{90, 0, 0, {4, 1, 5}},
+        Case{0, 30, 0, {10, s30 + 1, 5 - c30}}, Case{0, 30, 1.5f, {10, s30 + 2.5f, 5 - c30}}}) {
     orbit.horizontalAxis = c.yaw;
     orbit.verticalAxis = c.pitch;
     orbit.height = c.height;

@@ -416,10 +416,10 @@ TEST_F(AnimalControllerTest, TheMoveInputIsADirectionRelativeToTheView) {
     Vec3 world;
   };
   const float d = std::sqrt(0.5f);
-  for (const Case& c : {Case{0, 0, 1, {0, 0, 1}}, Case{0, 1, 0, {1, 0, 0}},
-                        Case{90, 0, 1, {1, 0, 0}}, Case{90, 1, 0, {0, 0, -1}},
-                        Case{180, 0, 1, {0, 0, -1}}, Case{-90, -1, 0, {0, 0, -1}},
-                        Case{45, 0, -1, {-d, 0, -d}}, Case{0, -1, 1, {-d, 0, d}}}) {
+  for (const Case& c :
+       {Case{0, 0, 1, {0, 0, 1}}, Case{0, 1, 0, {1, 0, 0}}, Case{90, 0, 1, {1, 0, 0}},
+        Case{90, 1, 0, {0, 0, -1}}, Case{180, 0, 1, {0, 0, -1}}, Case{-90, -1, 0, {0, 0, -1}},
+        Case{45, 0, -1, {-d, 0, -d}}, Case{0, -1, 1, {-d, 0, d}}}) {
     view.horizontalAxis = c.viewYaw;
     input("Horizontal", c.h);
     input("Vertical", c.v);
@@ -454,11 +454,11 @@ TEST_F(AnimalControllerTest, TurnsTowardTheInputAtABoundedRateAndTurnsRoundOnThe
     last = heading();
   }
   EXPECT_NEAR(frame, std::ceil(90 / perFrame), 1);  // a sixth of a second at 540 per second
-  EXPECT_GT(tiger->position().x, 0.0f);              // it ran out on an arc, not on the spot
+  EXPECT_GT(tiger->position().x, 0.0f);             // it ran out on an arc, not on the spot
 
   input("Horizontal", -1);  // straight behind it now: it turns round where it stands
   const Vec3 before = tiger->position();
-  frames(9);  // 81 of the 180 degrees turned
+  frames(9);                                             // 81 of the 180 degrees turned
   EXPECT_LT(distance(before, tiger->position()), 0.4f);  // only what it had slows away
   frames(30);
   EXPECT_NEAR(tiger->forward().x, -1, 1e-3f);
