@@ -504,7 +504,8 @@ class WindowRun {
   // ("marker KIND X Z") and the things in sight ("thing KIND X Z marked"), in world units,
   // then one line per control a player can press ("button X Y W H PATH"), per shown text
   // ("text X Y W H PATH"), per input field ("field X Y W H PATH", a tab, its text) and for
-  // the joystick ("stick X Y W H PATH"), in pixels.
+  // the joystick ("stick X Y W H PATH") and per control held down for an action, such as the
+  // Sprint control ("hold X Y W H PATH"), in pixels.
   void writeStatus(Engine& engine, const UiLayout& layout, const UiInteraction& ui) {
     if (options_.statusFile.empty() || engine.scene() == nullptr) return;
     GameObject* player = engine.scene()->findPath("/Player");
@@ -554,6 +555,9 @@ class WindowRun {
         if (field != nullptr && field->isActiveAndEnabled()) kind = "field";
         if (const auto* j = n.object->get<Joystick>(); j != nullptr && j->isActiveAndEnabled())
           kind = "stick";
+        if (const auto* e = n.object->get<ControllerEvent>();
+            e != nullptr && e->isActiveAndEnabled() && n.object->get<Button>() == nullptr)
+          kind = "hold";
         if (kind != nullptr)
           out << fmt::format("{} {:.0f} {:.0f} {:.0f} {:.0f} {}", kind, n.rect.x, n.rect.y,
                              n.rect.w, n.rect.h, n.object->path())

@@ -21,6 +21,7 @@ const ClassBinding& OrbitCamera::bindings() {
                                         .field("distance", &OrbitCamera::distance)
                                         .field("height", &OrbitCamera::height)
                                         .field("followRate", &OrbitCamera::followRate)
+                                        .field("trail", &OrbitCamera::trail)
                                         .field("lookHold", &OrbitCamera::lookHold)
                                         .field("clearance", &OrbitCamera::clearance)
                                         .field("obstacleLayer", &OrbitCamera::obstacleLayer)
@@ -61,9 +62,10 @@ void OrbitCamera::orbit(float yawDegrees, float pitchDegrees) {
   pitchReturning_ = std::isfinite(restPitch_);
 }
 
-// Behind the target: while it moves the view is drawn round by the sideways share of its
-// heading (sin of the angle between them), so running toward the view backs it up instead of
-// spinning it; standing after an orbit, it turns straight back.
+// Behind the target: while it moves the view trails it as on a lead, turned by the angle the
+// target's sideways step makes seen from the view, so a runner draws the view in behind it and
+// a run straight toward the view backs it up instead of spinning it; standing after an orbit,
+// it turns straight back.
 void OrbitCamera::ease(float deltaTime) {
   if (deltaTime <= 0 || !std::isfinite(followRate) || followRate <= 0) return;
   if (holdLeft_ > 0) {
@@ -71,16 +73,25 @@ void OrbitCamera::ease(float deltaTime) {
     return;
   }
   const Vec3 place = target->position();
-  const float moved = havePlace_ ? std::hypot(place.x - lastPlace_.x, place.z - lastPlace_.z) : 0;
-  const bool moving = moved > kMovingSpeed * deltaTime;
+  const Vec3 step = havePlace_ ? place - lastPlace_ : Vec3{};
+  // A step longer than the view's distance is a jump (the level start placing the animal),
+  // not a run to trail.
+  const float stride = std::hypot(step.x, step.z);
+  const bool moving = stride > kMovingSpeed * deltaTime && stride < std::max(distance, 1.0f);
   Vec3 facing = target->forward();
   facing.y = 0;
   if (facing.dot(facing) < 1e-8f) return;
   const float diff = physics_detail::wrapDegrees(physics_detail::yawOf(facing) - horizontalAxis);
   const float share = std::min(1.0f, deltaTime * followRate);
-  float turn = 0;
+  float turn = 0;  // of the straight return
   if (moving) {
-    turn = std::sin(diff / physics_detail::kDegreesPerRadian) * physics_detail::kDegreesPerRadian;
+    const Vec3 right = Quat::fromEuler({0, horizontalAxis, 0}).rotate({1, 0, 0});
+    const float reach =
+        std::max(distance * std::cos(verticalAxis / physics_detail::kDegreesPerRadian), 0.5f);
+    const float lateral =
+        (step.x * right.x + step.z * right.z) * (std::isfinite(trail) ? trail : 0);
+    horizontalAxis =
+        wrap360(horizontalAxis + std::atan2(lateral, reach) * physics_detail::kDegreesPerRadian);
     returning_ = false;
   } else if (returning_) {
     turn = diff;
@@ -90,7 +101,7 @@ void OrbitCamera::ease(float deltaTime) {
     verticalAxis += (restPitch_ - verticalAxis) * share;
     if (std::abs(verticalAxis - restPitch_) < 0.05f) pitchReturning_ = false;
   }
-  if (std::isfinite(turn)) horizontalAxis = wrap360(horizontalAxis + turn * share);
+  if (turn != 0 && std::isfinite(turn)) horizontalAxis = wrap360(horizontalAxis + turn * share);
 }
 
 // Along the line from the point looked at to `place`, as far as no tree or rock is in the

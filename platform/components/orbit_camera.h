@@ -22,7 +22,8 @@ class OrbitCamera : public Component {
   float verticalAxis = 20;   // degrees
   float distance = 6;
   float height = 0;        // of the point looked at, above the target
-  float followRate = 3;    // per second: the share of the way back behind the target eased
+  float followRate = 3;    // per second: the share of the way back after a look eased
+  float trail = 1;         // how hard a moving target draws the view round (1: as on a lead)
   float lookHold = 1.5f;   // seconds an orbit holds before the view eases back
   float clearance = 0.3f;  // how far the view keeps off trees, rocks and the ground
   // The layer of the scene's own trees and rocks, which the view keeps out of too (-1: none).

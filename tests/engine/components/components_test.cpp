@@ -479,7 +479,9 @@ TEST_F(ComponentsTest, OrbitCameraEasesBehindItsTargetAndBackAfterALook) {
   target.setRotation(vel::Quat::fromEuler({0, 90, 0}));  // faces +x, the view looks along +z
   engine.frame();
   EXPECT_FLOAT_EQ(orbit.horizontalAxis, 0);  // standing: the view stays
-  walk({0.08f, 0, 0}, 120);                  // 2 s at 4.8 units a second
+  walk({0.08f, 0, 0}, 60);                   // 1 s at 4.8 units a second
+  EXPECT_NEAR(orbit.horizontalAxis, 44, 3);  // sin(yaw) = tanh(trail x speed / reach x t)
+  walk({0.08f, 0, 0}, 360);
   EXPECT_NEAR(orbit.horizontalAxis, 90, 1);
 
   // Toward the view, as the move input "back" steers it: the view does not swing round.
