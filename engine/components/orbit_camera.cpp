@@ -34,6 +34,7 @@ namespace {
 
 constexpr float kMinPitch = 5, kMaxPitch = 70;
 constexpr float kMovingSpeed = 0.5f;  // units per second: slower counts as standing
+constexpr float kPullOut = 2;         // per second: the share of the way out regained
 
 float wrap360(float d) {
   d = std::fmod(d, 360.0f);
@@ -66,18 +67,13 @@ void OrbitCamera::orbit(float yawDegrees, float pitchDegrees) {
 // target's sideways step makes seen from the view, so a runner draws the view in behind it and
 // a run straight toward the view backs it up instead of spinning it; standing after an orbit,
 // it turns straight back.
-void OrbitCamera::ease(float deltaTime) {
+void OrbitCamera::ease(float deltaTime, Vec3 step, bool jumped) {
   if (deltaTime <= 0 || !std::isfinite(followRate) || followRate <= 0) return;
   if (holdLeft_ > 0) {
     holdLeft_ -= deltaTime;
     return;
   }
-  const Vec3 place = target->position();
-  const Vec3 step = havePlace_ ? place - lastPlace_ : Vec3{};
-  // A step longer than the view's distance is a jump (the level start placing the animal),
-  // not a run to trail.
-  const float stride = std::hypot(step.x, step.z);
-  const bool moving = stride > kMovingSpeed * deltaTime && stride < std::max(distance, 1.0f);
+  const bool moving = !jumped && std::hypot(step.x, step.z) > kMovingSpeed * deltaTime;
   Vec3 facing = target->forward();
   facing.y = 0;
   if (facing.dot(facing) < 1e-8f) return;
@@ -105,8 +101,9 @@ void OrbitCamera::ease(float deltaTime) {
 }
 
 // Along the line from the point looked at to `place`, as far as no tree or rock is in the
-// way, and above the ground.
-Vec3 OrbitCamera::keptClear(Vec3 focus, Vec3 place) {
+// way, and above the ground. It comes in at once and goes back out over half a second, so
+// passing trees do not jerk it about.
+Vec3 OrbitCamera::keptClear(Vec3 focus, Vec3 place, float deltaTime, bool jumped) {
   const float r = std::isfinite(clearance) ? std::max(clearance, 0.0f) : 0.0f;
   float t = 1;
   ViewObstacles* land = Engine::hasCurrent() ? &Engine::current().viewObstacles() : nullptr;
@@ -115,9 +112,11 @@ Vec3 OrbitCamera::keptClear(Vec3 focus, Vec3 place) {
     if (o->destroyed() || !o->activeInHierarchy()) continue;
     const Vec3 at = o->position(), size = o->lossyScale();
     const Upright u{at.x, at.z, std::max(std::abs(size.x), std::abs(size.z)) * 0.5f,
-                    at.y + std::abs(size.y) * 0.5f};
+                    at.y + std::abs(size.y) * 0.5f, at.y - std::abs(size.y) * 0.5f};
     t = std::min(t, castUpright(u, focus, place, r));
   }
+  if (!jumped && deltaTime > 0) t = std::min(t, reach_ + deltaTime * kPullOut);
+  reach_ = t;
   Vec3 p = focus + (place - focus) * t;
   const float ground = (land != nullptr ? land->ground(p.x, p.z) : 0.0f) + r;
   if (std::isfinite(ground) && p.y < ground) p.y = ground;
@@ -127,14 +126,19 @@ Vec3 OrbitCamera::keptClear(Vec3 focus, Vec3 place) {
 // A camera without a target yet (the scene sets it later) simply stays where it is.
 void OrbitCamera::onLateUpdate() {
   if (target == nullptr || target->destroyed()) return;
-  ease(time::deltaTime());
+  const float dt = time::deltaTime();
+  const Vec3 step = havePlace_ ? target->position() - lastPlace_ : Vec3{};
+  // A step longer than the view's distance is a jump (the level start placing the animal),
+  // not a run to trail; the view takes its new place at once.
+  const bool jumped = !havePlace_ || std::hypot(step.x, step.z) >= std::max(distance, 1.0f);
+  ease(dt, step, jumped);
   lastPlace_ = target->position();
   havePlace_ = true;
   const Vec3 focus = target->position() + Vec3{0, height, 0};
   // Yaw about the world's up, pitch down toward the target: the view a player would look
   // along, with the camera `distance` back from the target along it.
   const Quat turn = Quat::fromEuler({verticalAxis, horizontalAxis, 0});
-  object().setPosition(keptClear(focus, focus - turn.forward() * distance));
+  object().setPosition(keptClear(focus, focus - turn.forward() * distance, dt, jumped));
   // At distance 0 there is no direction to look along; keep the orbit's own turn then.
   if (distance > 0) {
     object().lookAt(focus);

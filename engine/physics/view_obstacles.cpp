@@ -6,21 +6,33 @@
 namespace vel {
 
 float castUpright(const Upright& u, Vec3 from, Vec3 to, float radius) {
+  // The shares of the way inside the circle (seen from above) and inside the band of heights;
+  // the ball touches where both have begun.
   const float reach = u.radius + radius;
   const float fx = from.x - u.x, fz = from.z - u.z;
-  const float c = fx * fx + fz * fz - reach * reach;
-  if (!(c > 0)) return 1;  // starts inside (or the numbers are not finite)
   const float dx = to.x - from.x, dz = to.z - from.z;
-  const float a = dx * dx + dz * dz;
-  const float b = fx * dx + fz * dz;
-  if (a <= 1e-12f || b >= 0) return 1;  // not moving across, or moving away
-  const float disc = b * b - a * c;
-  if (disc < 0) return 1;
-  const float t = (-b - std::sqrt(disc)) / a;
-  if (t < 0 || t > 1) return 1;
-  // Over the top of a rock the way is clear.
-  const float y = from.y + (to.y - from.y) * t;
-  return y > u.top + radius ? 1.0f : t;
+  const float a = dx * dx + dz * dz, b = fx * dx + fz * dz, c = fx * fx + fz * fz - reach * reach;
+  float in0 = 0, in1 = 1;
+  if (a > 1e-12f) {
+    const float disc = b * b - a * c;
+    if (!(disc >= 0)) return 1;
+    const float root = std::sqrt(disc);
+    in0 = (-b - root) / a;
+    in1 = (-b + root) / a;
+  } else if (!(c < 0)) {
+    return 1;
+  }
+  const float lo = u.bottom - radius, hi = u.top + radius, dy = to.y - from.y;
+  float v0 = 0, v1 = 1;
+  if (std::abs(dy) > 1e-9f) {
+    v0 = std::min((lo - from.y) / dy, (hi - from.y) / dy);
+    v1 = std::max((lo - from.y) / dy, (hi - from.y) / dy);
+  } else if (!(from.y >= lo && from.y <= hi)) {
+    return 1;
+  }
+  const float enter = std::max({in0, v0, 0.0f}), leave = std::min({in1, v1, 1.0f});
+  if (!(enter <= leave) || enter <= 0) return 1;  // clear, or it holds the start already
+  return enter;
 }
 
 void ViewObstacles::setUprights(std::vector<Upright> uprights) {

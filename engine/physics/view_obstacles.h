@@ -13,9 +13,10 @@
 
 namespace vel {
 
-// An upright cylinder standing on the ground: centre (x, z), radius, the height of its top.
+// An upright cylinder: centre (x, z), radius, the heights of its top and its bottom (a tree's
+// crown stands above its bare trunk).
 struct Upright {
-  float x = 0, z = 0, radius = 0, top = 0;
+  float x = 0, z = 0, radius = 0, top = 0, bottom = 0;
 };
 
 class ViewObstacles {
@@ -43,7 +44,7 @@ class ViewObstacles {
 };
 
 // The share of the way along the segment at which a ball of `radius` first touches `u`; 1 when
-// it does not (or when `from` is already inside it).
+// it does not (or when `from` is already inside it: the animal standing in a trunk).
 float castUpright(const Upright& u, Vec3 from, Vec3 to, float radius);
 
 }  // namespace vel

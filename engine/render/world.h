@@ -36,6 +36,7 @@ struct Scattered {
   enum Kind : std::uint8_t { Pine, Broadleaf, Rock } kind;
   Mat4 model;
   Vec3 position;
+  Vec3 extent;   // the size of the box its model is fitted into
   float radius;  // of its bounding sphere
 };
 
@@ -43,7 +44,8 @@ struct Scattered {
 // areas (centres 180 units apart on a 5 x 3 grid) and along the paths between them.
 std::vector<Scattered> scatter(std::uint32_t seed);
 
-// What of them the view keeps out of: each tree's trunk and each rock, as upright cylinders.
+// What of them the view keeps out of, as upright cylinders: each tree's trunk and crown (a
+// pine's from low down, a broadleaf's above its bare trunk) and each rock.
 std::vector<Upright> uprights(const std::vector<Scattered>& scattered);
 
 // The ground's colour map: grass with dirt paths along the rows and columns of the level grid,

@@ -35,13 +35,14 @@ class OrbitCamera : public Component {
   void onLateUpdate() override;  // follows the target
 
  private:
-  void ease(float deltaTime);
-  Vec3 keptClear(Vec3 focus, Vec3 place);
+  void ease(float deltaTime, Vec3 step, bool jumped);
+  Vec3 keptClear(Vec3 focus, Vec3 place, float deltaTime, bool jumped);
   float restPitch_ = 20;
   float holdLeft_ = 0;
   bool returning_ = false;
   bool pitchReturning_ = false;
   bool havePlace_ = false;
+  float reach_ = 1;  // the share of `distance` the view stands at
   Vec3 lastPlace_;
   std::vector<GameObject*> obstacles_;  // the scene's own, on `obstacleLayer`
 };

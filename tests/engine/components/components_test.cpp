@@ -429,7 +429,9 @@ TEST_F(ComponentsTest, OrbitCameraStopsShortOfTreesAndRocksAndStaysAboveTheGroun
   bush.setPosition({40, 0.5f, -3});
   bush.setLocalScale({2, 1, 2});
   bush.add<vel::MeshRenderer>();
-  engine.viewObstacles().setUprights({{0, -3, 0.5f, 8}, {-20, -3, 1.5f, 1}});
+  // A trunk, a low rock and a crown from 2 up to 8 (radius, top, bottom).
+  engine.viewObstacles().setUprights(
+      {{0, -3, 0.5f, 8, 0}, {-20, -3, 1.5f, 1, 0}, {80, -3, 1.5f, 8, 2}});
   start();
 
   struct Case {
@@ -438,17 +440,36 @@ TEST_F(ComponentsTest, OrbitCameraStopsShortOfTreesAndRocksAndStaysAboveTheGroun
     float pitch, z;  // the camera's z after the cast
   };
   const float r = orbit.clearance;
+  // Rising at 30 degrees from 1 up, the ball meets the crown's underside (2 - r) 0.7 up.
+  const float underCrown = -0.7f / std::tan(30 / 57.29578f);
   for (const Case& c : {Case{"a trunk of the land", {0, 0, 0}, 0, -3 + 0.5f + r},
+                        Case{"under a crown, level", {80, 0, 0}, 0, -6},
+                        Case{"into a crown, rising", {80, 0, 0}, 30, underCrown},
+                        Case{"standing under a crown", {80, 0, -3}, 30, -3 + underCrown},
                         Case{"a tree of the scene", {20, 0, 0}, 0, -3 + 0.5f + r},
                         Case{"another layer's bush", {40, 0, 0}, 0, -6},
                         Case{"over a low rock", {-20, 0, 0}, 30, -6 * std::sqrt(3.0f) / 2},
                         Case{"in open land", {60, 0, 0}, 0, -6}}) {
     target.setPosition(c.at);
     orbit.verticalAxis = c.pitch;
-    engine.frame();
+    engine.runFrames(30);  // in at once, back out over half a second
     EXPECT_NEAR(camObject.position().z, c.z, 1e-3f) << c.what;
     EXPECT_NEAR(camObject.position().x, c.at.x, 1e-3f) << c.what;
   }
+
+  // Walking out from behind a trunk, the view goes back out over half a second, not at once.
+  target.setPosition({0, 0, 0});
+  engine.runFrames(30);
+  auto away = [&] {
+    const vel::Vec3 d = camObject.position() - target.position();
+    return std::hypot(d.x, d.z);
+  };
+  EXPECT_NEAR(away(), 3 - 0.5f - r, 1e-3f);
+  target.setPosition({3, 0, 0});  // a step aside (the view trails it): the trunk is out of the way
+  engine.frame();
+  EXPECT_NEAR(away(), 3 - 0.5f - r + 6 * 2 / 60.0f, 1e-3f);
+  engine.runFrames(30);
+  EXPECT_NEAR(away(), 6, 1e-3f);
 
   // Looking up from below, the view would end under the ground: it stays above it, on hills
   // too.
