@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/physics/motion.h"
@@ -35,6 +36,7 @@ namespace {
 constexpr float kMinPitch = 5, kMaxPitch = 70;
 constexpr float kMovingSpeed = 0.5f;  // units per second: slower counts as standing
 constexpr float kPullOut = 2;         // per second: the share of the way out regained
+const std::vector<Component*> kNone;
 
 float wrap360(float d) {
   d = std::fmod(d, 360.0f);
@@ -42,14 +44,6 @@ float wrap360(float d) {
 }
 
 }  // namespace
-
-void OrbitCamera::onStart() {
-  // The scene's trees and rocks stand still: listed once.
-  obstacles_.clear();
-  if (obstacleLayer < 0) return;
-  for (Component* c : scene::componentsOf(MeshRenderer::bindings()))
-    if (c->object().layer() == obstacleLayer) obstacles_.push_back(&c->object());
-}
 
 void OrbitCamera::orbit(float yawDegrees, float pitchDegrees) {
   if (!std::isfinite(yawDegrees) || !std::isfinite(pitchDegrees)) return;
@@ -108,9 +102,13 @@ Vec3 OrbitCamera::keptClear(Vec3 focus, Vec3 place, float deltaTime, bool jumped
   float t = 1;
   ViewObstacles* land = Engine::hasCurrent() ? &Engine::current().viewObstacles() : nullptr;
   if (land != nullptr) t = land->cast(focus, place, r);
-  for (GameObject* o : obstacles_) {
-    if (o->destroyed() || !o->activeInHierarchy()) continue;
-    const Vec3 at = o->position(), size = o->lossyScale();
+  // The scene's own trees and rocks: its shown drawn things on `obstacleLayer`, looked up each
+  // time (scene data may hide, show or remove them).
+  for (const Component* c :
+       obstacleLayer < 0 ? kNone : scene::componentsOf(MeshRenderer::bindings())) {
+    const GameObject& o = c->object();
+    if (o.layer() != obstacleLayer || !c->isActiveAndEnabled() || o.destroyed()) continue;
+    const Vec3 at = o.position(), size = o.lossyScale();
     const Upright u{at.x, at.z, std::max(std::abs(size.x), std::abs(size.z)) * 0.5f,
                     at.y + std::abs(size.y) * 0.5f, at.y - std::abs(size.y) * 0.5f};
     t = std::min(t, castUpright(u, focus, place, r));

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/component.h"
 #include "platform/math.h"
@@ -26,12 +25,12 @@ class OrbitCamera : public Component {
   float trail = 1;         // how hard a moving target draws the view round (1: as on a lead)
   float lookHold = 1.5f;   // seconds an orbit holds before the view eases back
   float clearance = 0.3f;  // how far the view keeps off trees, rocks and the ground
-  // The layer of the scene's own trees and rocks, which the view keeps out of too (-1: none).
+  // The layer of the scene's own trees and rocks (shown objects with a MeshRenderer), which the
+  // view keeps out of too (-1: none).
   std::int32_t obstacleLayer = -1;
   void setHorizontalAxis(float degrees) { horizontalAxis = degrees; }
   // Turns the view by a player's look input (degrees), the pitch kept between 5 and 70.
   void orbit(float yawDegrees, float pitchDegrees);
-  void onStart() override;
   void onLateUpdate() override;  // follows the target
 
  private:
@@ -44,7 +43,6 @@ class OrbitCamera : public Component {
   bool havePlace_ = false;
   float reach_ = 1;  // the share of `distance` the view stands at
   Vec3 lastPlace_;
-  std::vector<GameObject*> obstacles_;  // the scene's own, on `obstacleLayer`
 };
 
 }  // namespace vel
