@@ -1,15 +1,13 @@
 #include "engine/render/model.h"
 
+#include <stb/stb_image.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
-#include <iterator>
-#include <limits>
 #include <string_view>
-
-#include <stb/stb_image.h>
 
 #include "engine/render/tinygltf_include.h"
 #include "engine/scene_files/scene_json.h"
