@@ -264,10 +264,37 @@ bool indexFits(const Json& o, std::string_view key, std::size_t count) {
          static_cast<std::uint64_t>(j->integer()) < count;
 }
 
+// About the number of values in JSON text, counted before anything is parsed: the reader keeps
+// several copies of every value (its "extras" among them), so their number costs memory, far
+// more than the bytes of the text do.
+std::size_t jsonValues(std::string_view text) {
+  std::size_t values = 1;
+  bool inString = false, escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == ',' || c == '[' || c == '{') {
+      ++values;
+    }
+  }
+  return values;
+}
+
 // The glTF reader itself hands an image's buffer view to its decoder without checking it, and
 // turns nested "extras" into values recursively. So before it sees the text: the nesting is
-// kept shallow, and every buffer view must lie inside the buffer it names.
+// kept shallow, the values few, and every buffer view must lie inside the buffer it names.
 bool checkLayout(std::string_view text, std::string& error) {
+  if (jsonValues(text) > Limits::kJsonValues) {
+    error = "its JSON holds more than " + str(Limits::kJsonValues) + " values";
+    return false;
+  }
   scene_files::JsonArena arena;
   std::string why;
   const Json* root = scene_files::parseJson(text, Limits::kJsonDepth, arena, why);
@@ -275,7 +302,6 @@ bool checkLayout(std::string_view text, std::string& error) {
     error = "its JSON: " + why;
     return false;
   }
-  if (!root->isObject()) return true;  // the reader says what is wrong
   std::vector<std::uint64_t> bufferBytes;
   std::vector<bool> bufferKnown;
   if (const Json* buffers = root->find("buffers"); buffers != nullptr && buffers->isArray())

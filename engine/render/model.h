@@ -73,8 +73,9 @@ struct Model {
 // model costs bounded time and memory whatever its counts say.
 struct ModelLimits {
   static constexpr std::size_t kFileBytes = 64u << 20;
-  static constexpr std::size_t kJsonDepth = 64;       // arrays and objects nested in its JSON
-  static constexpr std::size_t kVertices = 1u << 20;  // all its mesh parts together
+  static constexpr std::size_t kJsonDepth = 64;         // arrays and objects nested in its JSON
+  static constexpr std::size_t kJsonValues = 1u << 20;  // numbers, strings, arrays... in it
+  static constexpr std::size_t kVertices = 1u << 20;    // all its mesh parts together
   static constexpr std::size_t kIndices = 3u << 20;
   static constexpr std::size_t kMeshParts = 1u << 16;  // primitives drawn, counting repeats
   static constexpr std::size_t kClipKeys = 1u << 20;   // animation keys of all its clips

@@ -131,8 +131,8 @@ TEST(ModelFiles, HostileFilesAreRefusedWithWhatIsWrong) {
 }
 
 // Too large to commit: a chain of 100,000 nodes (walked without recursion, the mesh at its end
-// placed by all of them), one mesh placed by more nodes than the limit of mesh parts, and JSON
-// nested 100,000 deep.
+// placed by all of them), one mesh placed by more nodes than the limit of mesh parts, JSON
+// nested 100,000 deep, and "extras" of more values than the limit.
 TEST(ModelFiles, LongChainsLoadAndAmplifiedFilesAreRefused) {
   constexpr int kChain = 100000;
   std::string chain;
@@ -158,6 +158,13 @@ TEST(ModelFiles, LongChainsLoadAndAmplifiedFilesAreRefused) {
   decode(textBytes(deep), false, nested);
   EXPECT_FALSE(nested.ok);
   EXPECT_NE(nested.error.find("its JSON"), std::string::npos) << nested.error;
+
+  std::string wide = R"({"mesh":0,"extras":[0)";
+  for (std::size_t i = 0; i < ModelLimits::kJsonValues; ++i) wide += ",0";
+  Decoded values;
+  decode(textBytes(triangleWithNodes(wide + "]}")), false, values);
+  EXPECT_FALSE(values.ok);
+  EXPECT_NE(values.error.find("more than 1048576 values"), std::string::npos) << values.error;
 }
 
 }  // namespace
