@@ -47,7 +47,7 @@ bool elementsOf(const tinygltf::Model& g, int index, std::string_view what, Elem
   const auto& a = g.accessors[static_cast<std::size_t>(index)];
   if (a.sparse.isSparse || a.bufferView < 0 ||
       static_cast<std::size_t>(a.bufferView) >= g.bufferViews.size()) {
-    error = name + " has no buffer view";
+    error = name + " is sparse or has no buffer view";
     return false;
   }
   const auto& view = g.bufferViews[static_cast<std::size_t>(a.bufferView)];
@@ -442,10 +442,18 @@ bool encodedImage(const tinygltf::Model& g, const tinygltf::Image& img,
     out = img.image;
     return true;
   }
+  if (static_cast<std::size_t>(img.bufferView) >= g.bufferViews.size()) {
+    error = "its buffer view does not exist";
+    return false;
+  }
   const auto& view = g.bufferViews[static_cast<std::size_t>(img.bufferView)];
+  if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= g.buffers.size()) {
+    error = "its buffer view names no buffer";
+    return false;
+  }
   const auto& buf = g.buffers[static_cast<std::size_t>(view.buffer)].data;
   if (view.byteLength > buf.size() || view.byteOffset > buf.size() - view.byteLength) {
-    error = "the image's buffer view runs past the end of its buffer";
+    error = "its buffer view runs past the end of its buffer";
     return false;
   }
   out = {buf.data() + view.byteOffset, view.byteLength};
