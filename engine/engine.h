@@ -17,6 +17,7 @@
 #include "engine/hook_walks.h"
 #include "engine/lifecycle.h"
 #include "engine/log_record.h"
+#include "engine/physics/view_obstacles.h"
 #include "engine/registry.h"
 #include "engine/scene.h"
 #include "engine/scene_catalog.h"
@@ -56,6 +57,8 @@ class Engine {
   LogRecord& logRecord() { return log_; }
   Scheduler& scheduler() { return scheduler_; }
   PhysicsWorld& physics() { return *physics_; }
+  // The ground and the land's trees and rocks, which the orbit camera keeps out of.
+  ViewObstacles& viewObstacles() { return viewObstacles_; }
   SceneReferences& references() { return references_; }
   const SceneCatalog& catalog() const { return catalog_; }
   void setCatalog(SceneCatalog c) { catalog_ = std::move(c); }
@@ -65,6 +68,11 @@ class Engine {
   // argument puts the recorder back.
   void setProfile(std::unique_ptr<ProfileStore> store);
   ProfileStore& profileStore() { return *profile_; }
+  // Whether every change to the profile has reached its file (CommittingProfileStore::saved).
+  bool profileSaved() const;
+  // Commits the profile's pending writes now, then tells profileSaved(): what every command
+  // checks before it reports success.
+  bool saveProfile();
   Ads& ads() { return *ads_; }
   void setAds(std::unique_ptr<Ads> a);
   Analytics& analytics() { return *analytics_; }
@@ -110,6 +118,9 @@ class Engine {
   void startScene(std::unique_ptr<Scene> scene);
   void requestLoad(std::string name);
   void requestLoadIndex(int buildIndex);
+  // Why the last requested load failed (the scene that stays is the one before it); empty
+  // once a later load succeeds.
+  const std::string& failedLoad() const { return failedLoad_; }
   Scene* scene() { return scene_.get(); }
   // A builder for scenes made in code (tests): a scene with this name, not yet started.
   std::unique_ptr<Scene> newScene(std::string name);
@@ -171,6 +182,7 @@ class Engine {
   LogRecord log_;
   Scheduler scheduler_;
   std::unique_ptr<PhysicsWorld> physics_;
+  ViewObstacles viewObstacles_;
   SceneCatalog catalog_;
   std::unique_ptr<Scene> scene_;
   Lifecycle lifecycle_;
@@ -201,6 +213,7 @@ class Engine {
 
   bool hasRequest_ = false;
   std::string requestedName_;
+  std::string failedLoad_;
   Engine* previous_ = nullptr;
   inline static Engine* current_ = nullptr;  // read on every log line and platform call
 };

@@ -50,6 +50,7 @@ class WatchedStore : public CommittingProfileStore {
     if (dirty_) ++*commits_;
     dirty_ = false;
   }
+  bool saved() const override { return base_->saved(); }
 
  private:
   std::unique_ptr<CommittingProfileStore> base_;
@@ -69,6 +70,7 @@ std::unique_ptr<Session> Session::open(const SessionOptions& options, std::strin
   Engine& e = *s->engine_;
   registerEngineComponents(e.registry());
   registerGameComponents(e.registry());
+  e.playerSettings().values = headlessSettings();
   e.setWallClock(cfg.wallClockStart);
 
   std::unique_ptr<CommittingProfileStore> store;

@@ -87,6 +87,7 @@ ScenarioFileRun::ScenarioFileRun(std::ostream& out, std::string file,
   registerEngineComponents(engine_->registry());
   registerGameComponents(engine_->registry());
   if (registerExtra) registerExtra(engine_->registry());
+  engine_->playerSettings().values = headlessSettings();
   engine_->setWallClock(ticksFromCivil(2026, 1, 1, 12, 0, 0));
   RecordingAds& ads = engine_->adsService();
   for (AdKind k : {AdKind::Interstitial, AdKind::Rewarded, AdKind::AppOpen}) ads.setReady(k, true);
@@ -107,7 +108,8 @@ ScenarioFileRun::~ScenarioFileRun() {
 }
 
 void ScenarioFileRun::report(int line, const std::string& expected, const std::string& got) {
-  out_ << file_ << ':' << line << ": expected " << expected << ", got " << got << '\n';
+  out_ << shortened(file_ + ':' + std::to_string(line) + ": expected " + expected + ", got " + got)
+       << '\n';
 }
 
 void ScenarioFileRun::check(bool ok, const std::string& expected, const std::string& got) {
@@ -181,6 +183,7 @@ void ScenarioFileRun::mark() {
   logSinceMark_.clear();
   analyticsMark_ = engine_->analyticsService().entries().size();
   linksMark_ = engine_->linksService().opened().size();
+  linksAskedMark_ = engine_->linksService().asked().size();
   for (AdKind k :
        {AdKind::Interstitial, AdKind::Rewarded, AdKind::MediumRectangle, AdKind::AppOpen})
     adsMark_[static_cast<int>(k)] = engine_->adsService().shownCount(k);

@@ -9,6 +9,8 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <fmt/format.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +28,7 @@
 #include "app/data_dir.h"
 #include "app/play/play_store.h"
 #include "app/window/controls.h"
+#include "app/window/notices.h"
 #include "app/window/screenshot.h"
 #include "app/window/settings_file.h"
 #include "app/window/settings_window.h"
@@ -37,12 +40,15 @@
 #include "engine/registry.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_pass.h"
+#include "engine/render/world.h"
+#include "engine/ui/edge_arrows.h"
 #include "engine/ui/ui_interaction.h"
 #include "engine/ui/ui_layout.h"
 #include "game/profile/profile_keys.h"
 #include "game/register_game_components.h"
 #include "platform/components/button.h"
 #include "platform/components/camera.h"
+#include "platform/components/controller_event.h"
 #include "platform/components/input_field.h"
 #include "platform/components/joystick.h"
 #include "platform/components/text.h"
@@ -59,6 +65,11 @@ constexpr const char* kFirstScene = "Loading";
 // Beside the installed scenes, or the source tree's for a program run from its build folder.
 std::filesystem::path assetsDir() {
   return dataDir() / "assets";
+}
+
+// The UI font: the copy installed with the game, else the system's that the build found.
+std::filesystem::path uiFont(std::string& missing) {
+  return findUiFont({dataDir() / "fonts" / "DejaVuSans.ttf", VELLICOR_UI_FONT}, missing);
 }
 
 // The window's callbacks reach the run through the window's user pointer.
@@ -159,8 +170,8 @@ void onMouse(GLFWwindow* w, int button, int action, int) {
     float x = 0, y = 0;
     cursorAt(w, *s, x, y);
     const UiHit hit = s->ui->hit(x, y);
-    const bool onUi =
-        hit.button != nullptr || hit.field != nullptr || hit.stick != nullptr || hit.blocked;
+    const bool onUi = hit.button != nullptr || hit.field != nullptr || hit.stick != nullptr ||
+                      hit.hold != nullptr || hit.blocked;
     if (action == GLFW_PRESS) s->ui->pointerDown(x, y);
     if (action == GLFW_RELEASE) s->ui->pointerUp(x, y);
     if (onUi) {
@@ -183,10 +194,6 @@ bool levelUnderUi(const UiLayout& layout, const UiInteraction& ui) {
 void onFocus(GLFWwindow* w, int focused) {
   auto* s = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
   if (s != nullptr && focused == GLFW_FALSE) s->focusLost = true;
-}
-
-void commit(Engine& engine) {
-  if (auto* c = dynamic_cast<CommittingProfileStore*>(&engine.profileStore())) c->commit();
 }
 
 // Draws the scene in the frame's present phase, with the scaled time since the last present
@@ -263,7 +270,7 @@ class WindowRun {
       render::Renderer renderer(assetsDir() / "models");
       std::string error;
       if (!renderer.init(error)) {
-        std::cerr << "vellicor window: the renderer cannot start: " << error << "\n";
+        std::cerr << "vellicor window: the renderer cannot start: " << shortened(error) << "\n";
       } else {
         renderer.forceQuality(options_.quality);
         status = options_.bench ? bench(renderer) : play(renderer);
@@ -273,12 +280,33 @@ class WindowRun {
     return status;
   }
 
+  // The diagnostic log: every line to `--log`, else to the default log file, where a player's
+  // terminal is spared the game's own lines; warnings and errors also reach the terminal.
+  bool openLog(LogRecord& log, std::string& error) {
+    const LogLevel level = logLevelNamed(options_.logLevel);
+    std::string path = options_.logFile;
+    if (path.empty()) {
+      const std::filesystem::path file = defaultWindowLogPath();
+      std::error_code ec;
+      std::filesystem::create_directories(file.parent_path(), ec);
+      if (std::string why; !log.openSinkFile(file.string(), level, &why)) {
+        std::cerr << "vellicor window: cannot write the log file " << file.string() << ": " << why
+                  << "; the log goes to the terminal\n";
+        log.setSink(stderr, level);
+        return true;
+      }
+    } else if (std::string why; !log.openSinkFile(path, level, &why)) {
+      error = "cannot write the log file " + path + ": " + why;
+      return false;
+    }
+    log.setEcho(stderr, std::max(level, LogLevel::Warning));
+    return true;
+  }
+
   // The engine with the player's profile, the game's components and the log, as headless play
   // sets it up.
   std::unique_ptr<Engine> makeEngine(int level, std::string& error) {
-    const std::filesystem::path profilePath = options_.profilePath.empty()
-                                                  ? defaultProfilePath()
-                                                  : std::filesystem::path(options_.profilePath);
+    const std::filesystem::path profilePath = this->profilePath();
     auto file = SqliteProfileStore::open(profilePath, error);
     if (!file) return nullptr;
     // Straight into a level: the first-run tutorial waits for a run from the menu.
@@ -292,13 +320,7 @@ class WindowRun {
     auto engine = std::make_unique<Engine>(cfg);
     registerEngineComponents(engine->registry());
     registerGameComponents(engine->registry());
-    if (options_.logFile.empty()) {
-      engine->logRecord().setSink(stderr, logLevelNamed(options_.logLevel));
-    } else if (std::string why; !engine->logRecord().openSinkFile(
-                   options_.logFile, logLevelNamed(options_.logLevel), &why)) {
-      error = "cannot write the log file " + options_.logFile + ": " + why;
-      return nullptr;
-    }
+    if (!openLog(engine->logRecord(), error)) return nullptr;
     const auto dir =
         profilePath.has_parent_path() ? profilePath.parent_path() : std::filesystem::path(".");
     engine->setAnalytics(std::make_unique<RecordingAnalytics>(dir / "analytics.jsonl"));
@@ -315,20 +337,24 @@ class WindowRun {
     std::string error;
     auto engine = makeEngine(options_.level, error);
     if (!engine) {
-      std::cerr << "vellicor window: " << error << "\n";
+      std::cerr << "vellicor window: " << shortened(error) << "\n";
       return 1;
     }
     const std::string first = !options_.scene.empty() ? options_.scene
                               : options_.level > 0    ? kGameplayScene
                                                       : kFirstScene;
     if (!engine->loadSceneNow(first, error)) {
-      std::cerr << "vellicor window: cannot load \"" << first << "\": " << error << "\n";
+      std::cerr << "vellicor window: " << shortened("cannot load \"" + first + "\": " + error)
+                << "\n";
       return 1;
     }
     std::vector<std::string> messages = std::move(settingsMessages_);
     WindowSettings settings(settingsPath(), devices::bindingsPath(),
                             devices::loadBindings(devices::bindingsPath(), messages));
-    settings.start(*engine, settings_);
+    // The bot steers by turning in place, whatever the player chose.
+    PlayerSettings values = settings_;
+    if (options_.autoplay) values.turnSteering = true;
+    settings.start(*engine, values);
     auto owned = std::make_unique<devices::DeviceInput>(
         window_, lookBindings(settings.bindings(), settings_));
     devices::DeviceInput& devices = *owned;
@@ -342,6 +368,9 @@ class WindowRun {
     } else {
       engine->setInput(std::move(owned));
     }
+    // The view keeps out of the land's trees and rocks and above its hills, as drawn.
+    engine->viewObstacles().setUprights(render::uprights(renderer.scattered()));
+    engine->viewObstacles().setGround(render::groundHeight);
     auto mixer = std::make_unique<audio::AudioSystem>(assetsDir() / "sounds");
     mixer->setVolumes(mixerVolumes(settings_));
     audio::AudioSystem& sound = *mixer;
@@ -363,16 +392,17 @@ class WindowRun {
     UiLayout uiLayout;
     UiInteraction ui(*engine);
     render::UiPass uiPass;
-    if (uiPass.init(VELLICOR_UI_FONT, error)) {
+    const std::filesystem::path font = uiFont(uiProblem_);
+    if (!font.empty() && uiPass.init(font.string(), error)) {
       state.ui = &ui;
       std::vector<std::string> problems;
       uiPass.loadSprites(assetsDir() / "ui", problems);
       for (const std::string& m : problems) log(m, LogLevel::Warning);
     } else {
-      log("the UI cannot be drawn: " + error, LogLevel::Warning);
+      if (!font.empty()) uiProblem_ = error;
+      log("the UI cannot be drawn: " + uiProblem_, LogLevel::Warning);
     }
 
-    const double step = engine->config().step;
     auto last = std::chrono::steady_clock::now();
     double frameMs = 0;
     int displayed = 0;
@@ -394,6 +424,7 @@ class WindowRun {
       if (state.ui != nullptr) {
         padUi.apply(devices, ui, !state.uiOwnsKeys);
         devices.setTouchStick(ui.stick().x, ui.stick().y, ui.stickHeld() != nullptr);
+        devices.setTouchHold(ui.holding() != nullptr ? ui.holding()->eventName : std::string());
       }
       if (options_.autoplay) devices.poll();
       controls.apply(devices, *engine);
@@ -409,7 +440,8 @@ class WindowRun {
       // The steps real time made due (exactly one with --frames), then the present phase:
       // sound and drawing.
       const int steps = options_.frames > 0 ? (engine->frame(), 1) : engine->advance(real);
-      controls.steerCamera(devices, *engine, static_cast<float>(step * steps));
+      controls.steerCamera(devices, *engine);
+      engine->linksService().poll();  // reaps the link openers that have ended
       ++displayed;
 
       int fw = 0, fh = 0;
@@ -428,14 +460,19 @@ class WindowRun {
         look.highContrast = player.highContrast;
         uiPass.draw(*engine, uiLayout, &ui, fw, fh, look);
       }
+      updateNotices(*engine, fw);
       if (state.overlay) {
         const auto& s = renderer.stats();
-        renderer.drawText(
+        std::vector<std::string> lines = noticeLines_;
+        lines.insert(
+            lines.end(),
             {fmt::format("{:.2f} ms  ({:.0f} fps)", frameMs, frameMs > 0 ? 1000 / frameMs : 0),
              fmt::format("quality {}  draws {}  instances {}  skinned {}", renderer.quality(),
                          s.drawCalls, s.instances, s.skinned),
-             fmt::format("{}x{}  steps {}", fw, fh, steps)},
-            fw, fh);
+             fmt::format("{}x{}  steps {}", fw, fh, steps)});
+        renderer.drawText(lines, fw, fh);
+      } else if (!noticeLines_.empty()) {
+        renderer.drawText(noticeLines_, fw, fh);
       }
       writeStatus(*engine, uiLayout, ui);
       if (state.screenshotAsked && options_.frames == 0 && !options_.screenshot.empty()) {
@@ -454,8 +491,9 @@ class WindowRun {
           std::vector<std::uint8_t> rgb;
           renderer.readPixels(fw, fh, rgb);
           if (!writePng(options_.screenshot, fw, fh, rgb)) {
-            std::cerr << "vellicor window: cannot write " << options_.screenshot << "\n";
-            commit(*engine);
+            std::cerr << "vellicor window: " << shortened("cannot write " + options_.screenshot)
+                      << "\n";
+            finish(*engine);
             return 1;
           }
           std::cout << "screenshot: " << options_.screenshot << " (" << fw << "x" << fh << ")\n";
@@ -466,8 +504,51 @@ class WindowRun {
       if (engine->applicationService().quitRequested()) break;
       if (options_.seconds > 0 && engine->scaledTime() >= options_.seconds) break;
     }
-    commit(*engine);
-    return 0;
+    return finish(*engine);
+  }
+
+  // The last commit, and the run's status: a profile left unsaved or a scene that could not be
+  // loaded fails the run, with the reason on stderr as well as on the screen.
+  int finish(Engine& engine) {
+    int status = 0;
+    if (!engine.failedLoad().empty()) {
+      std::cerr << "vellicor window: " << shortened(engine.failedLoad()) << "\n";
+      status = 1;
+    }
+    if (!engine.saveProfile()) {
+      std::cerr << "vellicor window: " << savingFailedMessage(profilePath()) << "\n";
+      status = 1;
+    }
+    return status;
+  }
+
+  std::filesystem::path profilePath() const {
+    return options_.profilePath.empty() ? defaultProfilePath()
+                                        : std::filesystem::path(options_.profilePath);
+  }
+
+  // What the player must know whatever the screen shows, rebuilt only when it changes: the
+  // profile not being saved, a scene that failed to load, a UI that cannot be drawn.
+  void updateNotices(Engine& engine, int width) {
+    const bool unsaved = !engine.profileSaved();
+    if (unsaved == unsaved_ && engine.failedLoad() == failedLoad_ && width == noticeWidth_) return;
+    unsaved_ = unsaved;
+    failedLoad_ = engine.failedLoad();
+    noticeWidth_ = width;
+    notices_.clear();
+    if (unsaved)
+      notices_.push_back("Saving failed: your progress is not being stored in " +
+                         profilePath().string() +
+                         ". Make room on its disk (or close the program using it); the game "
+                         "keeps trying.");
+    if (!failedLoad_.empty()) notices_.push_back("The game cannot go on: the " + failedLoad_);
+    if (!uiProblem_.empty())
+      notices_.push_back("The menus and the HUD cannot be drawn: " + uiProblem_);
+    noticeLines_.clear();
+    // The built-in text is at most 12 pixels a character at its scale.
+    const auto columns = static_cast<std::size_t>(std::max(20, (width - 24) / 12));
+    for (const std::string& n : notices_)
+      for (std::string& line : wrapNotice(n, columns)) noticeLines_.push_back(std::move(line));
   }
 
   // Fullscreen and vsync as the panel set them, where they differ from what the window has.
@@ -496,7 +577,8 @@ class WindowRun {
   // ("marker KIND X Z") and the things in sight ("thing KIND X Z marked"), in world units,
   // then one line per control a player can press ("button X Y W H PATH"), per shown text
   // ("text X Y W H PATH"), per input field ("field X Y W H PATH", a tab, its text) and for
-  // the joystick ("stick X Y W H PATH"), in pixels.
+  // the joystick ("stick X Y W H PATH") and per control held down for an action, such as the
+  // Sprint control ("hold X Y W H PATH"), in pixels.
   void writeStatus(Engine& engine, const UiLayout& layout, const UiInteraction& ui) {
     if (options_.statusFile.empty() || engine.scene() == nullptr) return;
     GameObject* player = engine.scene()->findPath("/Player");
@@ -511,6 +593,7 @@ class WindowRun {
         out << "none none none\n";
       }
       out << "scene " << engine.scene()->name << "\n";
+      for (const std::string& n : notices_) out << "notice " << n << "\n";
       // Where the player's animal faces (degrees about y), and what a player reads off the
       // minimap and sees around the animal (the bot's eyes), for a test that steers by keys.
       if (player != nullptr) {
@@ -530,6 +613,14 @@ class WindowRun {
         for (const autoplay::SeenThing& t : view.things)
           out << fmt::format("thing {} {:.2f} {:.2f} {}\n", kThings[static_cast<int>(t.kind)],
                              t.position.x, t.position.z, t.marked ? "marked" : "unmarked");
+        // The edge arrows as the HUD draws them (while the level is played).
+        if (view.steering) {
+          collectEdgeArrows(*engine.scene(), layout.viewProj(), layout.canvas().w,
+                            layout.canvas().h, render::kEdgeArrowInset * layout.scale(),
+                            render::kEdgeArrowSize * layout.scale(), player, arrows_);
+          for (const EdgeArrow& a : arrows_)
+            out << fmt::format("arrow {:.0f} {:.0f} {:.1f}\n", a.x, a.y, a.angle * 57.2957795f);
+        }
       }
       std::vector<Button*> buttons;
       ui.reachable(buttons);
@@ -546,6 +637,9 @@ class WindowRun {
         if (field != nullptr && field->isActiveAndEnabled()) kind = "field";
         if (const auto* j = n.object->get<Joystick>(); j != nullptr && j->isActiveAndEnabled())
           kind = "stick";
+        if (const auto* e = n.object->get<ControllerEvent>();
+            e != nullptr && e->isActiveAndEnabled() && n.object->get<Button>() == nullptr)
+          kind = "hold";
         if (kind != nullptr)
           out << fmt::format("{} {:.0f} {:.0f} {:.0f} {:.0f} {}", kind, n.rect.x, n.rect.y,
                              n.rect.w, n.rect.h, n.object->path())
@@ -565,14 +659,17 @@ class WindowRun {
     std::string error;
     auto engine = makeEngine(kBusiestLevel, error);
     if (!engine || !engine->loadSceneNow(kGameplayScene, error)) {
-      std::cerr << "vellicor window --bench: " << error << "\n";
+      std::cerr << "vellicor window --bench: " << shortened(error) << "\n";
       return 1;
     }
     engine->addSystem(std::make_unique<render::StepPoseSystem>(renderer));
     engine->addSystem(std::make_unique<RenderSystem>(renderer, window_));
     UiLayout uiLayout;
     render::UiPass uiPass;
-    const bool hud = uiPass.init(VELLICOR_UI_FONT, error);
+    std::string missing;
+    const std::filesystem::path font = uiFont(missing);
+    if (font.empty()) error = missing;
+    const bool hud = !font.empty() && uiPass.init(font.string(), error);
     if (hud) {
       std::vector<std::string> problems;
       uiPass.loadSprites(assetsDir() / "ui", problems);
@@ -633,7 +730,8 @@ class WindowRun {
           s.instances);
     }
     if (!options_.screenshot.empty() && !writePng(options_.screenshot, fw, fh, shot)) {
-      std::cerr << "vellicor window --bench: cannot write " << options_.screenshot << "\n";
+      std::cerr << "vellicor window --bench: " << shortened("cannot write " + options_.screenshot)
+                << "\n";
       return 1;
     }
     return 0;
@@ -644,11 +742,33 @@ class WindowRun {
   PlayerSettings settings_;  // as read from settings.toml
   PlayerSettings applied_;   // what the window has (with the command line's overrides)
   std::vector<std::string> settingsMessages_;
+  std::vector<EdgeArrow> arrows_;          // the status file's, kept between frames
   int windowed_[4] = {64, 64, 1280, 720};  // the window's place and size before fullscreen
   std::unique_ptr<devices::DeviceInput> botDevices_;  // with --autoplay: not the input service
+  std::string uiProblem_;                             // why the UI is not drawn (a missing font)
+  bool unsaved_ = false;                              // the notices as last built
+  std::string failedLoad_;
+  int noticeWidth_ = 0;
+  std::vector<std::string> notices_;      // one a reason, for the status file
+  std::vector<std::string> noticeLines_;  // wrapped to the window's width
 };
 
 }  // namespace
+
+std::filesystem::path defaultWindowLogPath() {
+  const std::filesystem::path tail = std::filesystem::path("vellicor") / "window.log";
+  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg) {
+    std::filesystem::path dir(xdg);
+    if (dir.is_absolute()) return dir / tail;
+  }
+  std::filesystem::path home;
+  if (const char* h = std::getenv("HOME"); h && *h) home = h;
+  if (home.empty()) {
+    // No HOME (a bare service environment): the account's home folder.
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+  }
+  return home / ".local" / "state" / tail;
+}
 
 bool displayAvailable() {
   if (!glfwInit()) return false;

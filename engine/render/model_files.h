@@ -9,21 +9,15 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render/tinygltf_include.h"
-
 namespace vel::render {
 
 // The whole model file `file`; false with `error` saying why.
 bool readModelFile(const std::filesystem::path& file, std::vector<unsigned char>& bytes,
                    std::string& error);
 
-// The buffer the model `modelFile` names by `uri` (a path relative to the model's folder);
-// false with `error` naming the uri and why.
+// The buffer the model `modelFile` names by `uri` (a path relative to the model's folder, its
+// %-escapes decoded); false with `error` naming the uri and why.
 bool readModelBuffer(const std::filesystem::path& modelFile, std::string_view uri,
                      std::vector<unsigned char>& out, std::string& error);
-
-// Parses the .glb or .gltf file `file` into `g` with `reader`, reading through the two above.
-bool loadGltf(tinygltf::TinyGLTF& reader, tinygltf::Model& g, const std::filesystem::path& file,
-              std::string& error, std::string& warn);
 
 }  // namespace vel::render

@@ -55,8 +55,12 @@ void GameplayHandlerScript::DamageCall(float h) {
     if (AttackingAnimal == "Fox") gameplay::play(FoxAttackSound);
     if (AttackingAnimal == "Pig") gameplay::play(PigAttackSound);
     invokeAfter("DamageEffectCall", 0.3f);
-    if (currenthealth < 2) invokeAfter("GameFail", 1);
+    if (currenthealth < 2) {
+      noteFailReason(FailReason::HealthRanOut);
+      invokeAfter("GameFail", 1);
+    }
   } else {
+    noteFailReason(FailReason::HealthRanOut);
     invokeAfter("GameFail", 1);
   }
 }
@@ -93,8 +97,9 @@ void GameplayHandlerScript::AddExperience(float h) {
 }
 
 void GameplayHandlerScript::AddCash(std::int32_t Val) {
-  // The cash text keeps the level-start balance until the next scene load.
+  // Shown at once, as the diamonds are: a kill's or the level's reward is seen on the HUD.
   Cash = keys::add(keys::Cash, Val);
+  if (CashText) CashText->setText(vel::decimal(Cash));
 }
 
 void GameplayHandlerScript::AddDiamond(std::int32_t Val) {

@@ -9,12 +9,18 @@ CHECK is one of:
            skin, and two runs with the same seed give identical pictures
   animals  the gallery scene: each animal in front of the camera covers pixels of its colour;
            a model file that is missing is reported once, with where it was looked for
-  keys     real key presses (xdotool) move the player's animal
+  keys     real key presses (xdotool) move the player's animal; held Shift+W runs at least
+           1.6 times as fast as W alone
+  notices  a profile that cannot be saved and a menu scene that cannot be loaded are told on
+           the screen, over the game, and the run exits 1 saying why
+  terminal the terminal stays quiet: the game's log lines and the sound library's device
+           probe go to the log file
 
 Exits 77 (skipped) only when Xvfb cannot start at all.
 """
 import os
 import shutil
+import sqlite3
 import struct
 import subprocess
 import sys
@@ -130,7 +136,8 @@ class Display:
     def env(self, home):
         e = dict(os.environ)
         e.update(DISPLAY=self.display, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                 XDG_DATA_HOME=os.path.join(home, "data"), LIBGL_ALWAYS_SOFTWARE="1")
+                 XDG_DATA_HOME=os.path.join(home, "data"), XDG_STATE_HOME=os.path.join(home, "state"),
+                 LIBGL_ALWAYS_SOFTWARE="1")
         return e
 
     def close(self):
@@ -265,6 +272,26 @@ def check_keys(exe, scenes, display, home):
         p1 = position()
         assert p1[1] < p0[1] - 0.3, f"S did not move the animal back ({p0} -> {p1})"
         print(f"S held: back from z {p0[1]:.2f} to {p1[1]:.2f}")
+        # Sprint: W alone, then Shift with it, each measured once the animal is up to speed,
+        # over the same span of game time.
+        def speed_over(seconds):
+            a = position()
+            time.sleep(seconds)
+            b = position()
+            span = b[2] - a[2]
+            assert span > 0.5, f"the game ran only {span:.2f} s in {seconds} s"
+            return ((b[0] - a[0]) ** 2 + (b[1] - a[1]) ** 2) ** 0.5 / span
+        xdo("keydown", "w")
+        time.sleep(0.6)
+        walk = speed_over(1.5)
+        xdo("keydown", "shift")
+        time.sleep(0.6)
+        sprint = speed_over(1.5)
+        xdo("keyup", "shift")
+        xdo("keyup", "w")
+        print(f"W held: {walk:.2f} units/s; Shift+W held: {sprint:.2f} units/s ({sprint / walk:.2f}x)")
+        assert walk > 3, f"W alone ran at only {walk:.2f} units/s"
+        assert sprint >= 1.6 * walk, f"Shift+W ran {sprint / walk:.2f}x as fast as W alone, not 1.6x"
     finally:
         proc.terminate()
         try:
@@ -292,11 +319,80 @@ def run_check(prefix, body):
     return 0
 
 
+# The colour of the renderer's built-in text (the notices and the frame-time overlay).
+NOTICE_COLOUR = (255, 255, 217)
+
+
+def run_failing_window(exe, display, home, args, frames, name):
+    """Runs the window for `frames` steps, which must exit 1; returns (stderr, status, picture)."""
+    shot, status = os.path.join(home, name + ".png"), os.path.join(home, name + ".status")
+    cmd = [exe, "window", "--width", str(W), "--height", str(H), "--log-level", "warning",
+           "--frames", str(frames), "--screenshot", shot, "--status-file", status] + args
+    r = subprocess.run(cmd, env=display.env(home), cwd=home, capture_output=True, text=True, timeout=240)
+    assert r.returncode == 1, f"{name}: exited {r.returncode}, not 1\n{r.stdout}\n{r.stderr}"
+    notices = [line[len("notice "):] for line in open(status).read().splitlines()
+               if line.startswith("notice ")]
+    img = read_png(shot)
+    text = count_near(img, (0.0, 0.0, 1.0, 0.3), NOTICE_COLOUR, 30)
+    assert text >= 300, f"{name}: only {text} pixels of notice text at the top of the window"
+    print(f"{name}: {text} pixels of notice text; notices {notices}")
+    return r.stderr, notices
+
+
+def check_notices(exe, scenes, display, home):
+    # The menu scene is broken: the loading screen says which file and why, instead of waiting
+    # for ever.
+    broken = os.path.join(home, "scenes")
+    shutil.copytree(scenes, broken)
+    with open(os.path.join(broken, "main_menu.json"), "w") as f:
+        f.write('{"roots": [')
+    err, notices = run_failing_window(exe, display, home, ["--profile", os.path.join(home, "m.db"),
+                                                           "--scenes", broken], 700, "broken-menu")
+    said = f"scene \"MainMenu\" cannot be loaded: {os.path.join(broken, 'main_menu.json')}: JSON syntax error"
+    assert said in err, f"stderr does not say {said!r}:\n{err}"
+    assert any(said in n for n in notices), f"no notice says {said!r}: {notices}"
+
+    # Another program holds the profile's write lock all along: no commit of the run gets in.
+    profile = os.path.join(home, "locked.db")
+    subprocess.run([exe, "play", "--level", "1", "--seconds", "0.1", "--profile", profile],
+                   env=display.env(home), capture_output=True, timeout=60, check=True)
+    other = sqlite3.connect(profile, isolation_level=None)
+    other.execute("BEGIN IMMEDIATE")
+    try:
+        err, notices = run_failing_window(exe, display, home, ["--profile", profile, "--level", "2"],
+                                          60, "unsaved")
+    finally:
+        other.execute("ROLLBACK")
+        other.close()
+    assert f"saving failed: the progress of this run is not in {profile}" in err, err
+    assert any(n.startswith("Saving failed: your progress is not being stored in " + profile)
+               for n in notices), f"no saving notice: {notices}"
+
+
+def check_terminal(exe, scenes, display, home):
+    """The window keeps the terminal for problems: the game's own lines and the sound
+    library's device probe go to the log file."""
+    cmd = [exe, "window", "--width", str(W), "--height", str(H), "--level", "2", "--frames", "900",
+           "--scenes", scenes, "--profile", os.path.join(home, "terminal.db")]
+    r = subprocess.run(cmd, env=display.env(home), cwd=home, capture_output=True, text=True,
+                       timeout=240)
+    assert r.returncode == 0, f"{' '.join(cmd)} exited {r.returncode}\n{r.stderr}"
+    said = [line for line in (r.stdout + r.stderr).splitlines() if line.strip()]
+    assert not said, f"the window wrote to the terminal: {said[:5]}"
+    log = os.path.join(home, "state", "vellicor", "window.log")
+    assert os.path.exists(log), "no log file at $XDG_STATE_HOME/vellicor/window.log"
+    lines = open(log).read().splitlines()
+    assert "Objective" in lines, f"the game's lines are not in the log file: {lines[:10]}"
+    print(f"terminal quiet; {len(lines)} lines in {log}")
+
+
 def main():
     exe, scenes, test_scenes, check = sys.argv[1:5]
     checks = {"level": lambda d, h: check_level(exe, scenes, d, h),
+              "terminal": lambda d, h: check_terminal(exe, scenes, d, h),
               "animals": lambda d, h: check_animals(exe, test_scenes, d, h),
-              "keys": lambda d, h: check_keys(exe, scenes, d, h)}
+              "keys": lambda d, h: check_keys(exe, scenes, d, h),
+              "notices": lambda d, h: check_notices(exe, scenes, d, h)}
     if check not in checks:
         sys.exit(f"unknown check {check}")
     return run_check("vellicor-window-", checks[check])

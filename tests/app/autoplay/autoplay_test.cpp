@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/autoplay/autoplay_cli.h"
 #include "app/autoplay/bot/plans.h"
@@ -40,12 +41,24 @@ std::unique_ptr<Session> quietSession(const std::string& profile = {}) {
 
 TEST(Autoplay, PlaysEveryLevelFromAFreshProfileToItsCompleteDialog) {
   auto session = quietSession();
+  // Every warning of the game, heard beside the session's own count of errors.
+  std::vector<std::string> warnings;
+  auto& log = session->engine().logRecord();
+  const auto previous = log.listener;
+  log.listener = [previous, &warnings](std::string_view line, vel::LogLevel level) {
+    if (previous) previous(line, level);
+    if (level == vel::LogLevel::Warning) warnings.emplace_back(line);
+  };
   AutoplayOptions options;
   std::ostringstream out;
   const RunResult r = playLevels(*session, options, out);
+  log.listener = previous;
 
   EXPECT_EQ(r.completed, 15) << out.str();
   EXPECT_EQ(session->errorLines(), 0u) << session->firstError();
+  // A whole game by the controls writes no warning (a pick that ends level 6 once started a
+  // sequence on the hidden animal).
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
   // One report line per level, in order, in the documented form.
   std::istringstream lines(out.str());
   int level = 0;
@@ -191,13 +204,14 @@ TEST(Autoplay, TheEyesSeeOnlyWhatIsOnScreen) {
   look(session->engine(), v);
   EXPECT_TRUE(v.steering);
   EXPECT_NE(v.button("AttackButton"), nullptr);
-  // Level 1 marks its rabbit: one prey dot on the map, and the rabbit in sight, marked.
+  // Level 1 marks both its prey, the rabbit and the fox: two prey dots on the map, and both
+  // in sight, marked.
   int prey = 0;
   for (const SeenMarker& m : v.markers) prey += m.kind == MarkerKind::Prey;
-  EXPECT_EQ(prey, 1);
+  EXPECT_EQ(prey, 2);
   int marked = 0;
   for (const SeenThing& t : v.things) marked += t.kind == ThingKind::Animal && t.marked;
-  EXPECT_EQ(marked, 1);
+  EXPECT_EQ(marked, 2);
 }
 
 TEST(Autoplay, TheMonkeysRulesCatchABrokenGame) {

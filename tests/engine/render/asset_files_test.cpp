@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/audio_system.h"
+#include "engine/render/model.h"
 #include "engine/render/model_files.h"
 #include "engine/render/ui_font.h"
 #include "engine/render/ui_sprites.h"
@@ -65,17 +66,21 @@ TEST_F(AssetFiles, AModelsBuffersStayInItsFolderAndMustBeRegularFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.uri);
     std::ofstream(data / "m.gltf") << gltfWithBuffer(c.uri);
-    tinygltf::TinyGLTF reader;
-    tinygltf::Model g;
-    std::string error, warn;
-    const bool ok = render::loadGltf(reader, g, data / "m.gltf", error, warn);
-    EXPECT_EQ(ok, c.message.empty()) << error;
-    if (ok) {
-      ASSERT_EQ(g.buffers.size(), 1u);
-      EXPECT_EQ(std::string(g.buffers[0].data.begin(), g.buffers[0].data.end()), "12345678");
-    } else {
+    // As the window loads a model: its bytes, and its buffers by uri, through the reader.
+    std::vector<unsigned char> model;
+    std::string error;
+    ASSERT_TRUE(render::readModelFile(data / "m.gltf", model, error)) << error;
+    const render::ModelBufferReader readBuffer =
+        [&](const std::string& uri, std::vector<unsigned char>& out, std::string& why) {
+          return render::readModelBuffer(data / "m.gltf", uri, out, why);
+        };
+    render::Model decoded;
+    render::ModelMesh mesh;
+    EXPECT_FALSE(render::decodeModel(model, false, readBuffer, decoded, mesh, error));
+    if (c.message.empty())
+      EXPECT_EQ(error, "no triangle mesh in the file") << "the buffer was read";
+    else
       EXPECT_TRUE(contains(error, c.message)) << error;
-    }
     // What the buffer reader of any model loader refuses, it refuses the same way.
     std::vector<unsigned char> bytes;
     EXPECT_EQ(render::readModelBuffer(data / "m.gltf", c.uri, bytes, error), c.message.empty())
