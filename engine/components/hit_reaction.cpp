@@ -106,11 +106,11 @@ void HitReaction::onUpdate() {
     showLeft_ -= dt;
     if (showLeft_ <= 0) hide(showOnHit);
   }
+  if (burstLeft_ > 0) flyBurst();
   if (!dead_ && !deadFlag.empty()) {
     const Animator* animator = object().get<Animator>();
     if (animator != nullptr && animator->getBool(deadFlag)) die();
   }
-  if (burstLeft_ > 0) flyBurst();
 }
 
 void HitReaction::die() {
