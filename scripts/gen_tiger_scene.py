@@ -163,7 +163,7 @@ def animal_prefab(kind):
         # What a hit and a death look and sound like; the hits themselves are EnemyScript's.
         comp("HitReaction", hitBy=["Player", "SkillCollider"], knockBack=0.35,
              hitSound="/Audio/BiteHit", showOnHit="./DamageText", deadFlag="Dead",
-             hideOnDeath=["./HealthBar"], burst="/Canvas/KillBurst", burstTo=KILL_BURST_TO,
+             hideOnDeath=["./HealthBar", "./Highlight"], burst="/Canvas/KillBurst", burstTo=KILL_BURST_TO,
              fadeTime=0.6),
     ]
     look = LOOKS.get(kind, size)

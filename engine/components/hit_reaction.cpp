@@ -63,6 +63,8 @@ void HitReaction::onActivate() {
   flashLeft_ = knockLeft_ = showLeft_ = 0;
   dead_ = false;
   hits_ = 0;
+  animator_ = object().get<Animator>();
+  deadSlot_.reset();
   // Shown again (a removed animal brought back): what its death hid comes back with it.
   for (GameObject* o : hideOnDeath) show(o);
 }
@@ -107,10 +109,9 @@ void HitReaction::onUpdate() {
     if (showLeft_ <= 0) hide(showOnHit);
   }
   if (burstLeft_ > 0) flyBurst();
-  if (!dead_ && !deadFlag.empty()) {
-    const Animator* animator = object().get<Animator>();
-    if (animator != nullptr && animator->getBool(deadFlag)) die();
-  }
+  if (!dead_ && animator_ != nullptr && !deadFlag.empty() &&
+      animator_->getBool(deadFlag, deadSlot_))
+    die();
 }
 
 void HitReaction::die() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/components/animator.h"
 #include "platform/math.h"
 
 namespace vel {
@@ -54,6 +55,9 @@ class HitReaction : public Component {
   void react(GameObject& hitter);
   void die();
   void flyBurst();
+  // The object's animator and where its dead flag lives there (found once per activation).
+  const Animator* animator_ = nullptr;
+  Animator::FlagSlot deadSlot_;
   float flashLeft_ = 0;
   float knockLeft_ = 0;
   float showLeft_ = 0;
