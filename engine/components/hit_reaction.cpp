@@ -117,7 +117,7 @@ void HitReaction::onUpdate() {
 void HitReaction::die() {
   dead_ = true;
   for (GameObject* o : hideOnDeath) hide(o);
-  if (burst == nullptr || !canvasPoint(object().position() + Vec3{0, 0.5f, 0}, burstFrom_)) return;
+  if (burst == nullptr || !canvasPoint(object().position() + Vec3{0, 1.2f, 0}, burstFrom_)) return;
   burstLeft_ = std::max(burstTime, 0.01f);
   show(burst);
   flyBurst();
