@@ -66,7 +66,9 @@ void HitReaction::onActivate() {
   animator_ = object().get<Animator>();
   deadSlot_.reset();
   // Shown again (a removed animal brought back): what its death hid comes back with it.
-  for (GameObject* o : hideOnDeath) show(o);
+  for (std::size_t i = 0; i < hideOnDeath.size() && i < 32; ++i)
+    if ((hidByDeath_ >> i & 1u) != 0) show(hideOnDeath[i]);
+  hidByDeath_ = 0;
 }
 
 void HitReaction::onTriggerEnter(Collider& other) {
@@ -116,7 +118,13 @@ void HitReaction::onUpdate() {
 
 void HitReaction::die() {
   dead_ = true;
-  for (GameObject* o : hideOnDeath) hide(o);
+  hidByDeath_ = 0;
+  for (std::size_t i = 0; i < hideOnDeath.size(); ++i) {
+    GameObject* o = hideOnDeath[i];
+    if (o == nullptr || !o->activeSelf()) continue;
+    if (i < 32) hidByDeath_ |= 1u << i;
+    hide(o);
+  }
   if (burst == nullptr || !canvasPoint(object().position() + Vec3{0, 1.2f, 0}, burstFrom_)) return;
   burstLeft_ = std::max(burstTime, 0.01f);
   show(burst);

@@ -11,6 +11,7 @@
 // removes the animal (hides it), the renderer lets its body fade out over `fadeTime`.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,7 @@ class HitReaction : public Component {
   Vec3 knockAway_;
   Vec3 burstFrom_;
   bool dead_ = false;
+  std::uint32_t hidByDeath_ = 0;  // bit i: the death hid hideOnDeath[i] (it was shown)
   int hits_ = 0;
 };
 

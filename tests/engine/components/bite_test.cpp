@@ -265,7 +265,9 @@ TEST_F(BiteTest, ADeathHidesTheHealthBarAndFliesTheBurstUntilItArrives) {
   auto& animator = deer.object().add<Animator>();
   deer.deadFlag = "Dead";
   GameObject& bar = scene->create("HealthBar", &deer.object());
-  deer.hideOnDeath = {&bar};
+  GameObject& ring = scene->create("Highlight", &deer.object());
+  ring.setActive(false);  // not marked by the level
+  deer.hideOnDeath = {&bar, &ring};
   GameObject& burst = scene->create("KillBurst", nullptr);
   burst.setActive(false);
   auto& coin = scene->create("Coin0", &burst).add<Image>();
@@ -290,12 +292,13 @@ TEST_F(BiteTest, ADeathHidesTheHealthBarAndFliesTheBurstUntilItArrives) {
   EXPECT_NEAR(coin.offset.x, 1590, 1);
   EXPECT_NEAR(coin.offset.y, 1030, 1);
 
-  // Brought back, it is alive with its bar.
+  // Brought back, it is alive with its bar; what was hidden before its death stays hidden.
   animator.setBool("Dead", false);
   deer.object().setActive(false);
   deer.object().setActive(true);
   EXPECT_FALSE(deer.dead());
   EXPECT_TRUE(bar.activeSelf());
+  EXPECT_FALSE(ring.activeSelf());
 }
 
 }  // namespace
