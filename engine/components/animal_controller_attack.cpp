@@ -48,7 +48,9 @@ GameObject* AnimalController::aimTarget() const {
   if (!(range > 0) || aimTags.empty()) return nullptr;
   const Vec3 here = me.position();
   const Vec3 facing = flatForward(me);
-  const float cosHalf = std::cos(std::clamp(aimArc, 0.0f, 360.0f) * 0.5f * kDegrees);
+  // An arc that scene data left unreadable (not a number) aims nowhere but straight ahead.
+  const float arc = std::isfinite(aimArc) ? std::clamp(aimArc, 0.0f, 360.0f) : 0.0f;
+  const float cosHalf = std::cos(arc * 0.5f * kDegrees);
   GameObject* best = nullptr;
   float bestSq = range * range;
   const Scene& scene = me.scene();

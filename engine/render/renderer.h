@@ -140,8 +140,8 @@ class Renderer {
   bool visible(Vec3 centre, float radius) const;
   // Skinned models (renderer_skinned.cpp).
   void addSkinned(const Component& c, const Model* model, const Mat4& world, float dt);
-  // Keeps drawing, fading, the dead bodies whose objects were removed since the last frame.
-  void addFadingBodies(float dt);
+  // Keeps drawing, fading, the dead bodies of `scene` whose objects were hidden (removed).
+  void addFadingBodies(const Scene& scene, float dt);
   void drawSkinned(bool shadowPass);
   // The passes of a frame (renderer_shadow.cpp, renderer_world.cpp).
   void drawShadowMap(const Quality& q);

@@ -1,14 +1,18 @@
 // The renderer's skinned models (renderer.h): each keeps a playback of the clip its Animator's
 // state names, advanced at the speed its mover covers the ground, and draws alone with its
 // joint matrices.
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "engine/components/animation_state.h"
 #include "engine/render/renderer.h"
 #include "engine/render/renderer_gl.h"
+#include "engine/scene.h"
 #include "platform/components/animal_controller.h"
 #include "platform/components/animator.h"
 #include "platform/components/hit_reaction.h"
+#include "platform/components/skinned_mesh_renderer.h"
 #include "platform/object.h"
 
 namespace vel::render {
@@ -74,9 +78,16 @@ void Renderer::addSkinned(const Component& c, const Model* model, const Mat4& wo
   skinned_.push_back(s);
 }
 
-void Renderer::addFadingBodies(float dt) {
+void Renderer::addFadingBodies(const Scene& scene, float dt) {
+  const std::vector<Component*>* skins = nullptr;
   for (auto& [key, p] : playbacks_) {
     if (p.seen || !(p.fadeTime > 0) || p.model == nullptr) continue;
+    // Only a body its scene still holds, hidden: after a scene change the key names nothing.
+    if (skins == nullptr) skins = &scene.componentsOf(SkinnedMeshRenderer::bindings());
+    const auto* c = static_cast<const Component*>(key);
+    if (std::find(skins->begin(), skins->end(), c) == skins->end() ||
+        c->object().activeInHierarchy())
+      continue;
     if (p.fadeLeft < 0) p.fadeLeft = p.fadeTime;
     p.fadeLeft -= dt;
     if (p.fadeLeft <= 0) continue;  // faded out: its playback is dropped
