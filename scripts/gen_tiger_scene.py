@@ -755,12 +755,21 @@ CONTROL_RECTS = {
 TUTORIAL_STEPS = [
     ("Joystick", "joystick", "Drag the joystick to walk: the cub goes where you push it."),
     ("AttackButton", "attack", "Press Attack to bite. Hunt the animals marked on the map."),
-    ("SprintButton", "sprint", "Hold Sprint to run faster. Running tires the cub: watch the "
-                               "stamina bar."),
+    ("SprintButton", "sprint", "Hold Sprint (or Shift) to run faster while you move."),
     ("Skill0", "skill0", "Skills are special attacks. Press one to use it; it needs 20 seconds "
                          "to recharge."),
     ("PauseButton", "pause", "Press Pause to stop the game when you need a rest."),
 ]
+
+# Where each step's hand stands beside its control (x, y in units of the control's half size
+# plus a margin): clear of the other controls, the Pick control included.
+HAND_SIDES = {
+    "Joystick": (1, 0),
+    "AttackButton": (-1, 0),
+    "SprintButton": (0, 1),
+    "Skill0": (0, 1),
+    "PauseButton": (-1, 0),
+}
 
 
 def tutorial_ui():
@@ -769,9 +778,10 @@ def tutorial_ui():
     for control, sprite, _ in TUTORIAL_STEPS:
         anchor, offset, size = CONTROL_RECTS[control]
         pictures.append(image(f"Tut{control}", anchor, offset, size, sprite=sprite, active=False))
-        # The hand points at the control from just above it.
-        hand_offset = (offset[0], offset[1] + size[1] / 2 + 50 if anchor[1] < 0.5
-                       else offset[1] - size[1] / 2 - 50)
+        # The hand points at the control from the side where no other control stands.
+        dx, dy = HAND_SIDES[control]
+        # Above a control it keeps clear of the label the control shows over itself.
+        hand_offset = (offset[0] + dx * (size[0] / 2 + 50), offset[1] + dy * (size[1] / 2 + 90))
         hands.append(image(f"Hand{control}", anchor, hand_offset, (90, 90), sprite="hand",
                            active=False))
     t = "/Canvas/TutorialUI/"
@@ -789,7 +799,8 @@ def tutorial_ui():
         image("PromptPanel", (0.5, 0.5), (0, 300), (1100, 140), colour=(0.1, 0.1, 0.1)),
         text("Prompt", TUTORIAL_STEPS[0][2], (0.5, 0.5), (0, 300), (1060, 120), font=34),
         button("OkButton", "OK", (0.5, 0.5), (0, 150), (240, 90), [on_tut("OkbtnClicked")]),
-        button("SkipButton", "Skip tutorial", (1, 1), (-200, -60), (320, 80),
+        # Under the prompt's OK, clear of every control the steps reveal.
+        button("SkipButton", "Skip tutorial", (0.5, 0.5), (0, 40), (320, 80),
                [on_tut("skipbtnclicked")]),
         obj("Loading", active=False, children=[
             image("Cover", (0.5, 0.5), (0, 0), (1920, 1080), colour=(0, 0, 0)),
@@ -1109,7 +1120,8 @@ def scene(free_camera=False):
         # cub fills the lower middle of the view and the ground ahead shows up to the trees.
         obj("Main Camera", pos=(0, 4, -6), comps=[
             comp("Camera", farClip=1000, fieldOfView=60),
-            comp("OrbitCamera", target="/Player", distance=4.5, verticalAxis=12, height=1.2)],
+            comp("OrbitCamera", target="/Player", distance=4.5, verticalAxis=12, height=1.2,
+                 obstacleLayer=LAYER_TREES)],
             children=[
             obj("Cam1", active=False, comps=[comp("Camera", farClip=600, fieldOfView=55)]),
             obj("Cam2", active=False, comps=[comp("Camera", farClip=300, fieldOfView=65)])]),

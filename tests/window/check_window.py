@@ -9,9 +9,12 @@ CHECK is one of:
            skin, and two runs with the same seed give identical pictures
   animals  the gallery scene: each animal in front of the camera covers pixels of its colour;
            a model file that is missing is reported once, with where it was looked for
-  keys     real key presses (xdotool) move the player's animal
+  keys     real key presses (xdotool) move the player's animal; held Shift+W runs at least
+           1.6 times as fast as W alone
   notices  a profile that cannot be saved and a menu scene that cannot be loaded are told on
            the screen, over the game, and the run exits 1 saying why
+  terminal the terminal stays quiet: the game's log lines and the sound library's device
+           probe go to the log file
 
 Exits 77 (skipped) only when Xvfb cannot start at all.
 """
@@ -133,7 +136,8 @@ class Display:
     def env(self, home):
         e = dict(os.environ)
         e.update(DISPLAY=self.display, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                 XDG_DATA_HOME=os.path.join(home, "data"), LIBGL_ALWAYS_SOFTWARE="1")
+                 XDG_DATA_HOME=os.path.join(home, "data"), XDG_STATE_HOME=os.path.join(home, "state"),
+                 LIBGL_ALWAYS_SOFTWARE="1")
         return e
 
     def close(self):
@@ -268,6 +272,26 @@ def check_keys(exe, scenes, display, home):
         p1 = position()
         assert p1[1] < p0[1] - 0.3, f"S did not move the animal back ({p0} -> {p1})"
         print(f"S held: back from z {p0[1]:.2f} to {p1[1]:.2f}")
+        # Sprint: W alone, then Shift with it, each measured once the animal is up to speed,
+        # over the same span of game time.
+        def speed_over(seconds):
+            a = position()
+            time.sleep(seconds)
+            b = position()
+            span = b[2] - a[2]
+            assert span > 0.5, f"the game ran only {span:.2f} s in {seconds} s"
+            return ((b[0] - a[0]) ** 2 + (b[1] - a[1]) ** 2) ** 0.5 / span
+        xdo("keydown", "w")
+        time.sleep(0.6)
+        walk = speed_over(1.5)
+        xdo("keydown", "shift")
+        time.sleep(0.6)
+        sprint = speed_over(1.5)
+        xdo("keyup", "shift")
+        xdo("keyup", "w")
+        print(f"W held: {walk:.2f} units/s; Shift+W held: {sprint:.2f} units/s ({sprint / walk:.2f}x)")
+        assert walk > 3, f"W alone ran at only {walk:.2f} units/s"
+        assert sprint >= 1.6 * walk, f"Shift+W ran {sprint / walk:.2f}x as fast as W alone, not 1.6x"
     finally:
         proc.terminate()
         try:
@@ -399,9 +423,27 @@ def check_notices(exe, scenes, display, home):
                for n in notices), f"no saving notice: {notices}"
 
 
+def check_terminal(exe, scenes, display, home):
+    """The window keeps the terminal for problems: the game's own lines and the sound
+    library's device probe go to the log file."""
+    cmd = [exe, "window", "--width", str(W), "--height", str(H), "--level", "2", "--frames", "900",
+           "--scenes", scenes, "--profile", os.path.join(home, "terminal.db")]
+    r = subprocess.run(cmd, env=display.env(home), cwd=home, capture_output=True, text=True,
+                       timeout=240)
+    assert r.returncode == 0, f"{' '.join(cmd)} exited {r.returncode}\n{r.stderr}"
+    said = [line for line in (r.stdout + r.stderr).splitlines() if line.strip()]
+    assert not said, f"the window wrote to the terminal: {said[:5]}"
+    log = os.path.join(home, "state", "vellicor", "window.log")
+    assert os.path.exists(log), "no log file at $XDG_STATE_HOME/vellicor/window.log"
+    lines = open(log).read().splitlines()
+    assert "Objective" in lines, f"the game's lines are not in the log file: {lines[:10]}"
+    print(f"terminal quiet; {len(lines)} lines in {log}")
+
+
 def main():
     exe, scenes, test_scenes, check = sys.argv[1:5]
     checks = {"level": lambda d, h: check_level(exe, scenes, d, h),
+              "terminal": lambda d, h: check_terminal(exe, scenes, d, h),
               "animals": lambda d, h: check_animals(exe, test_scenes, d, h),
               "keys": lambda d, h: check_keys(exe, scenes, d, h),
               "bite": lambda d, h: check_bite(exe, scenes, d, h),
