@@ -358,7 +358,11 @@ class WindowRun {
     auto owned = std::make_unique<devices::DeviceInput>(
         window_, lookBindings(settings.bindings(), settings_));
     devices::DeviceInput& devices = *owned;
-    for (const std::string& m : messages) log(m, LogLevel::Info);
+    // A file written with its defaults is news; anything else in them is a fault the player
+    // should see on the terminal too.
+    for (const std::string& m : messages)
+      log(m,
+          m.find(": wrote the default ") != std::string::npos ? LogLevel::Info : LogLevel::Warning);
     // The engine polls the devices in each step's input phase; sound and drawing present. With
     // --autoplay the bot's hands hold the input instead, and the devices only serve the window.
     if (options_.autoplay) {
