@@ -9,7 +9,6 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <fmt/format.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +33,7 @@
 #include "app/window/settings_window.h"
 #include "engine/audio/audio_system.h"
 #include "engine/engine.h"
+#include "engine/files/data_files.h"
 #include "engine/input/device_input.h"
 #include "engine/input/key_names.h"
 #include "engine/profile/profile_stores.h"
@@ -760,18 +760,8 @@ class WindowRun {
 }  // namespace
 
 std::filesystem::path defaultWindowLogPath() {
-  const std::filesystem::path tail = std::filesystem::path("vellicor") / "window.log";
-  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg) {
-    std::filesystem::path dir(xdg);
-    if (dir.is_absolute()) return dir / tail;
-  }
-  std::filesystem::path home;
-  if (const char* h = std::getenv("HOME"); h && *h) home = h;
-  if (home.empty()) {
-    // No HOME (a bare service environment): the account's home folder.
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
-  }
-  return home / ".local" / "state" / tail;
+  return files::userFolder("XDG_STATE_HOME", std::filesystem::path(".local") / "state") /
+         "vellicor" / "window.log";
 }
 
 bool displayAvailable() {

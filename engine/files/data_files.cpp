@@ -1,12 +1,14 @@
 #include "engine/files/data_files.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -266,6 +268,21 @@ bool appendToFile(const fs::path& file, std::string_view text, std::string& why)
   const bool ok = writeAll(fd, text, why);
   ::close(fd);
   return ok;
+}
+
+std::filesystem::path userFolder(const char* xdgVariable, const std::filesystem::path& underHome) {
+  if (const char* xdg = std::getenv(xdgVariable); xdg != nullptr && *xdg != '\0') {
+    std::filesystem::path dir(xdg);
+    if (dir.is_absolute()) return dir;
+  }
+  std::filesystem::path home;
+  if (const char* h = std::getenv("HOME"); h != nullptr && *h != '\0') home = h;
+  if (home.empty()) {
+    // No HOME (a bare service environment): the account's home folder.
+    if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr)
+      home = pw->pw_dir;
+  }
+  return home / underHome;
 }
 
 }  // namespace vel::files

@@ -64,6 +64,11 @@ bool checkReference(std::string_view ref, std::string& why);
 bool resolveInside(const std::filesystem::path& folder, std::string_view ref,
                    std::filesystem::path& out, std::string& why);
 
+// The user's folder for the game's files of one sort: the folder the XDG variable `xdgVariable`
+// names when it is set and absolute, else `underHome` inside the home folder (HOME, or the
+// account's home when HOME is not set). The caller appends "vellicor" and the file's name.
+std::filesystem::path userFolder(const char* xdgVariable, const std::filesystem::path& underHome);
+
 // Replaces `file` with `text`, creating its folder when missing. The text goes to a new
 // temporary file beside it (created exclusively with a unique name, never through a link),
 // is flushed to the disk, then renamed over `file`, and the folder is flushed. False with `why`

@@ -5,15 +5,7 @@
 namespace vel::devices {
 
 std::filesystem::path configPath(const std::string& name) {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  std::filesystem::path base;
-  if (xdg != nullptr && *xdg != '\0') {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::filesystem::path(home != nullptr ? home : ".") / ".config";
-  }
-  return base / "vellicor" / name;
+  return files::userFolder("XDG_CONFIG_HOME", ".config") / "vellicor" / name;
 }
 
 files::Read readConfigFile(const std::filesystem::path& file, std::string& text, std::string& why) {

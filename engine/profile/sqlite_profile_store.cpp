@@ -1,4 +1,3 @@
-#include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/files/data_files.h"
 #include "engine/profile/profile_stores.h"
 #include "platform/log.h"
 
@@ -493,18 +493,8 @@ const std::filesystem::path& SqliteProfileStore::file() const {
 }
 
 std::filesystem::path defaultProfilePath() {
-  const std::filesystem::path tail = std::filesystem::path("vellicor") / "profile.db";
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-    std::filesystem::path dir(xdg);
-    if (dir.is_absolute()) return dir / tail;
-  }
-  std::filesystem::path home;
-  if (const char* h = std::getenv("HOME"); h && *h) home = h;
-  if (home.empty()) {
-    // No HOME (a bare service environment): the account's home folder.
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
-  }
-  return home / ".local" / "share" / tail;
+  return files::userFolder("XDG_DATA_HOME", std::filesystem::path(".local") / "share") /
+         "vellicor" / "profile.db";
 }
 
 }  // namespace vel
