@@ -218,40 +218,62 @@ def check_animals(exe, test_scenes, display, home):
     assert empty < 5, f"fox colour in the sky: {empty} pixels"
 
 
-def check_keys(exe, scenes, display, home):
-    if shutil.which("xdotool") is None:
-        sys.exit("FAIL: xdotool is not installed (scripts/install-deps installs it)")
-    status = os.path.join(home, "status.txt")
-    env = display.env(home)
-    proc = subprocess.Popen([exe, "window", "--width", str(W), "--height", str(H), "--log-level", "warning",
-                             "--profile", os.path.join(home, "k.db"), "--scenes", scenes, "--level", "5",
-                             "--status-file", status, "--seconds", "60"],
-                            env=env, cwd=home, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+class LevelAtTheKeys:
+    """Level 5 in a window, driven by real key presses (xdotool); its --status-file read for
+    where the player's animal is and the game time."""
 
-    def position():
+    def __init__(self, exe, scenes, display, home, db):
+        if shutil.which("xdotool") is None:
+            sys.exit("FAIL: xdotool is not installed (scripts/install-deps installs it)")
+        self.status = os.path.join(home, "status.txt")
+        self.env = display.env(home)
+        self.proc = subprocess.Popen(
+            [exe, "window", "--width", str(W), "--height", str(H), "--log-level", "warning",
+             "--profile", os.path.join(home, db), "--scenes", scenes, "--level", "5",
+             "--status-file", self.status, "--seconds", "60"],
+            env=self.env, cwd=home, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+
+    def __enter__(self):
+        deadline = time.time() + 60
+        while not os.path.exists(self.status) and time.time() < deadline and self.proc.poll() is None:
+            time.sleep(0.2)
+        assert os.path.exists(self.status), "the window never wrote its status file"
+        self.xdo("search", "--sync", "--name", "White Vellicor", "windowfocus", "--sync")
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+    def xdo(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, check=False, capture_output=True, timeout=20)
+
+    def position(self):
+        """(x, z, game time) of the player's animal."""
         for _ in range(100):
             try:
-                words = open(status).read().split()
+                words = open(self.status).read().split()
                 return float(words[5]), float(words[7]), float(words[3])
             except (OSError, IndexError, ValueError):
                 time.sleep(0.1)
         return None
 
-    def xdo(*args):
-        subprocess.run(["xdotool", *args], env=env, check=False, capture_output=True, timeout=20)
+    def confirm_briefing(self):
+        """Enter, the way a player confirms the briefing (pressed again until the level runs)."""
+        self.xdo("search", "--name", "White Vellicor", "windowfocus")
+        self.xdo("key", "Return")
+        time.sleep(0.5)
 
-    try:
-        deadline = time.time() + 60
-        while not os.path.exists(status) and time.time() < deadline and proc.poll() is None:
-            time.sleep(0.2)
-        assert os.path.exists(status), "the window never wrote its status file"
-        xdo("search", "--sync", "--name", "White Vellicor", "windowfocus", "--sync")
-        # Confirm the briefing with Enter the way a player does, until the level runs.
+
+def check_keys(exe, scenes, display, home):
+    with LevelAtTheKeys(exe, scenes, display, home, "k.db") as level:
+        xdo, position = level.xdo, level.position
         start = None
         for _ in range(40):
-            xdo("search", "--name", "White Vellicor", "windowfocus")
-            xdo("key", "Return")
-            time.sleep(0.5)
+            level.confirm_briefing()
             p0 = position()
             xdo("keydown", "w")
             time.sleep(0.8)
@@ -292,66 +314,28 @@ def check_keys(exe, scenes, display, home):
         print(f"W held: {walk:.2f} units/s; Shift+W held: {sprint:.2f} units/s ({sprint / walk:.2f}x)")
         assert walk > 3, f"W alone ran at only {walk:.2f} units/s"
         assert sprint >= 1.6 * walk, f"Shift+W ran {sprint / walk:.2f}x as fast as W alone, not 1.6x"
-    finally:
-        proc.terminate()
-        try:
-            proc.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            proc.kill()
 
 
 def check_bite(exe, scenes, display, home):
     """Space bites as the Attack key: the cub, standing still with nothing near, lunges a short
     step forward (read from --status-file)."""
-    if shutil.which("xdotool") is None:
-        sys.exit("FAIL: xdotool is not installed (scripts/install-deps installs it)")
-    status = os.path.join(home, "status.txt")
-    env = display.env(home)
-    proc = subprocess.Popen([exe, "window", "--width", str(W), "--height", str(H), "--log-level", "warning",
-                             "--profile", os.path.join(home, "b.db"), "--scenes", scenes,
-                             "--level", "5", "--status-file", status, "--seconds", "60"],
-                            env=env, cwd=home, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-
-    def z():
-        for _ in range(100):
-            try:
-                return float(open(status).read().split()[7])
-            except (OSError, IndexError, ValueError):
-                time.sleep(0.1)
-        return None
-
-    def xdo(*args):
-        subprocess.run(["xdotool", *args], env=env, check=False, capture_output=True, timeout=20)
-
-    try:
-        deadline = time.time() + 60
-        while not os.path.exists(status) and time.time() < deadline and proc.poll() is None:
-            time.sleep(0.2)
-        assert os.path.exists(status), "the window never wrote its status file"
+    with LevelAtTheKeys(exe, scenes, display, home, "b.db") as level:
         lunged = None
         for _ in range(40):
-            xdo("search", "--name", "White Vellicor", "windowfocus")
-            xdo("key", "Return")  # the briefing, until the level runs
-            time.sleep(0.5)
-            z0 = z()
-            xdo("keydown", "space")
+            level.confirm_briefing()  # until the level runs
+            p0 = level.position()
+            level.xdo("keydown", "space")
             time.sleep(0.1)
-            xdo("keyup", "space")
+            level.xdo("keyup", "space")
             time.sleep(0.6)
-            z1 = z()
-            if z0 is not None and z1 is not None and z1 - z0 > 0.3:
-                lunged = (z0, z1)
+            p1 = level.position()
+            if p0 is not None and p1 is not None and p1[1] - p0[1] > 0.3:
+                lunged = (p0[1], p1[1])
                 break
         assert lunged is not None, "Space never made the animal lunge"
         print(f"Space: the animal lunged from z {lunged[0]:.2f} to {lunged[1]:.2f}")
         # A lunge is short: a step of the animal's size, not a walk.
         assert lunged[1] - lunged[0] < 1.5, f"the lunge went {lunged[1] - lunged[0]:.2f} m"
-    finally:
-        proc.terminate()
-        try:
-            proc.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            proc.kill()
 
 
 def run_check(prefix, body):
