@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
 namespace vel::app {
@@ -21,13 +22,8 @@ int runOnSmallDisk(const std::string& args, const std::string& profile, int bloc
   const std::string cmd = "timeout 120 sh -c \"trap '' XFSZ; ulimit -f " + std::to_string(blocks) +
                           "; exec " + VELLICOR_EXE + " " + args + " --profile '" + profile +
                           "'\" 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  std::array<char, 512> buf;
   output.clear();
-  while (fgets(buf.data(), buf.size(), p)) output += buf.data();
-  const int st = pclose(p);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return vel::test::runCommand(cmd, output);
 }
 
 TEST(SavingOnAFullDisk, EveryCommandFailsAndSaysTheProgressIsNotSaved) {

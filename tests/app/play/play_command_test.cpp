@@ -19,6 +19,7 @@
 #include "app/commands.h"
 #include "engine/profile/profile_stores.h"
 #include "tests/app/play/play_fixture.h"
+#include "tests/support/run_command.h"
 
 namespace vel::app {
 namespace {
@@ -53,13 +54,8 @@ class PlayCommand : public test::PlayTest {
   // hang shows as a failure; returns its exit status (124 when it timed out).
   static int runExe(const std::string& args, std::string& output) {
     const std::string cmd = "timeout 60 " + std::string(VELLICOR_EXE) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    std::array<char, 512> buf;
     output.clear();
-    while (fgets(buf.data(), buf.size(), p)) output += buf.data();
-    const int st = pclose(p);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return vel::test::runCommand(cmd, output);
   }
   std::string profileArg() const { return "--profile \"" + profile().string() + "\""; }
 };

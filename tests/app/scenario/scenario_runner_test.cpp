@@ -22,6 +22,7 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/services.h"
+#include "tests/support/run_command.h"
 
 namespace vel::app {
 namespace {
@@ -468,12 +469,7 @@ TEST_F(ScenarioRunnerTest, ExecutableExitStatusFollowsTheChecks) {
   auto runExe = [&](const std::string& file, std::string& output) {
     const std::string cmd = std::string(VELLICOR_EXE) + " scenario --scenes \"" + scenes + "\" \"" +
                             (dir_ / file).string() + "\"";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    std::array<char, 512> buf;
-    while (fgets(buf.data(), buf.size(), p)) output += buf.data();
-    int st = pclose(p);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return vel::test::runCommand(cmd, output);
   };
   std::string out;
   EXPECT_EQ(runExe("good.scn", out), 0);
