@@ -139,6 +139,14 @@ RunResult playLevels(Session& session, const AutoplayOptions& options, std::ostr
   Bot& bot = player.bot;
   bot.wishes.level = options.first;
   if (options.trace) bot.trace = &out;
+  if (options.human) {
+    Handicap h;
+    h.seed = options.seed;
+    bot.handicap(h);
+    out << fmt::format(
+        "handicapped bot: sees the screen only, acts {:.2f} s late, aims within {:.0f} degrees\n",
+        h.reaction, h.aimError);
+  }
   Reporter reporter(engine, out);
   while (true) {
     bot.wishes.goOn = reporter.lastCompleted() < options.last;
