@@ -397,6 +397,9 @@ void Bot::play() {
     return;
   }
   Aim aim = choose(*plan_, *view_, visited_);
+  // By eye the prey is often out of the picture while its dot is on the map: the dot is the
+  // animal, to be bitten when reached.
+  if (eye_ != nullptr && aim.want == Want::PreyOnMap) aim.animal = true;
   // Badly hurt: keep away from a hunter close by that is not the prey being taken.
   if (const float health = healthShown(*view_); health >= 0 && health < kLowHealth) {
     for (const SeenThing& t : view_->things) {
@@ -471,6 +474,7 @@ void Bot::steer(const Aim& aim) {
 
 void Bot::move(float yaw, float error, bool walk) {
   (void)yaw;
+  if (getenv("BOTDBG")) fprintf(stderr, "t=%.2f me %.1f %.1f facing %.2f %.2f err %.1f walk %d cam %.0f things %zu markers %zu\n", engine_.scaledTime(), view_->me.x, view_->me.z, view_->facing.x, view_->facing.z, error, walk, view_->cameraYaw, view_->things.size(), view_->markers.size());
   switch (steering) {
     case Steering::TurnInPlace:
       // Turn in proportion to the error, standing still to turn when it is large.
