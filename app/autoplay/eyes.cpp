@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "engine/engine.h"
-#include "platform/components/animal_controller.h"
-#include "platform/components/animator.h"
 #include "engine/ui/ui_interaction.h"
 #include "engine/ui/ui_layout.h"
+#include "platform/components/animal_controller.h"
+#include "platform/components/animator.h"
 #include "platform/components/box_collider.h"
 #include "platform/components/button.h"
 #include "platform/components/camera.h"
@@ -259,8 +259,7 @@ void PlayerEye::look(View& view) {
     if (auto* b = n.object->get<Button>();
         b != nullptr && std::find(reach_.begin(), reach_.end(), b) != reach_.end()) {
       const std::string& name = b->object().name();
-      view.buttons.push_back(
-          {b, b->label.empty() ? std::string_view(name) : b->label, name, x, y});
+      view.buttons.push_back({b, b->label.empty() ? std::string_view(name) : b->label, name, x, y});
     }
     if (auto* f = n.object->get<InputField>(); f != nullptr && pointer_->hit(x, y).field == f)
       view.fields.push_back({f, f->text.empty(), x, y});

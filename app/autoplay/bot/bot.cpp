@@ -23,6 +23,8 @@ constexpr std::uint64_t kLookEvery = 3;
 // animal's heading, a gentler hand keeps it from swinging past.
 constexpr float kFullTurn = 12.0f;
 constexpr float kFullTurnByEye = 40.0f;
+// The push on the stick that turns the animal where it stands (steering relative to the view).
+constexpr float kTurningPush = 0.15f;
 // How long the complete dialog may go without a Next control before Home is pressed.
 constexpr double kNoNextAfter = 4.0;
 // The bot buys an upgrade when the menu shows at least this much cash.
@@ -473,14 +475,22 @@ void Bot::steer(const Aim& aim) {
 }
 
 void Bot::move(float yaw, float error, bool walk) {
-  (void)yaw;
-  if (getenv("BOTDBG")) fprintf(stderr, "t=%.2f me %.1f %.1f facing %.2f %.2f err %.1f walk %d cam %.0f things %zu markers %zu\n", engine_.scaledTime(), view_->me.x, view_->me.z, view_->facing.x, view_->facing.z, error, walk, view_->cameraYaw, view_->things.size(), view_->markers.size());
   switch (steering) {
     case Steering::TurnInPlace:
       // Turn in proportion to the error, standing still to turn when it is large.
-      hands_.axis("Horizontal", std::clamp(error / (eye_ ? kFullTurnByEye : kFullTurn), -1.0f, 1.0f));
+      hands_.axis("Horizontal",
+                  std::clamp(error / (eye_ ? kFullTurnByEye : kFullTurn), -1.0f, 1.0f));
       hands_.axis("Vertical", walk && std::fabs(error) <= 70 ? 1.0f : 0.0f);
       break;
+    case Steering::CameraRelative: {
+      // The stick pushed toward the heading on the screen; standing, a light push turns the
+      // animal round without taking it far.
+      const float push = walk ? 1.0f : std::fabs(error) > 20 ? kTurningPush : 0.0f;
+      const float onScreen = wrapDegrees(yaw - view_->cameraYaw) / 57.2957795f;
+      hands_.axis("Horizontal", push * std::sin(onScreen));
+      hands_.axis("Vertical", push * std::cos(onScreen));
+      break;
+    }
   }
 }
 

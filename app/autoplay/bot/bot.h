@@ -44,7 +44,8 @@ struct Handicap {
 // How the bot moves the axes to walk toward a heading: the game's steering as a player of it
 // has learned it.
 enum class Steering {
-  TurnInPlace,  // "Horizontal" turns the animal, "Vertical" walks it forward
+  TurnInPlace,     // "Horizontal" turns the animal, "Vertical" walks it forward
+  CameraRelative,  // the axes point where to go on the screen, the view's yaw their north
 };
 
 class Bot {

@@ -12,6 +12,7 @@
 
 #include "app/autoplay/autoplay_cli.h"
 #include "app/autoplay/bot/plans.h"
+#include "app/autoplay/bot_system.h"
 #include "app/autoplay/eyes.h"
 #include "app/autoplay/hands.h"
 #include "app/autoplay/monkey.h"
@@ -20,6 +21,8 @@
 #include "game/play/gameplay_handler_script.h"
 #include "game/profile/profile_keys.h"
 #include "platform/components/button.h"
+#include "platform/components/camera.h"
+#include "platform/components/joystick.h"
 #include "platform/components/minimap_marker.h"
 #include "platform/scene.h"
 #include "tests/support/temp_dir.h"
@@ -198,6 +201,134 @@ TEST(Autoplay, TheEyesSeeOnlyWhatIsOnScreen) {
   int marked = 0;
   for (const SeenThing& t : v.things) marked += t.kind == ThingKind::Animal && t.marked;
   EXPECT_EQ(marked, 1);
+}
+
+// Level 1 in play: the opening text skipped and the briefing confirmed through the controls.
+void intoLevelOne(Session& session) {
+  pastTheMenus();
+  std::string error;
+  ASSERT_TRUE(session.engine().loadSceneNow("Tiger Scene", error)) << error;
+  Hands hands(session.engine());
+  View v;
+  session.engine().runFrames(6 * 60);
+  look(session.engine(), v);
+  ASSERT_NE(v.button("SkipButton"), nullptr);
+  ASSERT_TRUE(hands.press(*v.button("SkipButton")));
+  session.engine().runFrames(10 * 60);
+  look(session.engine(), v);
+  ASSERT_NE(v.button("OkButton"), nullptr);
+  ASSERT_TRUE(hands.press(*v.button("OkButton")));
+  session.engine().frame();
+}
+
+TEST(Autoplay, ThePlayersEyeSeesWhatTheCameraShowsAndWhatTheMinimapDraws) {
+  auto session = quietSession();
+  ASSERT_NO_FATAL_FAILURE(intoLevelOne(*session));
+  Engine& engine = session->engine();
+  PlayerEye eye(engine);
+  View v;
+  eye.look(v);
+  ASSERT_TRUE(v.steering);
+  // The rabbit ahead, on the screen and marked by its dot, where it stands (to a pixel's worth).
+  GameObject* rabbit = nullptr;
+  for (Component* c : engine.scene()->componentsOf(MinimapMarker::bindings()))
+    if (static_cast<MinimapMarker*>(c)->shown() && c->object().get("EnemyScript") != nullptr)
+      rabbit = &c->object();
+  ASSERT_NE(rabbit, nullptr);
+  auto seenRabbit = [&]() -> const SeenThing* {
+    for (const SeenThing& t : v.things)
+      if (t.kind == ThingKind::Animal && t.marked) return &t;
+    return nullptr;
+  };
+  ASSERT_NE(seenRabbit(), nullptr);
+  EXPECT_NEAR(seenRabbit()->position.x, rabbit->position().x, 0.5f);
+  EXPECT_NEAR(seenRabbit()->position.z, rabbit->position().z, 0.5f);
+  // Controls come with their places on the screen, and a click there presses them.
+  const SeenButton* pause = nullptr;
+  for (const SeenButton& b : v.buttons)
+    if (b.name == "PauseButton") pause = &b;
+  ASSERT_NE(pause, nullptr);
+  EXPECT_GT(pause->x, 0);
+  EXPECT_LT(pause->x, kScreenWidth);
+  Hands hands(engine);
+  EXPECT_FALSE(hands.clickAt(kScreenWidth / 2, kScreenHeight / 2));  // the world: no control
+  ASSERT_TRUE(hands.clickAt(pause->x, pause->y));
+  engine.frame();
+  eye.look(v);
+  EXPECT_TRUE(v.showsText("Paused"));
+  ASSERT_NE(v.button("ResumeButton"), nullptr);
+  for (const SeenButton& b : v.buttons)
+    if (b.name == "ResumeButton") {
+      ASSERT_TRUE(hands.clickAt(b.x, b.y));
+    }
+  engine.frame();
+
+  // The view turned round: the rabbit is behind the camera, only its dot is left.
+  GameObject& camera = Camera::current()->object();
+  camera.setRotation(Quat::fromEuler({0, 180, 0}) * camera.rotation());
+  eye.look(v);
+  EXPECT_EQ(seenRabbit(), nullptr);
+  int prey = 0;
+  for (const SeenMarker& m : v.markers) prey += m.kind == MarkerKind::Prey;
+  EXPECT_EQ(prey, 1);
+  // Far away, its dot sits on the map's edge, in its direction.
+  rabbit->setPosition(v.me + Vec3{200, 0, 10});
+  eye.look(v);
+  const SeenMarker* dot = nullptr;
+  for (const SeenMarker& m : v.markers)
+    if (m.kind == MarkerKind::Prey) dot = &m;
+  ASSERT_NE(dot, nullptr);
+  EXPECT_NEAR(dot->position.x - v.me.x, kMinimapRange, 0.01f);
+  EXPECT_NEAR(dot->position.z - v.me.z, kMinimapRange / 20, 0.01f);
+}
+
+TEST(Autoplay, TheHandicappedBotActsOnWhatItSawAQuarterSecondBefore) {
+  auto session = quietSession();
+  ASSERT_NO_FATAL_FAILURE(intoLevelOne(*session));
+  Engine& engine = session->engine();
+  BotSystem& player = BotSystem::addTo(engine);
+  player.bot.handicap({});
+  // The cub's place at the start of each frame.
+  std::vector<Vec3> at = {scene::find<Joystick>()->animal->position()};
+  int checked = 0;
+  for (int k = 0; k < 180; ++k) {
+    engine.frame();
+    const View& v = player.bot.view();
+    if (k < 15) {
+      EXPECT_FALSE(v.steering) << "nothing seen long enough ago at frame " << k;
+    }
+    if (v.steering) {
+      // Seen at the start of a frame at least 15 frames back (the bot looks every third).
+      bool found = false;
+      for (int j = k - 19; j <= k - 15; ++j)
+        if (j >= 0 && at[static_cast<std::size_t>(j)].x == v.me.x &&
+            at[static_cast<std::size_t>(j)].z == v.me.z)
+          found = true;
+      EXPECT_TRUE(found) << "frame " << k;
+      ++checked;
+    }
+    at.push_back(scene::find<Joystick>()->animal->position());
+  }
+  EXPECT_GT(checked, 150);
+  // The bot walked meanwhile, so what it saw was not the present.
+  EXPECT_GT((at.back() - at[at.size() - 30]).dot(at.back() - at[at.size() - 30]), 1.0f);
+}
+
+TEST(Autoplay, TheHandicappedBotsRunFollowsFromItsSeed) {
+  auto run = [](std::uint32_t seed) {
+    auto session = quietSession();
+    AutoplayOptions options;
+    options.human = true;
+    options.seed = seed;
+    options.first = options.last = 1;
+    std::ostringstream out;
+    const RunResult r = playLevels(*session, options, out);
+    EXPECT_EQ(r.completed, 1) << out.str();
+    return out.str();
+  };
+  const std::string once = run(4);
+  EXPECT_EQ(run(4), once);
+  EXPECT_NE(run(5), once);  // another seed aims otherwise, so the level takes another time
 }
 
 TEST(Autoplay, TheMonkeysRulesCatchABrokenGame) {
