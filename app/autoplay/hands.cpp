@@ -64,6 +64,7 @@ void Hands::key(std::string_view name, bool down) {
 void Hands::release() {
   for (const char* a : {"Horizontal", "Vertical", "Mouse X", "Mouse Y"}) axis(a, 0);
   key("Attack", false);
+  key("Sprint", false);
 }
 
 }  // namespace vel::autoplay

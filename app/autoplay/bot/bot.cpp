@@ -25,6 +25,8 @@ constexpr float kFullTurn = 12.0f;
 constexpr float kFullTurnByEye = 40.0f;
 // The push on the stick that turns the animal where it stands (steering relative to the view).
 constexpr float kTurningPush = 0.15f;
+// The handicapped bot holds Sprint while its prey is further than this (times its size).
+constexpr float kSprintFrom = 6.0f;
 // How long the complete dialog may go without a Next control before Home is pressed.
 constexpr double kNoNextAfter = 4.0;
 // The bot buys an upgrade when the menu shows at least this much cash.
@@ -465,6 +467,8 @@ void Bot::steer(const Aim& aim) {
   if (!aim.animal && dist < 1.0f) visited_.add(aim.at);
 
   const bool closeEnough = aim.animal && dist < 1.1f * s;  // stand and bite
+  // By eye, a prey some way off is run down: Sprint held while it is.
+  if (eye_ != nullptr) hands_.key("Sprint", aim.animal && dist > kSprintFrom * s);
   move(yawOf(to) + aimMiss_, wrapDegrees(error + aimMiss_), !closeEnough);
 
   if (aim.animal && dist < 1.8f * s + 0.6f && std::fabs(error) < 35 && now >= nextBite_) {
