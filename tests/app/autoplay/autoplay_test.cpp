@@ -229,20 +229,35 @@ TEST(Autoplay, ThePlayersEyeSeesWhatTheCameraShowsAndWhatTheMinimapDraws) {
   View v;
   eye.look(v);
   ASSERT_TRUE(v.steering);
-  // The rabbit ahead, on the screen and marked by its dot, where it stands (to a pixel's worth).
+  // The rabbit far ahead, on the screen and marked by its dot, seen where it stands (to a
+  // pixel's worth).
   GameObject* rabbit = nullptr;
-  for (Component* c : engine.scene()->componentsOf(MinimapMarker::bindings()))
-    if (static_cast<MinimapMarker*>(c)->shown() && c->object().get("EnemyScript") != nullptr)
-      rabbit = &c->object();
+  float ahead = 0;
+  for (Component* c : engine.scene()->componentsOf(MinimapMarker::bindings())) {
+    if (!static_cast<MinimapMarker*>(c)->shown() || c->object().get("EnemyScript") == nullptr)
+      continue;
+    const float d = (c->object().position() - v.me).dot(v.facing);
+    if (d > ahead) ahead = d, rabbit = &c->object();
+  }
   ASSERT_NE(rabbit, nullptr);
-  auto seenRabbit = [&]() -> const SeenThing* {
-    for (const SeenThing& t : v.things)
-      if (t.kind == ThingKind::Animal && t.marked) return &t;
+  ASSERT_GT(ahead, 20);
+  auto seenAt = [&](Vec3 p) -> const SeenThing* {
+    for (const SeenThing& t : v.things) {
+      const float dx = t.position.x - p.x, dz = t.position.z - p.z;
+      if (t.kind == ThingKind::Animal && dx * dx + dz * dz < 0.5f * 0.5f) return &t;
+    }
     return nullptr;
   };
-  ASSERT_NE(seenRabbit(), nullptr);
-  EXPECT_NEAR(seenRabbit()->position.x, rabbit->position().x, 0.5f);
-  EXPECT_NEAR(seenRabbit()->position.z, rabbit->position().z, 0.5f);
+  auto dotAt = [&](Vec3 p) {
+    for (const SeenMarker& m : v.markers) {
+      const float dx = m.position.x - p.x, dz = m.position.z - p.z;
+      if (m.kind == MarkerKind::Prey && dx * dx + dz * dz < 0.01f) return true;
+    }
+    return false;
+  };
+  ASSERT_NE(seenAt(rabbit->position()), nullptr);
+  EXPECT_TRUE(seenAt(rabbit->position())->marked);
+  EXPECT_TRUE(dotAt(rabbit->position()));
   // Controls come with their places on the screen, and a click there presses them.
   const SeenButton* pause = nullptr;
   for (const SeenButton& b : v.buttons)
@@ -267,19 +282,13 @@ TEST(Autoplay, ThePlayersEyeSeesWhatTheCameraShowsAndWhatTheMinimapDraws) {
   GameObject& camera = Camera::current()->object();
   camera.setRotation(Quat::fromEuler({0, 180, 0}) * camera.rotation());
   eye.look(v);
-  EXPECT_EQ(seenRabbit(), nullptr);
-  int prey = 0;
-  for (const SeenMarker& m : v.markers) prey += m.kind == MarkerKind::Prey;
-  EXPECT_EQ(prey, 1);
+  EXPECT_EQ(seenAt(rabbit->position()), nullptr);
+  EXPECT_TRUE(dotAt(rabbit->position()));
   // Far away, its dot sits on the map's edge, in its direction.
   rabbit->setPosition(v.me + Vec3{200, 0, 10});
   eye.look(v);
-  const SeenMarker* dot = nullptr;
-  for (const SeenMarker& m : v.markers)
-    if (m.kind == MarkerKind::Prey) dot = &m;
-  ASSERT_NE(dot, nullptr);
-  EXPECT_NEAR(dot->position.x - v.me.x, kMinimapRange, 0.01f);
-  EXPECT_NEAR(dot->position.z - v.me.z, kMinimapRange / 20, 0.01f);
+  EXPECT_TRUE(dotAt(v.me + Vec3{kMinimapRange, 0, kMinimapRange / 20}));
+  EXPECT_FALSE(dotAt(rabbit->position()));
 }
 
 TEST(Autoplay, TheHandicappedBotActsOnWhatItSawAQuarterSecondBefore) {
