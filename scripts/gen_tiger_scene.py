@@ -114,6 +114,9 @@ def on_lc(operation, argument=None):
 #              0 Model, 1 HealthBar/Frame/Fill, 2 DamageText, 3 Horns, 4 Highlight.
 #   child 1  Route: the route points, each with a MeshRenderer (hidden by the animal).
 # The target root also carries a MinimapMarker (off) for levels that mark the hunting ground.
+# The markers of what the level's objective asks for (prey, hunting grounds, checkpoints,
+# goals, the race's rival and finish line) carry `edgeArrow`: off screen, the HUD points at
+# them. Allies, guides and plants are only on the map.
 
 KINDS = {
     # kind: (file, colour, body size, agent speed, route radius)
@@ -150,7 +153,7 @@ def animal_prefab(kind):
         comp("NavAgent", speed=speed, angularSpeed=240, stoppingDistance=0.5),
         comp("Animator", controller=file),
         comp("BoxCollider", isTrigger=True, size=list(size), center=[0, size[1] / 2, 0]),
-        comp("MinimapMarker", enabled=False, colour=[1, 0.2, 0.2]),
+        comp("MinimapMarker", enabled=False, colour=[1, 0.2, 0.2], edgeArrow=True),
         comp("AnimationEvents", whileFlag="Fighting", repeatOperation="Damage", repeatPeriod=1.0),
     ]
     look = LOOKS.get(kind, size)
@@ -187,7 +190,7 @@ def animal_prefab(kind):
                               scale=[0.3, 0.3, 0.3]))
     route = obj("Route", children=points or None)
     root = obj(f"{kind}Target", comps=[comp("MinimapMarker", enabled=False,
-                                            colour=[1, 0.6, 0.1])],
+                                            colour=[1, 0.6, 0.1], edgeArrow=True)],
                children=[animal, route])
     return file, {"object": root}
 
@@ -234,10 +237,16 @@ def level3_tiger(pos):
                      comps=[mesh("sphere", [1, 1, 0.6], material="glow")])])
 
 
+# The minimap colours of level 3's race: the rival, and the finish line it runs for.
+RIVAL_COLOUR = [0.85, 0.35, 1]
+FINISH_COLOUR = [1, 1, 1]
+
+
 def race_rival():
     """Level 3's rival: a young tiger tagged "Tiger2" that runs for the finish line as soon as
     it is shown. At 4 units per second it crosses the line about 14 s after the briefing, so a
-    cub that runs at once (5 units per second) wins and one that dawdles loses."""
+    cub that runs at once (5 units per second) wins and one that dawdles loses. It is on the
+    map, with an arrow while out of view, so the cub sees how the race goes."""
     start_z, finish_z = -28.0, RACE_FINISH_Z + 6
     return obj("RivalTiger", tag="Tiger2", pos=(5, 0, start_z), layer=LAYER_ANIMALS, comps=[
         comp("NavAgent", speed=4.0, angularSpeed=360,
@@ -245,6 +254,7 @@ def race_rival():
              hasDestination=True),
         comp("Animator", controller="tiger"),
         comp("BoxCollider", isTrigger=True, size=[0.8, 1.2, 2.0], center=[0, 0.6, 0]),
+        comp("MinimapMarker", colour=RIVAL_COLOUR, edgeArrow=True),
     ], children=[tiger_model((0.6, 0.35, 0.1))])
 
 
@@ -371,7 +381,7 @@ def coin(name, pos):
 def goal(name, pos, active=None, tag="Complete"):
     return obj(name, tag=tag, layer=LAYER_ITEMS, pos=pos, active=active,
                comps=[mesh("box", [0.2, 0.9, 0.3], material="goal_glow"),
-                      comp("MinimapMarker", colour=[0.2, 1, 0.3]),
+                      comp("MinimapMarker", colour=[0.2, 1, 0.3], edgeArrow=True),
                       comp("BoxCollider", isTrigger=True, size=[3, 2, 3])],
                scale=[3, 0.2, 3])
 
@@ -400,7 +410,7 @@ def checkpoint(name, pos, tag, active, glow=True, children=None, nextcheck=None)
         kids.append(prop("Glow", (0, 0.1, 0), shape="plane", colour=(1, 1, 0.4), active=False,
                          scale=[3, 1, 3]))
     return obj(name, tag=tag, layer=LAYER_ITEMS, pos=pos, active=active,
-               comps=[comp("MinimapMarker", enabled=active, colour=[1, 0.9, 0.2]),
+               comps=[comp("MinimapMarker", enabled=active, colour=[1, 0.9, 0.2], edgeArrow=True),
                       comp("BoxCollider", isTrigger=True, size=[4, 3, 4]),
                       comp("Checkpoints", nextcheck=nextcheck)],
                children=kids + (children or []))
@@ -422,7 +432,8 @@ def closing_scene(name, what, extra=None, what_comps=None):
 def den(z):
     """The further goal of levels 5 and 11: revealed with its marker and its trail (child 1)."""
     return group("Den", active=False,
-                 comps=[comp("MinimapMarker", enabled=False, colour=[0.2, 1, 0.3])],
+                 comps=[comp("MinimapMarker", enabled=False, colour=[0.2, 1, 0.3],
+                             edgeArrow=True)],
                  children=[goal("DenGoal", (0, 0, z)),
                            prop("DenTrail", (0, 0.05, z - 8), shape="plane",
                                 colour=(1, 0.9, 0.2), active=False)])
@@ -466,7 +477,8 @@ def level_children(n):
         prop("Signpost", (3, 1, -26), colour=(0.45, 0.3, 0.15), scale=[0.3, 2, 0.3]),
     ])
     targets = [target_instance(n, k, kind, k in hidden) for k, kind in enumerate(layout["targets"])]
-    target_comps = [comp("MinimapMarker", enabled=False, colour=[1, 0.6, 0.1])] if n == 12 else None
+    target_comps = ([comp("MinimapMarker", enabled=False, colour=[1, 0.6, 0.1], edgeArrow=True)]
+                    if n == 12 else None)
     tgroup = obj("Targets", active=bool(layout.get("group_active", False)), comps=target_comps,
                  children=targets)
     kids = [intro, tgroup]
@@ -510,7 +522,8 @@ def level_children(n):
                  for i in range(4)]
         ggost = obj("RidgePrey", tag="Ghost", layer=LAYER_ITEMS, pos=(14, 0.5, 48), active=False,
                     comps=[mesh("capsule", [0.7, 0.5, 0.45], material="prey"),
-                           comp("MinimapMarker", enabled=False, colour=[1, 0.4, 0.3]),
+                           comp("MinimapMarker", enabled=False, colour=[1, 0.4, 0.3],
+                                edgeArrow=True),
                            comp("BoxCollider", isTrigger=True, size=[1.6, 1.5, 2])],
                     children=[obj("Shadow"),
                               prop("Glow", (0, 0.1, 0), shape="plane", colour=(1, 0.5, 0.4),
@@ -528,7 +541,8 @@ def level_children(n):
         coins = [coin(f"Coin{i}", (-20 + 4.5 * i, 0.8, 30 + 3 * (i % 3))) for i in range(10)]
         power = prop("PowerStone", (0, 0.6, 40), shape="sphere", colour=(0.3, 0.6, 1),
                      tag="power", layer=LAYER_ITEMS,
-                     comps=[comp("MinimapMarker", enabled=False, colour=[0.3, 0.6, 1]),
+                     comps=[comp("MinimapMarker", enabled=False, colour=[0.3, 0.6, 1],
+                                 edgeArrow=True),
                             comp("BoxCollider", isTrigger=True, size=[2, 2, 2])],
                      children=[prop("Shard", (0, 1, 0), shape="sphere", colour=(0.5, 0.8, 1)),
                                prop("Glow", (0, 0, 0), shape="sphere", colour=(0.7, 0.9, 1),
@@ -537,7 +551,8 @@ def level_children(n):
                        children=[power] + coins + [goal("TrailEndGoal", (0, 0, 55))])]
     elif n == 9:
         kids += [group("Herd", active=False,
-                       comps=[comp("MinimapMarker", enabled=False, colour=[0.2, 1, 0.3])],
+                       comps=[comp("MinimapMarker", enabled=False, colour=[0.2, 1, 0.3],
+                                   edgeArrow=True)],
                        children=[prop("Tracks", (0, 0.05, 20), shape="plane"),
                                  prop("HerdTrail", (0, 0.05, 26), shape="plane",
                                       colour=(1, 0.9, 0.2), active=False),
@@ -614,14 +629,15 @@ def level_children(n):
                      obj("FamilyDen", tag="End", layer=LAYER_ITEMS, pos=(-20, 0, 50),
                          scale=[3, 0.2, 3],
                          comps=[mesh("box", [0.9, 0.5, 0.7], material="goal_glow"),
-                                comp("MinimapMarker", colour=[1, 0.5, 0.7]),
+                                comp("MinimapMarker", colour=[1, 0.5, 0.7], edgeArrow=True),
                                 comp("BoxCollider", isTrigger=True, size=[3, 2, 3])]),
                      goal("GladeGoal", (20, 0, 55))]),
                  spare("Extras3"), spare("Extras4"),
                  closing_scene("DenMeeting", "MotherAndCub")]
     elif n == 14:
         kids += [group("ValleyTrail", active=False,
-                       comps=[comp("MinimapMarker", enabled=False, colour=[0.2, 1, 0.3])],
+                       comps=[comp("MinimapMarker", enabled=False, colour=[0.2, 1, 0.3],
+                                   edgeArrow=True)],
                        children=[prop("Footprints", (0, 0.05, 30), shape="plane"),
                                  goal("ValleyGoal", (0, 0, 45), active=False)]),
                  closing_scene("HiddenValley", "Waterfall")]
@@ -839,15 +855,19 @@ def canvas():
         button("OkButton", "OK", (0.5, 0.5), (0, -200), (260, 90),
                [on_lc("ObjectiveOkBtnClicked")], active=False),
     ])
+    # The pause dialog reminds the player of the level's objective (PauseObjectiveText).
     pause = obj("PauseDialog", active=False, children=[
-        image("Panel", (0.5, 0.5), (0, 0), (800, 600), colour=(0.1, 0.1, 0.15)),
-        text("Title", "Paused", (0.5, 0.5), (0, 220), (600, 80), font=52),
-        button("ResumeButton", "Resume", (0.5, 0.5), (0, 60), (360, 90),
+        image("Panel", (0.5, 0.5), (0, 0), (900, 660), colour=(0.1, 0.1, 0.15)),
+        text("Title", "Paused", (0.5, 0.5), (0, 290), (600, 80), font=52),
+        button("ResumeButton", "Resume", (0.5, 0.5), (0, 30), (360, 90),
                [on_lc("ResumeBtnClicked")]),
-        button("RestartButton", "Restart", (0.5, 0.5), (0, -60), (360, 90),
+        button("RestartButton", "Restart", (0.5, 0.5), (0, -85), (360, 90),
                [on_lc("RestartBtnClicked")]),
-        button("HomeButton", "Home", (0.5, 0.5), (0, -180), (360, 90), [on_lc("HomeBtnClicked")]),
+        button("HomeButton", "Home", (0.5, 0.5), (0, -200), (360, 90), [on_lc("HomeBtnClicked")]),
         button("MoreGamesButton", "More games", (1, 0), (-200, 90), (300, 80), [on_lc("CP")]),
+        text("ObjectiveLabel", "Objective", (0.5, 0.5), (0, 225), (600, 40), font=28,
+             colour=[1, 0.85, 0.3]),
+        text("ObjectiveText", "", (0.5, 0.5), (0, 150), (820, 110), font=28),
     ])
     # The end dialogs are modal: while one is up the pause control cannot be pressed, so the
     # pause dialog never opens over it.
@@ -879,6 +899,8 @@ def canvas():
                [on_lc("RestartBtnClicked")]),
         button("HomeButton", "Home", (0.5, 0.5), (180, -120), (300, 90),
                [on_lc("HomeBtnClicked")]),
+        # Why the level was lost, in one line (FailReasonText).
+        text("Reason", "", (0.5, 0.5), (0, 60), (840, 70), font=36, colour=[1, 0.85, 0.7]),
     ])
     tutorial = tutorial_ui()
     skill_dialog = obj("SkillDialog", active=False, children=[
@@ -886,15 +908,22 @@ def canvas():
         text("Message", "Unlock this skill with diamonds in the skill shop.", (0.5, 0.5),
              (0, 80), (800, 160), font=32),
     ])
+    # Level 3's race is announced when it starts, for a few seconds (raceAnnouncement).
+    race_announcement = obj("RaceAnnouncement", active=False, comps=[
+        comp("Image", **rect((0.5, 1), (0, -230), (1100, 100)), colour=[0.05, 0.05, 0.05],
+             alpha=0.65)], children=[
+        text("Line", "It's a race! Reach the finish line before the rival tiger.", (0.5, 0.5),
+             (0, 0), (1060, 80), font=40, colour=[1, 0.85, 0.3])])
     return obj("Canvas", children=[
-        hud, buttons, tutorial,
+        hud, buttons, tutorial, race_announcement,
         image("DamageEffect", (0.5, 0.5), (0, 0), (1920, 1080), colour=(0.8, 0, 0),
               active=False, sprite="damage_vignette"),
         black_text,
         image("BlackScreen", (0.5, 0.5), (0, 0), (1920, 1080), colour=(0, 0, 0), active=False),
-        briefing, pause, complete, fail, skill_dialog,
+        # The lost race's claw marks lie under the dialogs, so the fail dialog stays readable.
         image("FailSplash", (0.5, 0.5), (0, 0), (1920, 1080), colour=(0.5, 0, 0), active=False,
               sprite="race_lost"),
+        briefing, pause, complete, fail, skill_dialog,
         text("NotEnoughText", "Not enough diamonds", (0.5, 0.5), (0, 250), (700, 70),
              font=36, active=False, colour=[1, 0.3, 0.3]),
         # The player handler's fade image, over everything.
@@ -939,6 +968,7 @@ def level_controller():
         "blackscreenText": "/Canvas/BlackScreenText",
         "blackscreen": "/Canvas/BlackScreen",
         "race": "/Race",
+        "raceAnnouncement": "/Canvas/RaceAnnouncement",
         "ObjectiveDialog": "/Canvas/ObjectiveDialog",
         "CashText": ui + "CashText",
         "DiamondText": ui + "DiamondText",
@@ -972,6 +1002,8 @@ def level_controller():
         "PauseDialog": "/Canvas/PauseDialog",
         "CompleteDialog": "/Canvas/CompleteDialog",
         "FailDialog": "/Canvas/FailDialog",
+        "FailReasonText": "/Canvas/FailDialog/Reason",
+        "PauseObjectiveText": "/Canvas/PauseDialog/ObjectiveText",
         "NextBtn": cd + "NextButton",
         "CoinsRewardText": cd + "CoinsRewardText",
         "StaminaRewardText": cd + "StaminaRewardText",
@@ -1030,6 +1062,7 @@ def race():
         obj("FinishLine", pos=(0, 0.05, RACE_FINISH_Z), comps=[
             mesh("plane", [1, 0.2, 0.2]),
             comp("BoxCollider", isTrigger=True, size=[24, 3, 2], center=[0, 1, 0]),
+            comp("MinimapMarker", colour=FINISH_COLOUR, edgeArrow=True),
             comp("EndScript", Game=LC)]),
         obj("Countdown", comps=[comp("jhdja", three="./Three", two="./Two", one="./One",
                                      start="./Go")] + countdown,

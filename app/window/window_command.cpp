@@ -37,6 +37,7 @@
 #include "engine/registry.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_pass.h"
+#include "engine/ui/edge_arrows.h"
 #include "engine/ui/ui_interaction.h"
 #include "engine/ui/ui_layout.h"
 #include "game/profile/profile_keys.h"
@@ -530,6 +531,14 @@ class WindowRun {
         for (const autoplay::SeenThing& t : view.things)
           out << fmt::format("thing {} {:.2f} {:.2f} {}\n", kThings[static_cast<int>(t.kind)],
                              t.position.x, t.position.z, t.marked ? "marked" : "unmarked");
+        // The edge arrows as the HUD draws them (while the level is played).
+        if (view.steering) {
+          collectEdgeArrows(*engine.scene(), layout.viewProj(), layout.canvas().w,
+                            layout.canvas().h, render::kEdgeArrowInset * layout.scale(),
+                            render::kEdgeArrowSize * layout.scale(), player, arrows_);
+          for (const EdgeArrow& a : arrows_)
+            out << fmt::format("arrow {:.0f} {:.0f} {:.1f}\n", a.x, a.y, a.angle * 57.2957795f);
+        }
       }
       std::vector<Button*> buttons;
       ui.reachable(buttons);
@@ -644,6 +653,7 @@ class WindowRun {
   PlayerSettings settings_;  // as read from settings.toml
   PlayerSettings applied_;   // what the window has (with the command line's overrides)
   std::vector<std::string> settingsMessages_;
+  std::vector<EdgeArrow> arrows_;          // the status file's, kept between frames
   int windowed_[4] = {64, 64, 1280, 720};  // the window's place and size before fullscreen
   std::unique_ptr<devices::DeviceInput> botDevices_;  // with --autoplay: not the input service
 };

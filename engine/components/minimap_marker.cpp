@@ -6,6 +6,7 @@ const ClassBinding& MinimapMarker::bindings() {
   static const ClassBinding table = BindingBuilder<MinimapMarker>("MinimapMarker")
                                         .field("markerActive", &MinimapMarker::markerActive)
                                         .field("colour", &MinimapMarker::colour)
+                                        .field("edgeArrow", &MinimapMarker::edgeArrow)
                                         .op("setMarkerActive", &MinimapMarker::setMarkerActive)
                                         .build();
   return table;

@@ -161,6 +161,23 @@ void UiPass::tri(float x0, float y0, float x1, float y1, float x2, float y2, Col
   vertex(x2, y2, u, v, c);
 }
 
+void UiPass::arrow(float x, float y, float angle, float size, Colour c) {
+  const float fx = std::cos(angle), fy = std::sin(angle);  // forward
+  const float sx = -fy, sy = fx;                           // sideways
+  // A dart: the tip ahead, two wings behind, a notch between them, so its way reads at once.
+  auto dart = [&](float s, Colour col) {
+    const float tipX = x + fx * 0.6f * s, tipY = y + fy * 0.6f * s;
+    const float notchX = x - fx * 0.15f * s, notchY = y - fy * 0.15f * s;
+    const float backX = x - fx * 0.4f * s, backY = y - fy * 0.4f * s;
+    const float wing = 0.4f * s;
+    tri(tipX, tipY, backX + sx * wing, backY + sy * wing, notchX, notchY, col);
+    tri(tipX, tipY, notchX, notchY, backX - sx * wing, backY - sy * wing, col);
+  };
+  // A dark rim first, so the arrow reads over sky and snow alike.
+  dart(size * 1.25f, {0, 0, 0, 0.7f * c.a});
+  dart(size, c);
+}
+
 void UiPass::rect(const UiRect& r, Colour c) {
   if (r.w <= 0 || r.h <= 0 || c.a <= 0) return;
   tri(r.x, r.y, r.x + r.w, r.y, r.x + r.w, r.y + r.h, c);
@@ -275,11 +292,15 @@ void UiPass::draw(Engine& engine, const UiLayout& layout, const UiInteraction* i
       interaction && interaction->keyboardMode() ? interaction->focused() : nullptr;
   const InputField* editing = interaction ? interaction->editing() : nullptr;
 
-  // The animal the minimap centres on: the one the joystick steers, else the player.
+  // The animal the minimap centres on: the one the joystick steers, else the player. The
+  // edge arrows show only while a level is played (its joystick is shown).
   const GameObject* centre = engine.scene()->findPath("/Player");
+  bool playing = false;
   for (Component* c : engine.scene()->componentsOf(Joystick::bindings()))
-    if (auto* j = static_cast<Joystick*>(c); j->isActiveAndEnabled() && j->animal != nullptr)
+    if (auto* j = static_cast<Joystick*>(c); j->isActiveAndEnabled() && j->animal != nullptr) {
       centre = j->animal;
+      playing = true;
+    }
 
   for (const UiNode& n : layout.nodes()) {
     if (!n.shown) continue;
@@ -362,6 +383,15 @@ void UiPass::draw(Engine& engine, const UiLayout& layout, const UiInteraction* i
           }
           const float a = half * 0.09f;
           tri(cx, cy - a * 1.4f, cx + a, cy + a, cx - a, cy + a, {1, 1, 1, 1});
+          if (playing) {
+            const float px = layout.scale();
+            collectEdgeArrows(*engine.scene(), layout.viewProj(), layout.canvas().w,
+                              layout.canvas().h, kEdgeArrowInset * px, kEdgeArrowSize * px, centre,
+                              arrows_);
+            for (const EdgeArrow& e : arrows_)
+              arrow(e.x, e.y, e.angle, kEdgeArrowSize * px,
+                    {e.colour.x, e.colour.y, e.colour.z, 1});
+          }
         }
       } else if (auto* t = dynamic_cast<const Text*>(comp.get())) {
         const Colour c = look.highContrast ? Colour{1, 1, 1, 1}

@@ -7,6 +7,9 @@
 //   o'clock over a dimmed whole. On a labelled button the sprite sits above the label. An
 //   object named "Minimap" also shows every shown MinimapMarker around the animal the
 //   Joystick steers (north up, kMinimapRange metres to the edge).
+// - Edge arrows: while a Joystick is shown (a level is played), an arrow at the window's edge
+//   for every target out of view (engine/ui/edge_arrows.h), drawn over the joystick's screen
+//   (the play controls) and under the screens after it (dialogs, covers).
 // - Text: DejaVu Sans at fontSize reference pixels, wrapped to its box, shrunk until it fits,
 //   aligned as asked and centred vertically; high contrast puts a dark band behind it.
 // - Button: a panel in the normal, hover, pressed or disabled look, its label, and a frame
@@ -25,6 +28,7 @@
 
 #include "engine/render/ui_font.h"
 #include "engine/render/ui_sprites.h"
+#include "engine/ui/edge_arrows.h"
 #include "engine/ui/ui_layout.h"
 
 namespace vel {
@@ -36,6 +40,10 @@ class Text;
 namespace vel::render {
 
 inline constexpr float kMinimapRange = 60;  // metres from the animal to the map's edge
+// An edge arrow's size and how far its centre sits inside the window's edge, in reference
+// pixels.
+inline constexpr float kEdgeArrowSize = 46;
+inline constexpr float kEdgeArrowInset = 60;
 
 struct UiLook {
   bool highContrast = false;
@@ -72,6 +80,8 @@ class UiPass {
   const SpriteRect* sprite(const std::string& name);
   void spriteQuad(const UiRect& r, const SpriteRect& sp, Colour c, float from = 0, float to = 1);
   void spriteSweep(const UiRect& r, const SpriteRect& sp, Colour c, float sweep);
+  // An arrowhead of `size` pixels centred at (x, y), pointing `angle` radians from +x (y down).
+  void arrow(float x, float y, float angle, float size, Colour c);
 
   UiFont font_;
   UiSprites sprites_;
@@ -79,6 +89,7 @@ class UiPass {
   GLuint program_ = 0, vao_ = 0, vbo_ = 0;
   std::vector<float> vertices_;
   std::vector<std::string_view> lines_;
+  std::vector<EdgeArrow> arrows_;
   int drawCalls_ = 0;
 };
 

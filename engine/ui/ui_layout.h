@@ -70,6 +70,8 @@ class UiLayout {
   // Window pixels per reference pixel at the player's scale (a screen that fits no further
   // has less: its nodes' `scale`).
   float scale() const { return scale_; }
+  // The camera's clip-from-world matrix given to the last update, or nullptr.
+  const float* viewProj() const { return viewProj_; }
   // The node of an object, or nullptr when it carries no widget.
   const UiNode* find(const GameObject& o) const;
 

@@ -21,6 +21,7 @@ void EndScript::onTriggerEnter(vel::Collider& other) {
   const vel::GameObject& arrival = other.object();
   if (arrival.hasTag("Tiger2")) {
     vel::show(Game->FailSplash);
+    Game->noteFailReason(GameplayHandlerScript::FailReason::RaceLost);
     Game->invokeAfter("GameFail", 3);
     object().setActive(false);
   }

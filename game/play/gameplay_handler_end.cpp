@@ -114,6 +114,7 @@ void GameplayHandlerScript::GameFail() {
   outcome_ = Outcome::Failed;
 
   vel::show(FailDialog);
+  tellFailReason();
   isGameStart = false;
   gameplay::play(FailSound);
   Adcall();

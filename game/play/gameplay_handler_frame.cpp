@@ -33,6 +33,7 @@ void GameplayHandlerScript::runTimer() {
     vel::log("Time has run out!");
     timeRemaining = 0;
     timerIsRunning = false;
+    noteFailReason(FailReason::TimeRanOut);
     invokeAfter("GameFail", 1);
   }
 }
@@ -51,6 +52,7 @@ void GameplayHandlerScript::runPlayStep() {
   } else if (outcome_ == Outcome::Open) {
     // Once completion has begun the level can no longer fail; skip the call so it does not
     // log a refusal on every frame of the closing scene.
+    noteFailReason(FailReason::StaminaRanOut);
     GameFail();
   }
 }

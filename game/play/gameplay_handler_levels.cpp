@@ -32,6 +32,18 @@ struct LevelSteps {
     gameplay::enableMarker(g.levelChild({1, n, 0}));
     vel::show(g.levelChild({1, n, 0, 4}));
   }
+  // Every target of the group gets its marker and its child 4.
+  static void markEveryTarget(G& g) {
+    vel::GameObject* group = g.levelChild({1});
+    if (group == nullptr) return;
+    for (std::size_t n = 0; n < group->childCount(); ++n) markTarget(g, static_cast<int>(n));
+  }
+  // Targets are hunted in turn: the n-th kill marks target n (each catch shows the next).
+  static void markInTurn(G& g, int kills) {
+    vel::GameObject* group = g.levelChild({1});
+    if (group != nullptr && kills >= 1 && static_cast<std::size_t>(kills) < group->childCount())
+      markTarget(g, kills);
+  }
   // The briefing of most levels: the intro group goes, the targets come, the first is marked.
   static void huntBriefing(G& g) {
     vel::hide(g.levelChild({0}));
@@ -49,6 +61,11 @@ struct LevelSteps {
 
   // ---- level by level ---------------------------------------------------------------------------
 
+  // The rabbit and the fox that prowls round the den are both prey of the first hunt.
+  static void briefing1(G& g) {
+    vel::hide(g.levelChild({0}));
+    markEveryTarget(g);
+  }
   static void target1(G& g) { g.invokeAfter("level1", 2); }
 
   static void briefing2(G& g) {
@@ -56,15 +73,19 @@ struct LevelSteps {
     vel::show(g.levelChild({1}));
     wakeAlly(vel::elementAt(g.tigers, 0, "GameplayHandlerScript.tigers"));
     wakeAlly(vel::elementAt(g.tigers, 1, "GameplayHandlerScript.tigers"));
+    markEveryTarget(g);
   }
 
   static void skipped3(G& g) { vel::show(g.race); }
+  // The rival sets off with the briefing's OK: the race starts, and is announced as one.
   static void briefing3(G& g) {
     vel::hide(g.levelChild({0}));
     vel::show(g.levelChild({1}));
     gameplay::enableMarker(g.level3tiger);
     if (g.level3tiger) vel::show(vel::childAt(g.level3tiger, {3}));
     vel::show(g.levelChild({5, 0, 1}));
+    markEveryTarget(g);
+    g.announceRace();
   }
 
   static void briefing4(G& g) {
@@ -93,11 +114,6 @@ struct LevelSteps {
     vel::show(g.levelChild({1}));
     gameplay::enableMarker(g.levelChild({1, 0}));
     vel::show(g.levelChild({1, 0, 1}));
-  }
-
-  static void watch7(G& g, int kills) {
-    if (kills == 1) markTarget(g, 1);
-    if (kills == 2) markTarget(g, 2);
   }
 
   static void briefing8(G& g) {
@@ -161,10 +177,6 @@ struct LevelSteps {
     gameplay::enableMarker(g.levelChild({1}));
   }
 
-  static void watch13(G& g, int kills) {
-    if (kills == 1) markTarget(g, 1);
-  }
-
   // The first kill opens the second group; the kill text keeps showing the 1.
   static void watch14(G& g, int kills) {
     if (kills != 1) return;
@@ -193,15 +205,15 @@ namespace {
 using L = LevelSteps;
 
 constexpr LevelRules kLevels[15] = {
-    // 1: opening screen; the kill target leads to level1's closing scene
+    // 1: opening screen; both prey are marked; the kill target leads to level1's closing scene
     {.openingScreen = true,
      .cubText = true,
      .playerScale = 0.5f,
      .cubCamera = true,
-     .briefing = L::shownTargetsBriefing,
+     .briefing = L::briefing1,
      .targetReached = L::target1,
      .closing = L::playerStops},
-    // 2: two allied tigers wake at the briefing
+    // 2: two allied tigers wake at the briefing; both rabbits are marked
     {.openingScreen = true,
      .cubText = true,
      .playerScale = 0.6f,
@@ -209,7 +221,7 @@ constexpr LevelRules kLevels[15] = {
      .briefing = L::briefing2,
      .targetReached = L::completeSoon,
      .closing = L::playerStops},
-    // 3: the race shows with the skip, level 3's tiger with the briefing
+    // 3: the race shows with the skip, level 3's tiger and both foxes with the briefing
     {.openingScreen = true,
      .cubText = true,
      .briefingDelay = 9,
@@ -218,23 +230,29 @@ constexpr LevelRules kLevels[15] = {
      .skipped = L::skipped3,
      .briefing = L::briefing3,
      .targetReached = L::completeSoon},
-    // 4: two allied tigers; the kill target leads to level4's closing scene
+    // 4: two allied tigers; each kill marks the next deer; the kill target leads to level4's
+    // closing scene
     {.openingScreen = true,
      .cubText = true,
      .playerScale = 0.8f,
      .briefing = L::briefing4,
+     .watch = L::markInTurn,
      .targetReached = L::target4},
-    // 5: the first grown-up level
+    // 5: the first grown-up level; each kill marks the next pig
     {.cubText = true,
      .closingDelay = 5,
      .briefing = L::huntBriefing,
+     .watch = L::markInTurn,
      .targetReached = L::completeSoon,
      .closing = L::closing5},
-    // 6: the cave is hidden
-    {.setUp = L::setUp6, .briefing = L::briefing6, .targetReached = L::completeSoon},
+    // 6: the cave is hidden; each kill marks the next sheep
+    {.setUp = L::setUp6,
+     .briefing = L::briefing6,
+     .watch = L::markInTurn,
+     .targetReached = L::completeSoon},
     // 7: each kill marks the next target
     {.briefing = L::shownTargetsBriefing,
-     .watch = L::watch7,
+     .watch = L::markInTurn,
      .targetReached = L::completeSoon,
      .closing = L::controlsGo},
     // 8: ends by the coins, not by the kill count
@@ -254,8 +272,8 @@ constexpr LevelRules kLevels[15] = {
      .watch = L::watch10,
      .targetReached = L::completeSoon,
      .closing = L::closing10},
-    // 11: ends at the den, not by the kill count
-    {.closingDelay = 5, .briefing = L::huntBriefing},
+    // 11: ends at the den, not by the kill count; each kill marks the next pig
+    {.closingDelay = 5, .briefing = L::huntBriefing, .watch = L::markInTurn},
     // 12: a later briefing
     {.briefingDelay = 8,
      .closingDelay = 5,
@@ -264,7 +282,7 @@ constexpr LevelRules kLevels[15] = {
     // 13: the first kill marks the second target
     {.closingDelay = 5,
      .briefing = L::shownTargetsBriefing,
-     .watch = L::watch13,
+     .watch = L::markInTurn,
      .targetReached = L::completeSoon,
      .closing = L::controlsGo},
     // 14: a later briefing; the first kill opens the second group; ends at the goal

@@ -55,8 +55,12 @@ void GameplayHandlerScript::DamageCall(float h) {
     if (AttackingAnimal == "Fox") gameplay::play(FoxAttackSound);
     if (AttackingAnimal == "Pig") gameplay::play(PigAttackSound);
     invokeAfter("DamageEffectCall", 0.3f);
-    if (currenthealth < 2) invokeAfter("GameFail", 1);
+    if (currenthealth < 2) {
+      noteFailReason(FailReason::HealthRanOut);
+      invokeAfter("GameFail", 1);
+    }
   } else {
+    noteFailReason(FailReason::HealthRanOut);
     invokeAfter("GameFail", 1);
   }
 }

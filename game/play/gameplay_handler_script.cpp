@@ -82,6 +82,8 @@ const vel::ClassBinding& GameplayHandlerScript::bindings() {
           .field("PauseDialog", &G::PauseDialog)
           .field("CompleteDialog", &G::CompleteDialog)
           .field("FailDialog", &G::FailDialog)
+          .field("FailReasonText", &G::FailReasonText)
+          .field("PauseObjectiveText", &G::PauseObjectiveText)
           .field("NextBtn", &G::NextBtn)
           .field("CoinsRewardText", &G::CoinsRewardText)
           .field("StaminaRewardText", &G::StaminaRewardText)
@@ -107,6 +109,7 @@ const vel::ClassBinding& GameplayHandlerScript::bindings() {
           // Scripted level events
           .field("blackscreen", &G::blackscreen)
           .field("race", &G::race)
+          .field("raceAnnouncement", &G::raceAnnouncement)
           .field("magicbuttons", &G::magicbuttons)
           .field("cutscenetuto", &G::cutscenetuto)
           .field("tigertuto", &G::tigertuto)
@@ -156,6 +159,7 @@ const vel::ClassBinding& GameplayHandlerScript::bindings() {
           .op("skilldialogactive", &G::skilldialogactive)
           .op("ObjectiveOkBtnClicked", &G::ObjectiveOkBtnClicked)
           .op("skip", &G::skip)
+          .op("hideRaceAnnouncement", &G::hideRaceAnnouncement)
           .op("level1", &G::level1)
           .op("blcakofF", &G::blcakofF)
           .op("level4", &G::level4)
@@ -207,6 +211,7 @@ void GameplayHandlerScript::levelStartSetup() {
     timeRemaining = rules->timeLimit;
 
   if (SprintBTN) SprintBTN->raise(true);
+  prepareNotices();
 
   currentLevelGA = keys::read(keys::CurrentLevel);
   vel::FixedText<48> progression, event;  // on the stack: starting allocates nothing

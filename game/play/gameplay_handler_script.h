@@ -103,7 +103,9 @@ class GameplayHandlerScript : public vel::Component {
   vel::GameObject* PauseDialog = nullptr;
   vel::GameObject* CompleteDialog = nullptr;
   vel::GameObject* FailDialog = nullptr;
-  vel::GameObject* NextBtn = nullptr;  // shown 4 s after completion
+  vel::Text* FailReasonText = nullptr;      // the fail dialog's line saying why
+  vel::Text* PauseObjectiveText = nullptr;  // the pause dialog's reminder of the objective
+  vel::GameObject* NextBtn = nullptr;       // shown 4 s after completion
   vel::Text* CoinsRewardText = nullptr;
   vel::Text* StaminaRewardText = nullptr;
   vel::Text* KilsRewardText = nullptr;
@@ -129,7 +131,8 @@ class GameplayHandlerScript : public vel::Component {
 
   // --- Scripted level events ---
   vel::GameObject* blackscreen = nullptr;
-  vel::GameObject* race = nullptr;  // extra opening object of level 3
+  vel::GameObject* race = nullptr;              // extra opening object of level 3
+  vel::GameObject* raceAnnouncement = nullptr;  // level 3's "this is a race" line, shown a while
   vel::GameObject* magicbuttons = nullptr;
   vel::GameObject* cutscenetuto = nullptr;
   vel::GameObject* tigertuto = nullptr;
@@ -186,6 +189,13 @@ class GameplayHandlerScript : public vel::Component {
   void GameComplete();
   void GameFail();
   void FinalFail();
+  // Why a level is lost; the fail dialog says it in one line (failReasonLine). Each rule that
+  // fails the level notes its cause before it requests or runs GameFail; the first cause noted
+  // is the one told, as the level was lost from then on.
+  enum class FailReason { Unknown, TimeRanOut, HealthRanOut, StaminaRanOut, RaceLost };
+  void noteFailReason(FailReason why);
+  FailReason failReason() const { return failReason_; }
+  static const char* failReasonLine(FailReason why);
   void nextbtnTrue();
   void Adcall();  // interstitial unless "NoAds"
   void PauseBtnClicked();
@@ -208,6 +218,9 @@ class GameplayHandlerScript : public vel::Component {
   // The opening screen's skip control (levels 1 to 4): hides the black screen and schedules
   // "activation".
   void skip();
+  // Level 3's race starts: its announcement shows for a few seconds, then hideRaceAnnouncement.
+  void announceRace();
+  void hideRaceAnnouncement();
 
   // --- Scripted level events (reached by name; each step sets a fixed state, so a repeated
   // call leaves the scene as one call did) ---
@@ -243,9 +256,12 @@ class GameplayHandlerScript : public vel::Component {
   void showHealth();
   // Level 9: Tigers9[n] (0..2) takes the play from the current actor; ibex[n] is released.
   void handOverTo(int n);
+  void tellFailReason();  // the fail dialog's line for the noted cause
+  void prepareNotices();  // the pause dialog's objective; room for the fail line
 
   Outcome outcome_ = Outcome::Open;
   bool level15Requested_ = false;
+  FailReason failReason_ = FailReason::Unknown;
   // Expires with the component, so a rewarded video closing after a scene change is ignored.
   std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
 };

@@ -194,13 +194,14 @@ TEST(Autoplay, TheEyesSeeOnlyWhatIsOnScreen) {
   look(session->engine(), v);
   EXPECT_TRUE(v.steering);
   EXPECT_NE(v.button("AttackButton"), nullptr);
-  // Level 1 marks its rabbit: one prey dot on the map, and the rabbit in sight, marked.
+  // Level 1 marks both its prey, the rabbit and the fox: two prey dots on the map, and both
+  // in sight, marked.
   int prey = 0;
   for (const SeenMarker& m : v.markers) prey += m.kind == MarkerKind::Prey;
-  EXPECT_EQ(prey, 1);
+  EXPECT_EQ(prey, 2);
   int marked = 0;
   for (const SeenThing& t : v.things) marked += t.kind == ThingKind::Animal && t.marked;
-  EXPECT_EQ(marked, 1);
+  EXPECT_EQ(marked, 2);
 }
 
 // Level 1 in play: the opening text skipped and the briefing confirmed through the controls.

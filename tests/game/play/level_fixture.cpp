@@ -162,6 +162,10 @@ void LevelFixture::build() {
   gh->PauseDialog = &object("PauseDialog", nullptr, false);
   gh->CompleteDialog = &object("CompleteDialog", nullptr, false);
   gh->FailDialog = &object("FailDialog", nullptr, false);
+  gh->FailReasonText = &object("FailDialog/Reason", gh->FailDialog).add<vel::Text>();
+  gh->PauseObjectiveText = &object("PauseDialog/ObjectiveText", gh->PauseDialog).add<vel::Text>();
+  gh->FailSplash = &object("FailSplash", nullptr, false);
+  gh->raceAnnouncement = &object("raceAnnouncement", nullptr, false);
   gh->NextBtn = &object("NextBtn", nullptr, false);
   gh->DamageEffect = &object("DamageEffect", nullptr, false);
   gh->skilldialoge = &object("skilldialoge", nullptr, false);
