@@ -89,7 +89,8 @@ class Bot {
 
   Engine& engine_;
   Hands& hands_;
-  // What it saw, newest at `seen_[next_ - 1]`; `view_` is the one it acts on.
+  // What it saw, newest at `seen_[next_ - 1]`; `view_` is the one it acts on. Sixteen looks
+  // reach 0.8 s back at 60 steps a second, well past a reaction time.
   static constexpr std::size_t kRemembered = 16;
   std::array<View, kRemembered> seen_;
   std::array<double, kRemembered> seenAt_{};
