@@ -2,6 +2,7 @@
 // name, a one-line summary and a `define` function that adds its options and returns its run.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,11 @@ namespace vel::app {
 inline constexpr int kExitOk = 0;      // the run did its job (a lost level is a success too)
 inline constexpr int kExitFailed = 1;  // the run itself failed
 inline constexpr int kExitUsage = 2;   // the command line asked for something impossible
+
+// What every command says when its profile could not be saved (a full disk, a locked file):
+// where the progress is missing and what the player can do; the command then exits
+// kExitFailed.
+std::string savingFailedMessage(const std::filesystem::path& profile);
 
 // What a subcommand does once its command line is parsed; returns the exit status.
 using Run = std::function<int()>;

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/cli/option_checks.h"
 #include "app/commands.h"
 #include "app/window/window_command.h"
 
@@ -38,7 +39,8 @@ int help(const CLI::App& cli, const std::string& topic) {
                                                    CLI::AppFormatMode::Normal);
       return vel::app::kExitOk;
     }
-  std::cerr << kProgram << ": help: there is no command \"" << topic << "\"; the commands are";
+  std::cerr << kProgram << ": help: there is no command " << vel::app::excerpt(topic)
+            << "; the commands are";
   for (const auto& s : vel::app::subcommands()) std::cerr << ' ' << s.name;
   std::cerr << " and help\n";
   return vel::app::kExitUsage;
@@ -70,7 +72,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return cli.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << kProgram << ": " << e.what() << "\n"
+    std::cerr << kProgram << ": " << shortened(e.what()) << "\n"
               << "Run \"" << kProgram << " help\" for the commands and their options.\n";
     return kExitUsage;
   }

@@ -206,7 +206,12 @@ void Engine::applyRequestedLoad() {
   if (!hasRequest_) return;
   hasRequest_ = false;
   std::string error;
-  if (!loadSceneNow(requestedName_, error)) log("scene load failed: " + error, LogLevel::Error);
+  if (loadSceneNow(requestedName_, error)) {
+    failedLoad_.clear();
+    return;
+  }
+  failedLoad_ = "scene \"" + requestedName_ + "\" cannot be loaded: " + error;
+  log("scene load failed: " + error, LogLevel::Error);
 }
 
 // ---- frame ---------------------------------------------------------------------------------
@@ -278,6 +283,16 @@ void Engine::runFrames(std::uint64_t n) {
 
 void Engine::commitProfile() {
   if (auto* c = dynamic_cast<CommittingProfileStore*>(profile_.get())) c->commit();
+}
+
+bool Engine::profileSaved() const {
+  const auto* c = dynamic_cast<const CommittingProfileStore*>(profile_.get());
+  return c == nullptr || c->saved();
+}
+
+bool Engine::saveProfile() {
+  commitProfile();
+  return profileSaved();
 }
 
 // ---- activation ----------------------------------------------------------------------------

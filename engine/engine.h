@@ -65,6 +65,11 @@ class Engine {
   // argument puts the recorder back.
   void setProfile(std::unique_ptr<ProfileStore> store);
   ProfileStore& profileStore() { return *profile_; }
+  // Whether every change to the profile has reached its file (CommittingProfileStore::saved).
+  bool profileSaved() const;
+  // Commits the profile's pending writes now, then tells profileSaved(): what every command
+  // checks before it reports success.
+  bool saveProfile();
   Ads& ads() { return *ads_; }
   void setAds(std::unique_ptr<Ads> a);
   Analytics& analytics() { return *analytics_; }
@@ -110,6 +115,9 @@ class Engine {
   void startScene(std::unique_ptr<Scene> scene);
   void requestLoad(std::string name);
   void requestLoadIndex(int buildIndex);
+  // Why the last requested load failed (the scene that stays is the one before it); empty
+  // once a later load succeeds.
+  const std::string& failedLoad() const { return failedLoad_; }
   Scene* scene() { return scene_.get(); }
   // A builder for scenes made in code (tests): a scene with this name, not yet started.
   std::unique_ptr<Scene> newScene(std::string name);
@@ -201,6 +209,7 @@ class Engine {
 
   bool hasRequest_ = false;
   std::string requestedName_;
+  std::string failedLoad_;
   Engine* previous_ = nullptr;
   inline static Engine* current_ = nullptr;  // read on every log line and platform call
 };

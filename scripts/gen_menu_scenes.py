@@ -690,7 +690,7 @@ def menu_canvas():
 
 
 def menu_scene():
-    music = obj("MenuMusic", comps=[comp("AudioSource", clip="menu_theme", loop=True,
+    music = obj("MenuMusic", comps=[comp("AudioSource", clip="menu_music", loop=True,
                                          music=True, clipLength=120.0)])
     return {"objects": [camera(), menu_manager(), menu_tiger(), shop_animals(), *cam_points(),
                         music, menu_canvas()]}

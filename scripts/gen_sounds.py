@@ -118,6 +118,12 @@ def music(seed):
     return out
 
 
+def beep(freq, dur):
+    """A clean tone with a soft edge at both ends."""
+    return [math.sin(2 * math.pi * freq * i / RATE) * env(i / RATE, dur, 0.01, 0.08) * 0.5
+            for i in range(int(dur * RATE))]
+
+
 def write(name, samples):
     peak = max(1e-6, max(abs(s) for s in samples))
     gain = min(1.0, 0.9 / peak)
@@ -149,6 +155,11 @@ def main():
         "level_fail": tones([392, 370, 349, 262], 0.3, decay=2.5),
         "forest_ambience": ambience(8.0, 12),
         "menu_music": music(13),
+        # The race countdown: three short beeps, then a higher, longer one to start.
+        "count_three": beep(660, 0.25),
+        "count_two": beep(660, 0.25),
+        "count_one": beep(660, 0.25),
+        "count_go": beep(990, 0.6),
     }
     for name, samples in clips.items():
         write(name, samples)

@@ -13,6 +13,8 @@
 #include "app/autoplay/hands.h"
 #include "app/autoplay/monkey.h"
 #include "app/autoplay/session.h"
+#include "app/cli/option_checks.h"
+#include "app/commands.h"
 #include "game/play/gameplay_handler_script.h"
 #include "game/profile/profile_keys.h"
 #include "platform/components/text.h"
@@ -192,7 +194,7 @@ int runAutoplay(const AutoplayOptions& options) {
   std::string error;
   auto session = Session::open(so, error);
   if (!session) {
-    std::cerr << "vellicor autoplay: " << error << "\n";
+    std::cerr << "vellicor autoplay: " << app::shortened(error) << "\n";
     return 1;
   }
   const RunResult r = playLevels(*session, options, std::cout);
@@ -200,6 +202,10 @@ int runAutoplay(const AutoplayOptions& options) {
   if (session->errorLines() > 0)
     std::cout << fmt::format("{} error lines in the log; the first: {}\n", session->errorLines(),
                              session->firstError());
+  if (!session->engine().saveProfile()) {
+    std::cerr << "vellicor autoplay: " << app::savingFailedMessage(session->profileFile()) << "\n";
+    return 1;
+  }
   return !r.failed && r.completed == r.asked && session->errorLines() == 0 ? 0 : 1;
 }
 

@@ -15,6 +15,8 @@
 #include "app/autoplay/bot_system.h"
 #include "app/autoplay/eyes.h"
 #include "app/autoplay/hands.h"
+#include "app/cli/option_checks.h"
+#include "app/commands.h"
 #include "game/play/gameplay_handler_script.h"
 #include "game/profile/profile_keys.h"
 #include "platform/components/button.h"
@@ -230,7 +232,7 @@ int runMonkey(const SessionOptions& given, const AutoplayOptions& options, std::
   {
     auto session = Session::open(so, error);
     if (!session) {
-      std::cerr << "vellicor autoplay: " << error << "\n";
+      std::cerr << "vellicor autoplay: " << app::shortened(error) << "\n";
       return 1;
     }
     std::string loadError;
@@ -245,7 +247,9 @@ int runMonkey(const SessionOptions& given, const AutoplayOptions& options, std::
           "clock changes, highest stored level {}\n",
           options.seed, r.steps, r.steps * session->engine().config().step, r.presses, r.typed,
           r.sceneChanges, r.clockChanges, r.deepestLevel);
-      if (r.brokenAt > 0) {
+      if (!session->engine().saveProfile()) {
+        std::cerr << "vellicor autoplay: " << app::savingFailedMessage(so.profilePath) << "\n";
+      } else if (r.brokenAt > 0) {
         out << fmt::format("broken at step {}: {}\n", r.brokenAt, r.broken);
         out << fmt::format("replay: vellicor autoplay --monkey --seed {} --seconds {:.3f}\n",
                            options.seed, r.brokenAt * session->engine().config().step);

@@ -50,6 +50,7 @@ class WatchedStore : public CommittingProfileStore {
     if (dirty_) ++*commits_;
     dirty_ = false;
   }
+  bool saved() const override { return base_->saved(); }
 
  private:
   std::unique_ptr<CommittingProfileStore> base_;

@@ -1,5 +1,6 @@
 #include "app/cli/option_checks.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -27,6 +28,30 @@ bool isDigits(std::string_view s) {
   return true;
 }
 
+// Plain decimal: [+-] digits [. digits] [e [+-] digits], with digits on at least one side of
+// the point; no hexadecimal, no "inf" or "nan", no spaces.
+bool isPlainDecimal(std::string_view s) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i > from;
+  };
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  bool mantissa = digits();
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    mantissa = digits() || mantissa;
+  }
+  if (!mantissa) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == s.size();
+}
+
 }  // namespace
 
 std::string excerpt(std::string_view text) {
@@ -49,8 +74,33 @@ std::string excerpt(std::string_view text) {
   return out + "\"";
 }
 
+std::string shortened(std::string_view message) {
+  constexpr std::size_t kHead = (kLongestWord - 3) / 2, kTail = kLongestWord - 3 - kHead;
+  std::string out;
+  out.reserve(std::min(message.size(), std::size_t{4096}));
+  std::size_t at = 0;
+  while (at < message.size()) {
+    std::size_t end = at;
+    while (end < message.size() && message[end] != ' ' && message[end] != '\n') ++end;
+    const std::string_view word = message.substr(at, end - at);
+    if (word.size() > kLongestWord) {
+      // Cut between characters, never inside a UTF-8 sequence.
+      auto continuation = [&](std::size_t i) { return (word[i] & 0xC0) == 0x80; };
+      std::size_t head = kHead, tail = word.size() - kTail;
+      while (head > 0 && continuation(head)) --head;
+      while (tail < word.size() && continuation(tail)) ++tail;
+      out.append(word.substr(0, head)).append("...").append(word.substr(tail));
+    } else {
+      out.append(word);
+    }
+    if (end < message.size()) out += message[end];
+    at = end + 1;
+  }
+  return out;
+}
+
 bool parseNumber(std::string_view text, double& out) {
-  if (text.empty() || text.size() > 64) return false;
+  if (text.empty() || text.size() > 64 || !isPlainDecimal(text)) return false;
   const std::string copy(text);  // strtod wants a terminated string
   char* end = nullptr;
   out = std::strtod(copy.c_str(), &end);

@@ -19,6 +19,12 @@ CLI::Validator secondsUpTo(double max, std::string what);
 // `text` quoted for a message: at most a short excerpt, control characters escaped.
 std::string excerpt(std::string_view text);
 
+// `message` with every run of more than kLongestWord characters without a space cut to its
+// start and end around "...", kLongestWord in all: a 120 KB argument is not echoed whole, and
+// a long path keeps its file name.
+inline constexpr std::size_t kLongestWord = 80;
+std::string shortened(std::string_view message);
+
 // `--log-level L`: the lowest level of diagnostic lines written, one of "trace", "debug",
 // "info", "warning" and "error", into `level`; `logLevelNamed` turns the name into the level
 // (info for any other name).

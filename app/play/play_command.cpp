@@ -32,7 +32,7 @@ constexpr const char* kGameplayScene = "Tiger Scene";
 constexpr int kLastLevel = 15;
 
 int fail(int status, const std::string& message) {
-  std::cerr << "vellicor play: " << message << "\n";
+  std::cerr << "vellicor play: " << shortened(message) << "\n";
   return status;
 }
 
@@ -113,12 +113,7 @@ int runPlay(const PlayOptions& options) {
     std::cout << fmt::format("playing level {} from {}\n", level, profilePath.string());
   }
   const int status = playLevel(engine, playing, options.seconds);
-  playing.commit();
-  if (!playing.saved())
-    return fail(kExitFailed,
-                "saving failed: the progress of this run is not in " + profilePath.string() +
-                    ". The file is kept as it was; if another program is using it, close that "
-                    "and play again, or start a fresh profile with --profile NEW_FILE");
+  if (!engine.saveProfile()) return fail(kExitFailed, savingFailedMessage(profilePath));
   return status;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/cli/option_checks.h"
 #include "app/commands.h"
 #include "app/play/first_run.h"
 #include "app/play/play_store.h"
@@ -78,7 +79,8 @@ class PlayJob {
     // The front end may have brought the gameplay scene up already.
     start_ = engine_.scaledTime();
     if (scene::currentName() != kGameplayScene && !engine_.loadSceneNow(kGameplayScene, error)) {
-      std::cerr << "vellicor play: cannot load \"" << kGameplayScene << "\": " << error << "\n";
+      std::cerr << "vellicor play: cannot load \"" << kGameplayScene << "\": " << shortened(error)
+                << "\n";
       return kExitFailed;
     }
     auto* lc = scene::find<GameplayHandlerScript>();

@@ -27,7 +27,7 @@ class PlayStore : public CommittingProfileStore {
   // the engine commits them.
   void begin();
   // Whether every change has reached the file (see SqliteProfileStore::saved).
-  bool saved() const { return file_->saved(); }
+  bool saved() const override { return file_->saved(); }
   const std::filesystem::path& file() const { return file_->file(); }
 
   std::int32_t getInt(std::string_view key, std::int32_t fallback) override;

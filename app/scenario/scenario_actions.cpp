@@ -10,6 +10,22 @@
 
 namespace vel::app {
 
+namespace {
+
+// The first live collider of `o` (enabled, on an object in the hierarchy), else the first of
+// any; nullptr when it has none.
+Collider* colliderOf(GameObject& o) {
+  Collider* first = nullptr;
+  for (const auto& c : o.components())
+    if (auto* collider = dynamic_cast<Collider*>(c.get())) {
+      if (collider->isActiveAndEnabled()) return collider;
+      if (first == nullptr) first = collider;
+    }
+  return first;
+}
+
+}  // namespace
+
 void ScenarioFileRun::axis(const Words& w) {
   engine_->inputState().setAxis(
       text(w[1]), std::get<float>(query_.parseValueAs(ValueKind::Float, nullptr, tail(w, 2),
@@ -80,15 +96,13 @@ void ScenarioFileRun::type(const Words& w) {
 void ScenarioFileRun::touch(const Words& w) {
   GameObject& o = query_.object(w[1].text);
   GameObject& otherObject = query_.object(w[2].text);
-  Collider* other = otherObject.get<Collider>();
+  Collider* own = colliderOf(o);
+  Collider* other = colliderOf(otherObject);
+  if (!own) lineError("a collider on " + w[1].text, "none");
   if (!other) lineError("a collider on " + w[2].text, "none");
-  // As in the physics: a disabled collider, or one on a hidden object, touches nothing.
-  for (const auto& c : otherObject.components())
-    if (auto* live = dynamic_cast<Collider*>(c.get()); live && live->isActiveAndEnabled()) {
-      other = live;
-      break;
-    }
-  if (!other->isActiveAndEnabled()) return;
+  // As in the physics: a contact needs a live collider on both sides; a disabled collider, or
+  // one on a hidden object, touches nothing.
+  if (!own->isActiveAndEnabled() || !other->isActiveAndEnabled()) return;
   if (w[0].text == "touch")
     engine_->deliverTriggerEnter(o, *other);
   else

@@ -1,5 +1,6 @@
 // The scenario checks (`expect ...`): each counts one check, and a failed one is reported as
 // "FILE:LINE: expected ..., got ..." while the file goes on.
+#include <algorithm>
 #include <string>
 
 #include "app/scenario/scenario_file_run.h"
@@ -198,13 +199,20 @@ void ScenarioFileRun::expectProfile(const Words& w) {
 
 void ScenarioFileRun::expectLink(const Words& w) {
   const std::string url = text(w[2]);
-  const auto& opened = engine_->linksService().opened();
+  // What was opened, not what was asked for: a refused address was never opened.
+  const RecordingLinks& links = engine_->linksService();
+  const auto& opened = links.opened();
   std::string seen;
   bool found = false;
   for (std::size_t i = linksMark_; i < opened.size(); ++i) {
     found = found || opened[i] == url;
     seen += (seen.empty() ? "" : ", ") + quote(opened[i]);
   }
+  const auto& asked = links.asked();
+  for (std::size_t i = linksAskedMark_; i < asked.size(); ++i)
+    if (std::find(opened.begin() + static_cast<std::ptrdiff_t>(linksMark_), opened.end(),
+                  asked[i]) == opened.end())
+      seen += (seen.empty() ? "" : ", ") + quote(asked[i]) + " (refused)";
   check(found, "link " + quote(url), seen.empty() ? "none" : seen);
 }
 

@@ -106,7 +106,8 @@ ScenarioFileRun::~ScenarioFileRun() {
 }
 
 void ScenarioFileRun::report(int line, const std::string& expected, const std::string& got) {
-  out_ << file_ << ':' << line << ": expected " << expected << ", got " << got << '\n';
+  out_ << shortened(file_ + ':' + std::to_string(line) + ": expected " + expected + ", got " + got)
+       << '\n';
 }
 
 void ScenarioFileRun::check(bool ok, const std::string& expected, const std::string& got) {
@@ -176,6 +177,7 @@ void ScenarioFileRun::mark() {
   logSinceMark_.clear();
   analyticsMark_ = engine_->analyticsService().entries().size();
   linksMark_ = engine_->linksService().opened().size();
+  linksAskedMark_ = engine_->linksService().asked().size();
   for (AdKind k :
        {AdKind::Interstitial, AdKind::Rewarded, AdKind::MediumRectangle, AdKind::AppOpen})
     adsMark_[static_cast<int>(k)] = engine_->adsService().shownCount(k);

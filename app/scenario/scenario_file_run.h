@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/option_checks.h"
 #include "app/scenario/scenario_commands.h"
 #include "app/scenario/scenario_query.h"
 #include "app/scenario/scenario_tokens.h"
@@ -134,7 +135,8 @@ class ScenarioFileRun {
   // What happened since the last mark.
   std::map<std::string, int, std::less<>> logSinceMark_;
   std::size_t analyticsMark_ = 0;
-  std::size_t linksMark_ = 0;
+  std::size_t linksMark_ = 0;       // links opened before the mark
+  std::size_t linksAskedMark_ = 0;  // links asked for (refused ones too) before the mark
   std::map<int, int> adsMark_;
 };
 

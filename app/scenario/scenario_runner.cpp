@@ -24,12 +24,12 @@ bool ScenarioRunner::runFile(const std::string& file) {
     failed = run.failed();
   } catch (const std::exception& e) {
     // Only the engine's own set-up or teardown can get here; it counts as one failed check.
-    out_ << file << ":0: expected a fresh engine, got an error: " << e.what() << '\n';
+    out_ << shortened(file + ":0: expected a fresh engine, got an error: " + e.what()) << '\n';
     failed = failed > 0 ? failed : 1;
   }
   passed_ += passed;
   failed_ += failed;
-  out_ << (failed == 0 ? "ok " : "FAIL ") << file << '\n';
+  out_ << (failed == 0 ? "ok " : "FAIL ") << shortened(file) << '\n';
   return failed == 0;
 }
 

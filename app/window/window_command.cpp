@@ -26,6 +26,7 @@
 #include "app/data_dir.h"
 #include "app/play/play_store.h"
 #include "app/window/controls.h"
+#include "app/window/notices.h"
 #include "app/window/screenshot.h"
 #include "app/window/settings_file.h"
 #include "app/window/settings_window.h"
@@ -60,6 +61,11 @@ constexpr const char* kFirstScene = "Loading";
 // Beside the installed scenes, or the source tree's for a program run from its build folder.
 std::filesystem::path assetsDir() {
   return dataDir() / "assets";
+}
+
+// The UI font: the copy installed with the game, else the system's that the build found.
+std::filesystem::path uiFont(std::string& missing) {
+  return findUiFont({dataDir() / "fonts" / "DejaVuSans.ttf", VELLICOR_UI_FONT}, missing);
 }
 
 // The window's callbacks reach the run through the window's user pointer.
@@ -186,10 +192,6 @@ void onFocus(GLFWwindow* w, int focused) {
   if (s != nullptr && focused == GLFW_FALSE) s->focusLost = true;
 }
 
-void commit(Engine& engine) {
-  if (auto* c = dynamic_cast<CommittingProfileStore*>(&engine.profileStore())) c->commit();
-}
-
 // Draws the scene in the frame's present phase, with the scaled time since the last present
 // advancing the animations (and the step poses recorded by a StepPoseSystem for motion
 // between steps).
@@ -264,7 +266,7 @@ class WindowRun {
       render::Renderer renderer(assetsDir() / "models");
       std::string error;
       if (!renderer.init(error)) {
-        std::cerr << "vellicor window: the renderer cannot start: " << error << "\n";
+        std::cerr << "vellicor window: the renderer cannot start: " << shortened(error) << "\n";
       } else {
         renderer.forceQuality(options_.quality);
         status = options_.bench ? bench(renderer) : play(renderer);
@@ -277,9 +279,7 @@ class WindowRun {
   // The engine with the player's profile, the game's components and the log, as headless play
   // sets it up.
   std::unique_ptr<Engine> makeEngine(int level, std::string& error) {
-    const std::filesystem::path profilePath = options_.profilePath.empty()
-                                                  ? defaultProfilePath()
-                                                  : std::filesystem::path(options_.profilePath);
+    const std::filesystem::path profilePath = this->profilePath();
     auto file = SqliteProfileStore::open(profilePath, error);
     if (!file) return nullptr;
     // Straight into a level: the first-run tutorial waits for a run from the menu.
@@ -316,14 +316,15 @@ class WindowRun {
     std::string error;
     auto engine = makeEngine(options_.level, error);
     if (!engine) {
-      std::cerr << "vellicor window: " << error << "\n";
+      std::cerr << "vellicor window: " << shortened(error) << "\n";
       return 1;
     }
     const std::string first = !options_.scene.empty() ? options_.scene
                               : options_.level > 0    ? kGameplayScene
                                                       : kFirstScene;
     if (!engine->loadSceneNow(first, error)) {
-      std::cerr << "vellicor window: cannot load \"" << first << "\": " << error << "\n";
+      std::cerr << "vellicor window: " << shortened("cannot load \"" + first + "\": " + error)
+                << "\n";
       return 1;
     }
     std::vector<std::string> messages = std::move(settingsMessages_);
@@ -364,13 +365,15 @@ class WindowRun {
     UiLayout uiLayout;
     UiInteraction ui(*engine);
     render::UiPass uiPass;
-    if (uiPass.init(VELLICOR_UI_FONT, error)) {
+    const std::filesystem::path font = uiFont(uiProblem_);
+    if (!font.empty() && uiPass.init(font.string(), error)) {
       state.ui = &ui;
       std::vector<std::string> problems;
       uiPass.loadSprites(assetsDir() / "ui", problems);
       for (const std::string& m : problems) log(m, LogLevel::Warning);
     } else {
-      log("the UI cannot be drawn: " + error, LogLevel::Warning);
+      if (!font.empty()) uiProblem_ = error;
+      log("the UI cannot be drawn: " + uiProblem_, LogLevel::Warning);
     }
 
     const double step = engine->config().step;
@@ -429,14 +432,19 @@ class WindowRun {
         look.highContrast = player.highContrast;
         uiPass.draw(*engine, uiLayout, &ui, fw, fh, look);
       }
+      updateNotices(*engine, fw);
       if (state.overlay) {
         const auto& s = renderer.stats();
-        renderer.drawText(
+        std::vector<std::string> lines = noticeLines_;
+        lines.insert(
+            lines.end(),
             {fmt::format("{:.2f} ms  ({:.0f} fps)", frameMs, frameMs > 0 ? 1000 / frameMs : 0),
              fmt::format("quality {}  draws {}  instances {}  skinned {}", renderer.quality(),
                          s.drawCalls, s.instances, s.skinned),
-             fmt::format("{}x{}  steps {}", fw, fh, steps)},
-            fw, fh);
+             fmt::format("{}x{}  steps {}", fw, fh, steps)});
+        renderer.drawText(lines, fw, fh);
+      } else if (!noticeLines_.empty()) {
+        renderer.drawText(noticeLines_, fw, fh);
       }
       writeStatus(*engine, uiLayout, ui);
       if (state.screenshotAsked && options_.frames == 0 && !options_.screenshot.empty()) {
@@ -455,8 +463,9 @@ class WindowRun {
           std::vector<std::uint8_t> rgb;
           renderer.readPixels(fw, fh, rgb);
           if (!writePng(options_.screenshot, fw, fh, rgb)) {
-            std::cerr << "vellicor window: cannot write " << options_.screenshot << "\n";
-            commit(*engine);
+            std::cerr << "vellicor window: " << shortened("cannot write " + options_.screenshot)
+                      << "\n";
+            finish(*engine);
             return 1;
           }
           std::cout << "screenshot: " << options_.screenshot << " (" << fw << "x" << fh << ")\n";
@@ -467,8 +476,51 @@ class WindowRun {
       if (engine->applicationService().quitRequested()) break;
       if (options_.seconds > 0 && engine->scaledTime() >= options_.seconds) break;
     }
-    commit(*engine);
-    return 0;
+    return finish(*engine);
+  }
+
+  // The last commit, and the run's status: a profile left unsaved or a scene that could not be
+  // loaded fails the run, with the reason on stderr as well as on the screen.
+  int finish(Engine& engine) {
+    int status = 0;
+    if (!engine.failedLoad().empty()) {
+      std::cerr << "vellicor window: " << shortened(engine.failedLoad()) << "\n";
+      status = 1;
+    }
+    if (!engine.saveProfile()) {
+      std::cerr << "vellicor window: " << savingFailedMessage(profilePath()) << "\n";
+      status = 1;
+    }
+    return status;
+  }
+
+  std::filesystem::path profilePath() const {
+    return options_.profilePath.empty() ? defaultProfilePath()
+                                        : std::filesystem::path(options_.profilePath);
+  }
+
+  // What the player must know whatever the screen shows, rebuilt only when it changes: the
+  // profile not being saved, a scene that failed to load, a UI that cannot be drawn.
+  void updateNotices(Engine& engine, int width) {
+    const bool unsaved = !engine.profileSaved();
+    if (unsaved == unsaved_ && engine.failedLoad() == failedLoad_ && width == noticeWidth_) return;
+    unsaved_ = unsaved;
+    failedLoad_ = engine.failedLoad();
+    noticeWidth_ = width;
+    notices_.clear();
+    if (unsaved)
+      notices_.push_back("Saving failed: your progress is not being stored in " +
+                         profilePath().string() +
+                         ". Make room on its disk (or close the program using it); the game "
+                         "keeps trying.");
+    if (!failedLoad_.empty()) notices_.push_back("The game cannot go on: the " + failedLoad_);
+    if (!uiProblem_.empty())
+      notices_.push_back("The menus and the HUD cannot be drawn: " + uiProblem_);
+    noticeLines_.clear();
+    // The built-in text is at most 12 pixels a character at its scale.
+    const auto columns = static_cast<std::size_t>(std::max(20, (width - 24) / 12));
+    for (const std::string& n : notices_)
+      for (std::string& line : wrapNotice(n, columns)) noticeLines_.push_back(std::move(line));
   }
 
   // Fullscreen and vsync as the panel set them, where they differ from what the window has.
@@ -512,6 +564,7 @@ class WindowRun {
         out << "none none none\n";
       }
       out << "scene " << engine.scene()->name << "\n";
+      for (const std::string& n : notices_) out << "notice " << n << "\n";
       // Where the player's animal faces (degrees about y), and what a player reads off the
       // minimap and sees around the animal (the bot's eyes), for a test that steers by keys.
       if (player != nullptr) {
@@ -574,14 +627,17 @@ class WindowRun {
     std::string error;
     auto engine = makeEngine(kBusiestLevel, error);
     if (!engine || !engine->loadSceneNow(kGameplayScene, error)) {
-      std::cerr << "vellicor window --bench: " << error << "\n";
+      std::cerr << "vellicor window --bench: " << shortened(error) << "\n";
       return 1;
     }
     engine->addSystem(std::make_unique<render::StepPoseSystem>(renderer));
     engine->addSystem(std::make_unique<RenderSystem>(renderer, window_));
     UiLayout uiLayout;
     render::UiPass uiPass;
-    const bool hud = uiPass.init(VELLICOR_UI_FONT, error);
+    std::string missing;
+    const std::filesystem::path font = uiFont(missing);
+    if (font.empty()) error = missing;
+    const bool hud = !font.empty() && uiPass.init(font.string(), error);
     if (hud) {
       std::vector<std::string> problems;
       uiPass.loadSprites(assetsDir() / "ui", problems);
@@ -642,7 +698,8 @@ class WindowRun {
           s.instances);
     }
     if (!options_.screenshot.empty() && !writePng(options_.screenshot, fw, fh, shot)) {
-      std::cerr << "vellicor window --bench: cannot write " << options_.screenshot << "\n";
+      std::cerr << "vellicor window --bench: " << shortened("cannot write " + options_.screenshot)
+                << "\n";
       return 1;
     }
     return 0;
@@ -656,6 +713,12 @@ class WindowRun {
   std::vector<EdgeArrow> arrows_;          // the status file's, kept between frames
   int windowed_[4] = {64, 64, 1280, 720};  // the window's place and size before fullscreen
   std::unique_ptr<devices::DeviceInput> botDevices_;  // with --autoplay: not the input service
+  std::string uiProblem_;                             // why the UI is not drawn (a missing font)
+  bool unsaved_ = false;                              // the notices as last built
+  std::string failedLoad_;
+  int noticeWidth_ = 0;
+  std::vector<std::string> notices_;      // one a reason, for the status file
+  std::vector<std::string> noticeLines_;  // wrapped to the window's width
 };
 
 }  // namespace

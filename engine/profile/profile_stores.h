@@ -19,6 +19,9 @@ class CommittingProfileStore : public ProfileStore {
   // Tidies the store's files between frames (the engine calls it on scene changes); what was
   // committed is durable before and after.
   virtual void checkpoint() {}
+  // Whether every change made so far has reached the store: false after a commit failed (a
+  // full disk, a locked file), until a later one succeeds.
+  virtual bool saved() const { return true; }
 };
 
 class MemoryProfileStore : public CommittingProfileStore {
@@ -69,9 +72,7 @@ class SqliteProfileStore : public CommittingProfileStore {
   void commit() override;
   // Copies the write-ahead log into the database (the commits never do; see the .cpp).
   void checkpoint() override;
-  // Whether every change made so far has reached the file: false after a commit failed, until
-  // a later one succeeds.
-  bool saved() const;
+  bool saved() const override;
 
   const std::filesystem::path& file() const;
 

@@ -22,7 +22,9 @@ std::unordered_map<std::string, SpriteRect> parseSpriteIndex(std::string_view te
     long x = -1, y = -1, w = 0, h = 0;
     words >> name >> x >> y >> w >> h;
     const bool parsed = !words.fail() && !(words >> rest);
-    if (!parsed || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width || y + h > height) {
+    // Compared as differences: x + w can overflow for numbers near the largest long.
+    if (!parsed || x < 0 || y < 0 || w <= 0 || h <= 0 || x > width || y > height || w > width - x ||
+        h > height - y) {
       problems.push_back("sprites.txt line " + std::to_string(number) +
                          ": expected \"name x y width height\" inside the " +
                          std::to_string(width) + " x " + std::to_string(height) +

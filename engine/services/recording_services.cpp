@@ -371,12 +371,13 @@ bool RecordingLinks::allowed(std::string_view url) {
 }
 
 void RecordingLinks::open(std::string url) {
-  opened_.push_back(url);
+  asked_.push_back(url);
   if (!allowed(url)) {
     logWarning("links: refused to open " + escapedForLog(url) +
                " (only http, https and store addresses)");
     return;
   }
+  opened_.push_back(url);
   if (openForReal_ && !openWithSystem(url))
     logWarning("links: could not start the opener for " + url);
 }

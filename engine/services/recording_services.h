@@ -98,6 +98,9 @@ class RecordingLinks : public Links {
   void openStorePage(std::string_view appId) override;
   void openStoreSearch(std::string_view publisher) override;
   void openWebPage(std::string_view url) override;
+  // Every address the game asked to open, in order, the refused ones included.
+  const std::vector<std::string>& asked() const { return asked_; }
+  // The addresses that were opened: those asked for and allowed.
   const std::vector<std::string>& opened() const { return opened_; }
   // Whether an address may be opened: http, https or the store scheme only.
   static bool allowed(std::string_view url);
@@ -105,6 +108,7 @@ class RecordingLinks : public Links {
  private:
   void open(std::string url);
   bool openForReal_;
+  std::vector<std::string> asked_;
   std::vector<std::string> opened_;
 };
 

@@ -53,6 +53,9 @@ float MainMenuScript::remainingSeconds(std::uint64_t now, std::uint64_t lastOpen
 }
 
 std::string MainMenuScript::countdownText(float remaining) {
+  // A wait beyond any whole count of seconds (a scene's `TimeInMintues` of 3e38, or not a
+  // number) has no minutes to show, and converting it to an integer would be undefined.
+  if (!(std::fabs(remaining) < 1e15f)) return "--:--";
   // Whole hours are dropped: 23:59:30 left reads 59:30.
   const auto wholeSeconds = static_cast<std::int64_t>(remaining);
   const float r = remaining - static_cast<float>(wholeSeconds / 3600 * 3600);

@@ -10,11 +10,14 @@ CHECK is one of:
   animals  the gallery scene: each animal in front of the camera covers pixels of its colour;
            a model file that is missing is reported once, with where it was looked for
   keys     real key presses (xdotool) move the player's animal
+  notices  a profile that cannot be saved and a menu scene that cannot be loaded are told on
+           the screen, over the game, and the run exits 1 saying why
 
 Exits 77 (skipped) only when Xvfb cannot start at all.
 """
 import os
 import shutil
+import sqlite3
 import struct
 import subprocess
 import sys
@@ -292,11 +295,62 @@ def run_check(prefix, body):
     return 0
 
 
+# The colour of the renderer's built-in text (the notices and the frame-time overlay).
+NOTICE_COLOUR = (255, 255, 217)
+
+
+def run_failing_window(exe, display, home, args, frames, name):
+    """Runs the window for `frames` steps, which must exit 1; returns (stderr, status, picture)."""
+    shot, status = os.path.join(home, name + ".png"), os.path.join(home, name + ".status")
+    cmd = [exe, "window", "--width", str(W), "--height", str(H), "--log-level", "warning",
+           "--frames", str(frames), "--screenshot", shot, "--status-file", status] + args
+    r = subprocess.run(cmd, env=display.env(home), cwd=home, capture_output=True, text=True, timeout=240)
+    assert r.returncode == 1, f"{name}: exited {r.returncode}, not 1\n{r.stdout}\n{r.stderr}"
+    notices = [line[len("notice "):] for line in open(status).read().splitlines()
+               if line.startswith("notice ")]
+    img = read_png(shot)
+    text = count_near(img, (0.0, 0.0, 1.0, 0.3), NOTICE_COLOUR, 30)
+    assert text >= 300, f"{name}: only {text} pixels of notice text at the top of the window"
+    print(f"{name}: {text} pixels of notice text; notices {notices}")
+    return r.stderr, notices
+
+
+def check_notices(exe, scenes, display, home):
+    # The menu scene is broken: the loading screen says which file and why, instead of waiting
+    # for ever.
+    broken = os.path.join(home, "scenes")
+    shutil.copytree(scenes, broken)
+    with open(os.path.join(broken, "main_menu.json"), "w") as f:
+        f.write('{"roots": [')
+    err, notices = run_failing_window(exe, display, home, ["--profile", os.path.join(home, "m.db"),
+                                                           "--scenes", broken], 700, "broken-menu")
+    said = f"scene \"MainMenu\" cannot be loaded: {os.path.join(broken, 'main_menu.json')}: JSON syntax error"
+    assert said in err, f"stderr does not say {said!r}:\n{err}"
+    assert any(said in n for n in notices), f"no notice says {said!r}: {notices}"
+
+    # Another program holds the profile's write lock all along: no commit of the run gets in.
+    profile = os.path.join(home, "locked.db")
+    subprocess.run([exe, "play", "--level", "1", "--seconds", "0.1", "--profile", profile],
+                   env=display.env(home), capture_output=True, timeout=60, check=True)
+    other = sqlite3.connect(profile, isolation_level=None)
+    other.execute("BEGIN IMMEDIATE")
+    try:
+        err, notices = run_failing_window(exe, display, home, ["--profile", profile, "--level", "2"],
+                                          60, "unsaved")
+    finally:
+        other.execute("ROLLBACK")
+        other.close()
+    assert f"saving failed: the progress of this run is not in {profile}" in err, err
+    assert any(n.startswith("Saving failed: your progress is not being stored in " + profile)
+               for n in notices), f"no saving notice: {notices}"
+
+
 def main():
     exe, scenes, test_scenes, check = sys.argv[1:5]
     checks = {"level": lambda d, h: check_level(exe, scenes, d, h),
               "animals": lambda d, h: check_animals(exe, test_scenes, d, h),
-              "keys": lambda d, h: check_keys(exe, scenes, d, h)}
+              "keys": lambda d, h: check_keys(exe, scenes, d, h),
+              "notices": lambda d, h: check_notices(exe, scenes, d, h)}
     if check not in checks:
         sys.exit(f"unknown check {check}")
     return run_check("vellicor-window-", checks[check])

@@ -231,6 +231,11 @@ TEST_F(PlayCommand, TheCommandLineSaysWhatIsWrongAndExitsWithItsStatus) {
       {"play --seconds 1e20", 2, "vellicor: --seconds: \"1e20\" is not a number of game seconds"},
       {"scenario --dt 1e20 x.scn", 2,
        "vellicor: --dt: \"1e20\" is not a number of seconds for one step above 0 and at most 1\n"},
+      // Plain decimal only: no hexadecimal floats.
+      {"play --seconds 0x1p3", 2,
+       "vellicor: --seconds: \"0x1p3\" is not a number of game seconds\n"},
+      {"scenario --dt 0x1p-6 x.scn", 2,
+       "vellicor: --dt: \"0x1p-6\" is not a number of seconds for one step\n"},
       {"play --frobnicate", 2, "vellicor: "},
       {"play --profile \"" + (dir_ / "no" / "such" / "p.db").string() + "\"", 2,
        "vellicor play: --profile: the folder "},
@@ -243,6 +248,29 @@ TEST_F(PlayCommand, TheCommandLineSaysWhatIsWrongAndExitsWithItsStatus) {
     EXPECT_THAT(out, ::testing::StartsWith(c.start));
   }
   EXPECT_FALSE(fs::exists(dir_ / "no")) << "only the default data folder is made";
+}
+
+// An argument of 120 KB is never echoed whole, wherever it is given: each message cuts it.
+TEST_F(PlayCommand, MessagesCutLongArguments) {
+  const std::string huge(120000, 'x');
+  const std::string cases[] = {
+      "play " + huge,
+      "play --log-level " + huge,
+      "play --" + huge,
+      "help " + huge,
+      "play --scenes " + huge,
+      "play --profile \"" + (dir_ / huge.substr(0, 200)).string() + "/p.db\"",
+      "scenario " + huge,
+      "autoplay --seed " + huge,
+      "autoplay --profile /nonexistent/" + huge,
+  };
+  for (const std::string& args : cases) {
+    SCOPED_TRACE(args.substr(0, 40));
+    std::string out;
+    EXPECT_NE(runExe(args, out), 0);
+    EXPECT_LT(out.size(), 1000u) << out;
+    EXPECT_THAT(out, ::testing::HasSubstr("xxx...")) << out;
+  }
 }
 
 // A FIFO (or anything else but a regular file) where the analytics go is refused with one

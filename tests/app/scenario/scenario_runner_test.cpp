@@ -96,7 +96,8 @@ constexpr const char* kScene = R"({
       "name": "Root",
       "components": [
         {"type": "ScenarioProbe", "target": "/Root/Target"},
-        {"type": "Animator"}
+        {"type": "Animator"},
+        {"type": "BoxCollider"}
       ],
       "children": [
         {"name": "Target", "children": [{"name": "A"}, {"name": "B", "active": false}]},
@@ -216,7 +217,7 @@ run 1
   EXPECT_EQ(status, 0);
 }
 
-// A contact needs a live collider, as in the physics.
+// A contact needs a live collider on both sides, as in the physics.
 TEST_F(ScenarioRunnerTest, TouchWithADisabledOrHiddenColliderDeliversNothing) {
   const std::string report = run(R"(load "Probe"
 spawn /Deer "Animal"
@@ -228,10 +229,30 @@ activate /Deer false
 touch /Root /Deer
 expect field ScenarioProbe.touches 0
 activate /Deer true
+enable /Root:BoxCollider false
+touch /Root /Deer
+expect field ScenarioProbe.touches 0
+enable /Root:BoxCollider true
 touch /Root /Deer
 expect field ScenarioProbe.touches 1
 )");
-  EXPECT_EQ(report, "ok " + path() + "\n3 passed, 0 failed\n");
+  EXPECT_EQ(report, "ok " + path() + "\n4 passed, 0 failed\n");
+}
+
+// The check looks at what was opened: an address the game asked for and the links refused
+// fails it, and the report names it as refused.
+TEST_F(ScenarioRunnerTest, ExpectLinkFailsForARefusedAddress) {
+  int status = 0;
+  const std::string report = run(R"(load "Probe"
+call ScenarioProbe Open "file:///etc/passwd"
+expect link "file:///etc/passwd"
+)",
+                                 &status);
+  EXPECT_EQ(report, path() +
+                        ":3: expected link \"file:///etc/passwd\", got \"file:///etc/passwd\" "
+                        "(refused)\nFAIL " +
+                        path() + "\n0 passed, 1 failed\n");
+  EXPECT_EQ(status, 1);
 }
 
 // Once the target is removed at the end of the frame, the reference dangles: the runner reads
@@ -323,6 +344,7 @@ TEST_F(ScenarioRunnerTest, ErrorsNameTheLineAndStopTheFile) {
       {"expect text /Root/Label \"open",
        "expected a closing quote, got \"expect text /Root/Label \\\"open\""},
       {"touch /Root /Root/Target", "expected a collider on /Root/Target, got none"},
+      {"touch /Root/Target /Root", "expected a collider on /Root/Target, got none"},
       {"spawn /Root \"Animal\"", "expected a new root name, got \"/Root\", which exists"},
       {"expect visible /Root",
        "expected \"expect visible OBJECT true|false\", got \"expect visible /Root\""},

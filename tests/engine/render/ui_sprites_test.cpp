@@ -24,7 +24,9 @@ TEST(UiSprites, IndexLinesBecomeAtlasRectanglesAndBadLinesAreNamed) {
       "outside 500 0 64 64\n"
       "negative -1 0 4 4\n"
       "empty 0 0 0 4\n"
-      "extra 0 0 4 4 9\n",
+      "extra 0 0 4 4 9\n"
+      "huge 9223372036854775807 0 9223372036854775807 4\n"  // x + w would overflow
+      "tall 0 9223372036854775807 4 9223372036854775807\n",
       512, 256, problems);
   ASSERT_EQ(sprites.size(), 2u);
   const SpriteRect& coin = sprites.at("coin");
@@ -34,7 +36,7 @@ TEST(UiSprites, IndexLinesBecomeAtlasRectanglesAndBadLinesAreNamed) {
   EXPECT_FLOAT_EQ(flag.u0, 0.5f);
   EXPECT_FLOAT_EQ(flag.v0, 0.5f);
   EXPECT_FLOAT_EQ(flag.u1, 1.0f);
-  ASSERT_EQ(problems.size(), 5u);
+  ASSERT_EQ(problems.size(), 7u);
   EXPECT_NE(problems[0].find("line 5"), std::string::npos) << problems[0];
   EXPECT_NE(problems[4].find("\"extra 0 0 4 4 9\""), std::string::npos) << problems[4];
 }

@@ -217,7 +217,9 @@ TEST_F(ServicesTest, OpenerGetsAllowedAddressesAsOneArgumentAndNeverRefusedOnes)
   links.openWebPage("https://example.test/a;b&c$(x)");
   ::setenv("PATH", savedPath.c_str(), 1);
 
-  EXPECT_EQ(links.opened().size(), 2u);
+  // The refused address was asked for and never opened.
+  EXPECT_EQ(links.asked().size(), 2u);
+  EXPECT_EQ(links.opened(), std::vector<std::string>{"https://example.test/a;b&c$(x)"});
   EXPECT_EQ(warningsContaining(engine, "file:///etc/passwd"), 1u);
   // The opener runs detached; give it a moment to write.
   for (int i = 0; i < 500 && !fs::exists(marker); ++i)

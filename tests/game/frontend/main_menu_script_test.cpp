@@ -48,6 +48,18 @@ TEST(GiftChestClock, CountdownDropsWholeHoursAndReadyAfterTheInterval) {
       EXPECT_EQ(MainMenuScript::countdownText(remaining), c.text);
     }
   }
+  // A designer's wait too long for any count of seconds: never ready, shown without numbers.
+  for (float minutes :
+       {3e38f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    const float remaining = MainMenuScript::remainingSeconds(opened, opened, minutes);
+    EXPECT_FALSE(remaining < 0) << minutes;
+    EXPECT_EQ(MainMenuScript::countdownText(remaining), "--:--") << minutes;
+  }
+  // Long, but still whole seconds: minutes and seconds within the hour.
+  const std::string longWait = MainMenuScript::countdownText(1e14f);
+  ASSERT_EQ(longWait.size(), 5u) << longWait;
+  EXPECT_EQ(longWait[2], ':') << longWait;
+  EXPECT_LT(std::stoi(longWait.substr(0, 2)), 60) << longWait;
   // A clock set back before the opening wraps to a wait long over.
   EXPECT_LT(MainMenuScript::remainingSeconds(opened - kTicksPerSecond, opened, 1440), 0);
   // Never opened: counted from tick 0, ready.
