@@ -22,6 +22,21 @@ const char* levelName(LogLevel l) {
   }
   return "?";
 }
+
+// One line per entry: a line break or other control character from data is escaped.
+void emit(std::FILE* f, std::string_view line, LogLevel level) {
+  if (level >= LogLevel::Warning) std::fprintf(f, "[%s] ", levelName(level));
+  std::size_t clean = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto u = static_cast<unsigned char>(line[i]);
+    if (u >= 0x20 || u == '\t') continue;
+    std::fwrite(line.data() + clean, 1, i - clean, f);
+    std::fprintf(f, "\\x%02x", u);
+    clean = i + 1;
+  }
+  std::fwrite(line.data() + clean, 1, line.size() - clean, f);
+  std::fputc('\n', f);
+}
 }  // namespace
 
 LogRecord::LogRecord(std::size_t capacity)
@@ -40,21 +55,8 @@ void LogRecord::writeHeard(std::string_view line, LogLevel level) {
   entries_[next_] = {nullptr, 0, static_cast<std::uint32_t>(line.size()), 0};
   if (line.size() > kSlot) overflow_[next_].assign(line.substr(kSlot));
   advance();
-  if (sinkOn_ && level >= threshold_) {
-    std::FILE* f = sink_ ? sink_ : stderr;
-    if (level >= LogLevel::Warning) std::fprintf(f, "[%s] ", levelName(level));
-    // One line per entry: a line break or other control character from data is escaped.
-    std::size_t clean = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      const auto u = static_cast<unsigned char>(line[i]);
-      if (u >= 0x20 || u == '\t') continue;
-      std::fwrite(line.data() + clean, 1, i - clean, f);
-      std::fprintf(f, "\\x%02x", u);
-      clean = i + 1;
-    }
-    std::fwrite(line.data() + clean, 1, line.size() - clean, f);
-    std::fputc('\n', f);
-  }
+  if (sinkOn_ && level >= threshold_) emit(sink_ ? sink_ : stderr, line, level);
+  if (echo_ && level >= echoThreshold_) emit(echo_, line, level);
   if (listener) listener(line, level);
 }
 
@@ -125,9 +127,16 @@ void LogRecord::setSink(std::FILE* file, LogLevel threshold) {
   threshold_ = threshold;
 }
 
+void LogRecord::setEcho(std::FILE* file, LogLevel threshold) {
+  echo_ = file;
+  echoThreshold_ = threshold;
+}
+
 bool LogRecord::openSinkFile(const std::string& path, LogLevel threshold) {
   std::FILE* f = std::fopen(path.c_str(), "a");
   if (!f) return false;
+  // Line by line: a run that is killed keeps every line written before (lines are rare).
+  std::setvbuf(f, nullptr, _IOLBF, 0);
   setSink(f, threshold);
   sinkOwned_ = true;
   return true;

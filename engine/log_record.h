@@ -61,6 +61,9 @@ class LogRecord {
   void setSink(std::FILE* file, LogLevel threshold);
   bool openSinkFile(const std::string& path, LogLevel threshold);
   void disableSink();
+  // Echo: lines at or above `threshold` also go to `file` (the window's terminal while its
+  // sink is the log file). nullptr turns it off.
+  void setEcho(std::FILE* file, LogLevel threshold);
   std::function<void(std::string_view, LogLevel)> listener;
 
  private:
@@ -93,7 +96,9 @@ class LogRecord {
       for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
     }
   }
-  bool quiet(LogLevel level) const { return !listener && !(sinkOn_ && level >= threshold_); }
+  bool quiet(LogLevel level) const {
+    return !listener && !(sinkOn_ && level >= threshold_) && !(echo_ && level >= echoThreshold_);
+  }
   void advance() {
     if (++next_ == capacity_) next_ = 0;
     ++total_;
@@ -122,6 +127,8 @@ class LogRecord {
   bool sinkOwned_ = false;
   bool sinkOn_ = false;
   LogLevel threshold_ = LogLevel::Info;
+  std::FILE* echo_ = nullptr;
+  LogLevel echoThreshold_ = LogLevel::Warning;
 };
 
 }  // namespace vel

@@ -40,13 +40,15 @@ class EventAnalytics {
   virtual void record(std::string_view name) = 0;
 };
 
-// Outbound links. Only http, https and store addresses are ever opened.
+// Outbound links. Only http, https and store addresses are ever opened. Each returns whether
+// the address went to something that opens it; a refused address, or one the system has no
+// application for (a store address on a desktop), gives false and one log line.
 class Links {
  public:
   virtual ~Links() = default;
-  virtual void openStorePage(std::string_view appId) = 0;
-  virtual void openStoreSearch(std::string_view publisher) = 0;
-  virtual void openWebPage(std::string_view url) = 0;
+  virtual bool openStorePage(std::string_view appId) = 0;
+  virtual bool openStoreSearch(std::string_view publisher) = 0;
+  virtual bool openWebPage(std::string_view url) = 0;
 };
 
 class Application {

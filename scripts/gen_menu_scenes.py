@@ -164,6 +164,7 @@ def menu_manager():
         Player="/MenuTiger",
         AliExpressLinks=[ITEMS + f"/Promotions/Promo{i}" for i in range(3)],
         Mainmenu=ITEMS + "/MainPanel",
+        LinkNotice=ITEMS + "/LinkNotice",
     )
     levels_root = ITEMS + "/LevelSelection/Levels/"
     levels = comp(
@@ -214,6 +215,8 @@ def intro():
     return obj("Intro", comps=[
         comp("Animator", controller="menu_intro"),
         comp("AnimationEvents", onceOperation="AnimEnd", onceTime=float(INTRO_SECONDS)),
+        # The clip's end also closes the intro, its shade and its last line, as Skip does.
+        comp("AnimationEvents", onceOperation="hide", onceTime=float(INTRO_SECONDS)),
         comp("AnimationEnd"),
         comp("ActiveSwitch"),
     ], children=[
@@ -520,6 +523,9 @@ def animal_shop_script():
         UnlockedSkill=shop + "UnlockSkillsButton",
         UnlockedEverythingBtn=shop + "UnlockEverythingButton",
         RightButton=shop + "RightButton",
+        AnimalNames=ANIMAL_NAMES,
+        AnimalNameText=shop + "AnimalName",
+        BuyDialogText=shop + "BuyDialog/Question",
         # Its skill operations work on the skill shop screen's objects.
         **skill_shop_fields(),
     )
@@ -549,9 +555,9 @@ def animal_shop():
     level selection, Skills to the skill shop."""
     here = ITEMS + "/AnimalShop"
     # Each pick shows the animal's portrait above its name.
-    picks = [button(f"Animal{n}", ANIMAL_NAMES[n - 1], (0.5, 0), (-400 + 200 * (n - 1), 250),
+    picks = [button(f"Animal{n}", ANIMAL_NAMES[n - 1], (0.5, 0), (-400 + 200 * (n - 1), 100),
                     (180, 150), [on_shop("PlayerTextureBtnClicked", n)],
-                    extra=[comp("Image", **rect((0.5, 0), (-400 + 200 * (n - 1), 250), (180, 150)),
+                    extra=[comp("Image", **rect((0.5, 0), (-400 + 200 * (n - 1), 100), (180, 150)),
                                 colour=[1, 1, 1], fillAmount=1, sprite=f"portrait{n}")])
              for n in range(1, ANIMALS + 1)]
     buy_dialog = obj("BuyDialog", active=False, children=[
@@ -576,11 +582,13 @@ def animal_shop():
         button("LeftButton", "<", (0, 0.5), (330, 60), (120, 160), [on_shop("LeftButtonClicked")]),
         button("RightButton", ">", (1, 0.5), (-120, 0), (120, 160),
                [on_shop("RightButtonClicked")], active=False),
-        image("Locked", (0.5, 0.5), (0, 0), (160, 160), sprite="lock", active=False),
-        text("PriceText", "", (0.5, 0), (0, 380), (400, 70), font=44, colour=(1, 0.85, 0.1)),
-        button("BuyButton", "Buy", (0.5, 0), (0, 120), (320, 100), [on_shop("BuyButtonClicked")],
+        # Under the animal's stand: its name, and for a locked one the lock and the price.
+        text("AnimalName", ANIMAL_NAMES[0], (0.5, 0), (0, 250), (360, 70), font=48),
+        image("Locked", (0.5, 0), (-250, 250), (70, 70), sprite="lock", active=False),
+        text("PriceText", "", (0.5, 0), (290, 250), (220, 70), font=44, colour=(1, 0.85, 0.1)),
+        button("BuyButton", "Buy", (1, 0), (-230, 80), (320, 100), [on_shop("BuyButtonClicked")],
                active=False),
-        button("SelectButton", "Select", (0.5, 0), (0, 120), (320, 100),
+        button("SelectButton", "Select", (1, 0), (-230, 80), (320, 100),
                [on_shop("SelectButtonClicked")] + go(here, ITEMS + "/LevelSelection")),
         obj("AnimalPicks", children=picks),
         button("SkillsButton", "Skills", (1, 0), (-230, 320), (300, 90),
@@ -674,7 +682,15 @@ def menu_screens():
     return [top_bar(), main_panel(), settings_panel(), controls_panel(), upgrade_panel(),
             bank_panel(),
             animal_shop(), skill_shop(), level_selection(), gift_dialog(), promotions(),
-            name_panel()]
+            name_panel(), link_notice()]
+
+
+def link_notice():
+    """Shown for a moment when a link control opens nothing; it hides itself."""
+    return image("LinkNotice", (0.5, 0.5), (0, 258), (1000, 80), colour=(0.1, 0.1, 0.1),
+                 active=False, extra=[comp("DisabledParticals")], children=[
+                     text("Message", "This link cannot be opened on this device.", (0.5, 0.5),
+                          (0, 0), (960, 70), font=40, colour=(1, 0.85, 0.4))])
 
 
 def menu_canvas():

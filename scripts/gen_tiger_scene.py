@@ -746,6 +746,16 @@ TUTORIAL_STEPS = [
     ("PauseButton", "pause", "Press Pause to stop the game when you need a rest."),
 ]
 
+# Where each step's hand stands beside its control (x, y in units of the control's half size
+# plus a margin): clear of the other controls, the Pick control included.
+HAND_SIDES = {
+    "Joystick": (1, 0),
+    "AttackButton": (-1, 0),
+    "SprintButton": (0, 1),
+    "Skill0": (0, 1),
+    "PauseButton": (-1, 0),
+}
+
 
 def tutorial_ui():
     """The first-run tutorial prompts (TutorialScript), shown when the cut-scene ends."""
@@ -753,9 +763,10 @@ def tutorial_ui():
     for control, sprite, _ in TUTORIAL_STEPS:
         anchor, offset, size = CONTROL_RECTS[control]
         pictures.append(image(f"Tut{control}", anchor, offset, size, sprite=sprite, active=False))
-        # The hand points at the control from just above it.
-        hand_offset = (offset[0], offset[1] + size[1] / 2 + 50 if anchor[1] < 0.5
-                       else offset[1] - size[1] / 2 - 50)
+        # The hand points at the control from the side where no other control stands.
+        dx, dy = HAND_SIDES[control]
+        # Above a control it keeps clear of the label the control shows over itself.
+        hand_offset = (offset[0] + dx * (size[0] / 2 + 50), offset[1] + dy * (size[1] / 2 + 90))
         hands.append(image(f"Hand{control}", anchor, hand_offset, (90, 90), sprite="hand",
                            active=False))
     t = "/Canvas/TutorialUI/"
@@ -773,7 +784,8 @@ def tutorial_ui():
         image("PromptPanel", (0.5, 0.5), (0, 300), (1100, 140), colour=(0.1, 0.1, 0.1)),
         text("Prompt", TUTORIAL_STEPS[0][2], (0.5, 0.5), (0, 300), (1060, 120), font=34),
         button("OkButton", "OK", (0.5, 0.5), (0, 150), (240, 90), [on_tut("OkbtnClicked")]),
-        button("SkipButton", "Skip tutorial", (1, 1), (-200, -60), (320, 80),
+        # Under the prompt's OK, clear of every control the steps reveal.
+        button("SkipButton", "Skip tutorial", (0.5, 0.5), (0, 40), (320, 80),
                [on_tut("skipbtnclicked")]),
         obj("Loading", active=False, children=[
             image("Cover", (0.5, 0.5), (0, 0), (1920, 1080), colour=(0, 0, 0)),

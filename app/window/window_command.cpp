@@ -9,6 +9,8 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <fmt/format.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -276,6 +278,29 @@ class WindowRun {
     return status;
   }
 
+  // The diagnostic log: every line to `--log`, else to the default log file, where a player's
+  // terminal is spared the game's own lines; warnings and errors also reach the terminal.
+  bool openLog(LogRecord& log, std::string& error) {
+    const LogLevel level = logLevelNamed(options_.logLevel);
+    std::string path = options_.logFile;
+    if (path.empty()) {
+      const std::filesystem::path file = defaultWindowLogPath();
+      std::error_code ec;
+      std::filesystem::create_directories(file.parent_path(), ec);
+      if (!log.openSinkFile(file.string(), level)) {
+        std::cerr << "vellicor window: cannot write the log file " << file.string()
+                  << "; the log goes to the terminal\n";
+        log.setSink(stderr, level);
+        return true;
+      }
+    } else if (!log.openSinkFile(path, level)) {
+      error = "cannot write the log file " + path;
+      return false;
+    }
+    log.setEcho(stderr, std::max(level, LogLevel::Warning));
+    return true;
+  }
+
   // The engine with the player's profile, the game's components and the log, as headless play
   // sets it up.
   std::unique_ptr<Engine> makeEngine(int level, std::string& error) {
@@ -293,13 +318,7 @@ class WindowRun {
     auto engine = std::make_unique<Engine>(cfg);
     registerEngineComponents(engine->registry());
     registerGameComponents(engine->registry());
-    if (options_.logFile.empty()) {
-      engine->logRecord().setSink(stderr, logLevelNamed(options_.logLevel));
-    } else if (!engine->logRecord().openSinkFile(options_.logFile,
-                                                 logLevelNamed(options_.logLevel))) {
-      error = "cannot write the log file " + options_.logFile;
-      return nullptr;
-    }
+    if (!openLog(engine->logRecord(), error)) return nullptr;
     const auto dir =
         profilePath.has_parent_path() ? profilePath.parent_path() : std::filesystem::path(".");
     engine->setAnalytics(std::make_unique<RecordingAnalytics>(dir / "analytics.jsonl"));
@@ -414,6 +433,7 @@ class WindowRun {
       // sound and drawing.
       const int steps = options_.frames > 0 ? (engine->frame(), 1) : engine->advance(real);
       controls.steerCamera(devices, *engine, static_cast<float>(step * steps));
+      engine->linksService().poll();  // reaps the link openers that have ended
       ++displayed;
 
       int fw = 0, fh = 0;
@@ -722,6 +742,21 @@ class WindowRun {
 };
 
 }  // namespace
+
+std::filesystem::path defaultWindowLogPath() {
+  const std::filesystem::path tail = std::filesystem::path("vellicor") / "window.log";
+  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg) {
+    std::filesystem::path dir(xdg);
+    if (dir.is_absolute()) return dir / tail;
+  }
+  std::filesystem::path home;
+  if (const char* h = std::getenv("HOME"); h && *h) home = h;
+  if (home.empty()) {
+    // No HOME (a bare service environment): the account's home folder.
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+  }
+  return home / ".local" / "state" / tail;
+}
 
 bool displayAvailable() {
   if (!glfwInit()) return false;

@@ -1,6 +1,7 @@
 // `vellicor window`: the game in a desktop window (OpenGL, OpenAL, keyboard, mouse, gamepads).
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "app/commands.h"
@@ -29,6 +30,10 @@ struct WindowOptions {
 
 // Whether a display can be opened (no window is created).
 bool displayAvailable();
+
+// The window's log file when no --log names one: $XDG_STATE_HOME/vellicor/window.log, else
+// ~/.local/state/vellicor/window.log.
+std::filesystem::path defaultWindowLogPath();
 
 // Runs the window; returns the process exit status.
 int runWindow(const WindowOptions& options);

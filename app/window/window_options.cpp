@@ -37,7 +37,10 @@ Run defineWindow(CLI::App& cmd) {
   cmd.add_flag("--autoplay", o->autoplay,
                "The bot plays (from --level, or level 1) while you watch");
   cmd.add_flag("--probe", o->probe, "Exit 0 when a display can be opened, 1 when not");
-  cmd.add_option("--log", o->logFile, "Append the diagnostic log to this file (default: stderr)");
+  cmd.add_option("--log", o->logFile,
+                 "Append the diagnostic log to this file (default: "
+                 "$XDG_STATE_HOME/vellicor/window.log, else ~/.local/state/vellicor/window.log; "
+                 "warnings and errors also go to the terminal)");
   addLogLevelOption(cmd, o->logLevel);
   return [o] { return runWindow(*o); };
 }

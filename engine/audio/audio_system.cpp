@@ -2,8 +2,10 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -97,6 +99,37 @@ float sourceGain(const AudioSource& source, const MixerVolumes& volumes) {
   return std::max(0.0f, source.volume) * std::clamp(group, 0.0f, 1.0f);
 }
 
+namespace {
+
+// The most lines of the device probe's own messages kept in the log.
+constexpr std::size_t kProbeLines = 20;
+
+// Runs `probe` with the process's standard error going to a temporary file; returns what was
+// written there (at most 16 KB). Without a temporary file the probe writes where it would.
+template <class F>
+std::string withStderrCaptured(F&& probe) {
+  std::fflush(stderr);
+  std::FILE* capture = std::tmpfile();
+  const int saved = capture != nullptr ? dup(STDERR_FILENO) : -1;
+  if (saved < 0 || dup2(fileno(capture), STDERR_FILENO) < 0) {
+    if (saved >= 0) close(saved);
+    if (capture != nullptr) std::fclose(capture);
+    probe();
+    return {};
+  }
+  probe();
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  std::string said(16 * 1024, '\0');
+  std::rewind(capture);
+  said.resize(std::fread(said.data(), 1, said.size(), capture));
+  std::fclose(capture);
+  return said;
+}
+
+}  // namespace
+
 float masterGain(Engine& engine) {
   return engine.profileStore().getInt("Sound", 0) == 1 ? 0.0f : 1.0f;
 }
@@ -104,8 +137,20 @@ float masterGain(Engine& engine) {
 AudioSystem::AudioSystem(std::filesystem::path soundsDir) : soundsDir_(std::move(soundsDir)) {
   // The sound library's own messages about missing devices would repeat ours.
   if (std::getenv("ALSOFT_LOGLEVEL") == nullptr) setenv("ALSOFT_LOGLEVEL", "0", 0);
-  ALCdevice* device = alcOpenDevice(nullptr);
-  ALCcontext* context = device != nullptr ? alcCreateContext(device, nullptr) : nullptr;
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  // Its device back-ends write their probe failures ("cannot find card") straight to the
+  // terminal; they go to the log instead.
+  const std::string said = withStderrCaptured([&] {
+    device = alcOpenDevice(nullptr);
+    context = device != nullptr ? alcCreateContext(device, nullptr) : nullptr;
+  });
+  for (std::size_t at = 0, lines = 0; at < said.size() && lines < kProbeLines; ++lines) {
+    const std::size_t end = std::min(said.find('\n', at), said.size());
+    if (end > at)
+      log("sound: the audio library says: " + said.substr(at, end - at), LogLevel::Info);
+    at = end + 1;
+  }
   if (context == nullptr || alcMakeContextCurrent(context) == ALC_FALSE) {
     if (context != nullptr) alcDestroyContext(context);
     if (device != nullptr) alcCloseDevice(device);

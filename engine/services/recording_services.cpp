@@ -346,16 +346,16 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
 
 }  // namespace
 
-void RecordingLinks::openStorePage(std::string_view appId) {
-  open("market://details?id=" + percentEncode(appId));
+bool RecordingLinks::openStorePage(std::string_view appId) {
+  return open("market://details?id=" + percentEncode(appId));
 }
 
-void RecordingLinks::openStoreSearch(std::string_view publisher) {
-  open("market://search?q=pub:" + percentEncode(publisher));
+bool RecordingLinks::openStoreSearch(std::string_view publisher) {
+  return open("market://search?q=pub:" + percentEncode(publisher));
 }
 
-void RecordingLinks::openWebPage(std::string_view url) {
-  open(std::string(url));
+bool RecordingLinks::openWebPage(std::string_view url) {
+  return open(std::string(url));
 }
 
 bool RecordingLinks::allowed(std::string_view url) {
@@ -370,16 +370,22 @@ bool RecordingLinks::allowed(std::string_view url) {
   return false;
 }
 
-void RecordingLinks::open(std::string url) {
+bool RecordingLinks::open(std::string url) {
   asked_.push_back(url);
   if (!allowed(url)) {
     logWarning("links: refused to open " + escapedForLog(url) +
                " (only http, https and store addresses)");
-    return;
+    return false;
+  }
+  if (openForReal_) {
+    std::string why;
+    if (!opener_.canOpen(url, why) || !opener_.open(url, why)) {
+      logWarning("links: cannot open " + url + ": " + why);
+      return false;
+    }
   }
   opened_.push_back(url);
-  if (openForReal_ && !openWithSystem(url))
-    logWarning("links: could not start the opener for " + url);
+  return true;
 }
 
 // ---- Application and input -----------------------------------------------------------------

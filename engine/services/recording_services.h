@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/services/engine_services.h"
+#include "engine/services/system_opener.h"
 
 namespace vel {
 
@@ -95,21 +96,25 @@ class RecordingLinks : public Links {
  public:
   // `openForReal`: hand allowed addresses to the system's opener (the window build only).
   explicit RecordingLinks(bool openForReal = false) : openForReal_(openForReal) {}
-  void openStorePage(std::string_view appId) override;
-  void openStoreSearch(std::string_view publisher) override;
-  void openWebPage(std::string_view url) override;
+  bool openStorePage(std::string_view appId) override;
+  bool openStoreSearch(std::string_view publisher) override;
+  bool openWebPage(std::string_view url) override;
   // Every address the game asked to open, in order, the refused ones included.
   const std::vector<std::string>& asked() const { return asked_; }
-  // The addresses that were opened: those asked for and allowed.
+  // The addresses that were opened: those asked for, allowed and handed to the opener.
   const std::vector<std::string>& opened() const { return opened_; }
   // Whether an address may be opened: http, https or the store scheme only.
   static bool allowed(std::string_view url);
+  // Collects the system openers that have ended (the window, each frame).
+  void poll() { opener_.reap(); }
+  std::size_t openersRunning() const { return opener_.running(); }
 
  private:
-  void open(std::string url);
+  bool open(std::string url);
   bool openForReal_;
   std::vector<std::string> asked_;
   std::vector<std::string> opened_;
+  SystemOpener opener_;
 };
 
 class RecordingApplication : public Application {

@@ -5,6 +5,7 @@
 
 #include "game/frontend/level_selection_script.h"
 #include "game/frontend/main_menu_script.h"
+#include "game/frontend/menu_balances.h"
 #include "game/profile/profile_keys.h"
 #include "platform/components/text.h"
 #include "platform/format.h"
@@ -59,6 +60,9 @@ const vel::ClassBinding& CarSelectionScript::bindings() {
           .field("UnlockedSkill", &T::UnlockedSkill)
           .field("UnlockedEverythingBtn", &T::UnlockedEverythingBtn)
           .field("RightButton", &T::RightButton)
+          .field("AnimalNames", &T::AnimalNames)
+          .field("AnimalNameText", &T::AnimalNameText)
+          .field("BuyDialogText", &T::BuyDialogText)
           .field("buyskillbtn", &T::buyskillbtn)
           .field("skillpricettext", &T::skillpricettext)
           .field("skillprice", &T::skillprice)
@@ -106,13 +110,19 @@ vel::GameObject* CarSelectionScript::camPoint(std::int32_t n) const {
   return CamPoints[static_cast<std::size_t>(n - 1)];
 }
 
-void CarSelectionScript::writeCash(std::int32_t cash) {
-  for (vel::Text* t : cashText)
-    if (t != nullptr) t->setText(vel::decimal(cash));
-}
-
 void CarSelectionScript::showRightButtonFor(std::int32_t n) {
   if (RightButton != nullptr) RightButton->setActive(n > 1);
+}
+
+std::string CarSelectionScript::nameOf(std::int32_t n) const {
+  if (n >= 1 && static_cast<std::size_t>(n) <= AnimalNames.size())
+    return AnimalNames[static_cast<std::size_t>(n - 1)];
+  return "Animal " + vel::decimal(n);
+}
+
+void CarSelectionScript::showCurrentAnimal() {
+  ismove = true;
+  if (AnimalNameText != nullptr) AnimalNameText->setText(nameOf(currentBus));
 }
 
 // --- Start and every frame ---
@@ -136,6 +146,7 @@ void CarSelectionScript::onStart() {
   }
   vel::time::setTimeScale(1);
   BusStatus(currentBus);
+  if (AnimalNameText != nullptr) AnimalNameText->setText(nameOf(currentBus));
 
   skill_shop::refreshLocks(shop());
 
@@ -181,20 +192,21 @@ void CarSelectionScript::flyCamera() {
 
 void CarSelectionScript::PlayerTextureBtnClicked(std::int32_t Val) {
   currentBus = Val;
+  showCurrentAnimal();
   BusStatus(Val);
 }
 
 void CarSelectionScript::LeftButtonClicked() {
-  ismove = true;
   currentBus = currentBus == 1 ? 4 : currentBus - 1;
+  showCurrentAnimal();
   vel::log(vel::decimal(currentBus));
   showRightButtonFor(currentBus);
   BusStatus(currentBus);
 }
 
 void CarSelectionScript::RightButtonClicked() {
-  ismove = true;
   currentBus = currentBus + 1 >= 5 ? 1 : currentBus + 1;
+  showCurrentAnimal();
   BusStatus(currentBus);
   vel::log(vel::decimal(currentBus));
   showRightButtonFor(currentBus);
@@ -227,6 +239,7 @@ void CarSelectionScript::HideAllVehicles() {
 
 void CarSelectionScript::BackBtnClicked() {
   currentBus = keys::read(keys::SelectedBus);
+  showCurrentAnimal();  // the shop opens again on the selected animal's stand
   BusStatus(currentBus);
 }
 
@@ -243,6 +256,9 @@ void CarSelectionScript::BuyButtonClicked() {
     vel::show(NotEnoughCashDialog);
     return;
   }
+  offeredBus_ = currentBus;
+  if (BuyDialogText != nullptr)
+    BuyDialogText->setText("Buy " + nameOf(currentBus) + " for " + vel::decimal(price) + " cash?");
   vel::show(BuyDialog);
   BusStatus(currentBus);
 }
@@ -253,16 +269,36 @@ void CarSelectionScript::OkButtonNotEnoughCash() {
 
 void CarSelectionScript::NoButtonClickedBuyDialog() {
   vel::hide(BuyDialog);
+  offeredBus_ = 0;
   BusStatus(currentBus);
 }
 
 void CarSelectionScript::YesButtonClickedBuyDialog() {
   vel::hide(BuyDialog);
+  const std::int32_t n = offeredBus_;
+  offeredBus_ = 0;
   std::int32_t price = 0;
-  if (!priceOf(currentBus, price)) return;  // the dialog opens only for a priced animal
-  keys::write(keys::busStatusKey(currentBus), 1);
-  const std::int32_t cash = keys::add(keys::Cash, -price);
-  writeCash(cash);
+  if (n == 0 || !priceOf(n, price)) {
+    vel::logWarning("CarSelectionScript: Yes pressed with no animal offered; nothing bought");
+    return;
+  }
+  if (keys::read(keys::busStatusKey(n)) == 1) {  // unlocked behind the dialog: nothing to pay
+    BusStatus(currentBus);
+    return;
+  }
+  // The cash is checked again: what was spent behind the dialog since it opened counts.
+  if (!keys::spend(keys::Cash, price)) {
+    vel::show(NotEnoughCashDialog);
+    return;
+  }
+  keys::write(keys::busStatusKey(n), 1);
+  menu_balances::showStored();
+  // The bought animal is the one on the stand, selected.
+  if (currentBus != n) {
+    currentBus = n;
+    showCurrentAnimal();
+    showRightButtonFor(n);
+  }
   BusStatus(currentBus);
   keys::write(keys::SelectedBus, currentBus);
 }
@@ -298,7 +334,8 @@ void CarSelectionScript::VideoButtonClicked() {
 
 void CarSelectionScript::CompleteMethod(bool completed) {
   if (!completed) return;
-  writeCash(keys::add(keys::Cash, kVideoReward));
+  keys::add(keys::Cash, kVideoReward);
+  menu_balances::showStored();
   vel::log("Video");
 }
 
@@ -328,10 +365,9 @@ void CarSelectionScript::UnlockEverything() {
     vel::logWarning("UnlockEverything: no LevelSelectionScript on " + object().path());
   }
   vel::hide(UnlockedEverythingBtn);
-  writeCash(keys::add(keys::Cash, 50000));
-  const std::int32_t diamonds = keys::add(keys::Diamond, 5000);
-  for (vel::Text* t : Diamondtext)
-    if (t != nullptr) t->setText(vel::decimal(diamonds));
+  keys::add(keys::Cash, 50000);
+  keys::add(keys::Diamond, 5000);
+  menu_balances::showStored();
   keys::write(keys::EverythingBought, 1);
 }
 

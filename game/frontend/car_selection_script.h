@@ -6,12 +6,16 @@
 // It sits on the menu object that carries `MainMenuScript` and `LevelSelectionScript`, which
 // `UnlockEverything` reaches. Animals 1 and 2 are always owned; animal n's stored ownership is
 // "Bus" n "Status" (1 owned, 0 locked; any other value leaves the display as it was).
+// Every change of the shown animal flies the camera to it and names it under its stand
+// (`AnimalNames`, `AnimalNameText`); the buy dialog names the animal and its price, and Yes
+// buys that animal whatever has been picked behind the dialog since.
 // `WolfPrices` and `CamPoints` hold animal n at n - 1; when they are shorter than the five
 // animals the start writes one warning naming the field and the missing entries are skipped.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/frontend/skill_shop.h"
@@ -46,6 +50,9 @@ class CarSelectionScript : public vel::Component {
   vel::GameObject* UnlockedSkill = nullptr;  // hidden once all skills are unlocked
   vel::GameObject* UnlockedEverythingBtn = nullptr;  // hidden once everything is unlocked
   vel::GameObject* RightButton = nullptr;            // the next-animal control
+  std::vector<std::string> AnimalNames;              // the name of animal n at n - 1
+  vel::Text* AnimalNameText = nullptr;               // the shown animal's name, under its stand
+  vel::Text* BuyDialogText = nullptr;  // the buy dialog's question: which animal, what price
   // Skill shop.
   vel::GameObject* buyskillbtn = nullptr;
   vel::Text* skillpricettext = nullptr;
@@ -60,7 +67,7 @@ class CarSelectionScript : public vel::Component {
   void onUpdate() override;  // the camera flight, then the video controls
 
   // --- Animals ---
-  void PlayerTextureBtnClicked(std::int32_t Val);  // shows animal Val, no flight
+  void PlayerTextureBtnClicked(std::int32_t Val);  // shows animal Val (the camera flies there)
   void LeftButtonClicked();                        // 4 after 1, else the one before
   void RightButtonClicked();                       // 1 after 4 (and after 5), else the next
   void BusStatus(std::int32_t busNumber);          // the status display of one animal
@@ -88,9 +95,15 @@ class CarSelectionScript : public vel::Component {
   // The price of animal n, or false when WolfPrices has no entry for it.
   bool priceOf(std::int32_t n, std::int32_t& price) const;
   vel::GameObject* camPoint(std::int32_t n) const;
-  void writeCash(std::int32_t cash);
   void showRightButtonFor(std::int32_t n);
+  // `currentBus` changed: the camera flies to its stand and its name shows under it.
+  void showCurrentAnimal();
+  std::string nameOf(std::int32_t n) const;
   void flyCamera();
+
+  // The animal the open buy dialog offers, whose price was checked when it opened (0: none).
+  // Yes buys this one, whatever has been picked behind the dialog since.
+  std::int32_t offeredBus_ = 0;
 
   // Expires with the component, so a video closing after the menu was left pays nothing.
   std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "game/frontend/main_menu_script.h"
+#include "game/frontend/menu_balances.h"
 #include "game/profile/profile_keys.h"
 #include "platform/clock.h"
 #include "platform/components/animator.h"
@@ -105,19 +106,19 @@ void MainMenuScript::GiftBtnClicked() {
   vel::hide(vel::childAt(GiftDialog, {2}));
   vel::show(vel::childAt(GiftDialog, {3}));
   const std::int32_t reward = vel::randomRange(kRewardLow, kRewardHigh);
-  const std::int32_t cash = keys::add(keys::Cash, reward);
+  keys::add(keys::Cash, reward);
   if (auto* t = vel::childAt(GiftDialog, {3, 0})) {
     if (auto* text = t->get<vel::Text>()) text->setText("+" + vel::decimal(reward));
   }
-  writeBalance(cashText, cash, false);
+  menu_balances::showStored();
   lastChestOpen = vel::wallClockTicks();
   keys::write(keys::LastChestOpen1, std::to_string(lastChestOpen));
 }
 
 namespace {
 
-// Buys one step of `u` when the cash covers its price; returns the new cash, or -1 when not.
-std::int32_t buyUpgrade(const Upgrade& u) {
+// Buys one step of `u` when the cash covers its price.
+void buyUpgrade(const Upgrade& u) {
   std::int32_t price = keys::read(u.price);
   if (price < 0) {
     // A negative stored price would pay the player for upgrading.
@@ -126,42 +127,41 @@ std::int32_t buyUpgrade(const Upgrade& u) {
                     vel::decimal(u.price.fallback));
     price = u.price.fallback;
   }
-  const std::int32_t cash = keys::read(keys::Cash);
-  if (cash < price) {
+  if (!keys::spend(keys::Cash, price)) {
     vel::log("Not Enough Cash");
-    return -1;
+    return;
   }
-  keys::write(keys::Cash, cash - price);
   keys::add(u.level, 1);
   // Saturating: a stored price near the 32-bit limit stays there.
   keys::write(u.price, price > INT32_MAX - kPriceStep ? INT32_MAX : price + kPriceStep);
   if (u.intValue) keys::add(*u.intValue, u.step);
   if (u.floatValue)
     keys::write(*u.floatValue, keys::read(*u.floatValue) + static_cast<float>(u.step));
-  return cash - price;
+  menu_balances::showStored();
 }
 
 }  // namespace
 
 void MainMenuScript::HealthAttributeBtnClicked() {
-  if (const std::int32_t cash = buyUpgrade(kHealth); cash >= 0) writeBalance(cashText, cash, false);
+  buyUpgrade(kHealth);
 }
 
 void MainMenuScript::DefenceAttributeBtnClicked() {
-  if (const std::int32_t cash = buyUpgrade(kDefence); cash >= 0)
-    writeBalance(cashText, cash, false);
+  buyUpgrade(kDefence);
 }
 
 void MainMenuScript::AttackAttributeBtnClicked() {
-  if (const std::int32_t cash = buyUpgrade(kAttack); cash >= 0) writeBalance(cashText, cash, false);
+  buyUpgrade(kAttack);
 }
 
 void MainMenuScript::AddCash(std::int32_t Val) {
-  writeBalance(cashText, keys::add(keys::Cash, Val), false);
+  keys::add(keys::Cash, Val);
+  menu_balances::showStored();
 }
 
 void MainMenuScript::AddDiamond(std::int32_t Val) {
-  writeBalance(Diamondtext, keys::add(keys::Diamond, Val), false);
+  keys::add(keys::Diamond, Val);
+  menu_balances::showStored();
 }
 
 void MainMenuScript::SkillBtnClicked(std::int32_t Skillno) {

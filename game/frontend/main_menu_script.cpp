@@ -59,6 +59,7 @@ const vel::ClassBinding& MainMenuScript::bindings() {
           .field("Player", &M::Player)
           .field("AliExpressLinks", &M::AliExpressLinks)
           .field("Mainmenu", &M::Mainmenu)
+          .field("LinkNotice", &M::LinkNotice)
           .op("DisplayText1", &M::DisplayText1)
           .op("MainStart", &M::MainStart)
           .op("HideFlags", &M::HideFlags)
@@ -179,25 +180,34 @@ void MainMenuScript::NoAds() {
 
 void MainMenuScript::MoreAppsBtn() {
   const std::string& named = vel::settings().publisherName;
-  vel::links().openStoreSearch(named.empty() ? std::string_view(kPublisher) : named);
+  linkOpened(vel::links().openStoreSearch(named.empty() ? std::string_view(kPublisher) : named));
 }
 
 void MainMenuScript::RateUsBtn() {
   const std::string& id = vel::settings().storeId;
   if (id.empty()) {
     vel::logWarning("MainMenuScript: the settings name no store identifier; no rating page");
+    linkOpened(false);
     return;
   }
-  vel::links().openStorePage(id);
+  linkOpened(vel::links().openStorePage(id));
 }
 
 void MainMenuScript::privacy() {
   const std::string& url = vel::settings().privacyPolicyUrl;
   if (url.empty()) {
     vel::logWarning("MainMenuScript: the settings name no privacy-policy address");
+    linkOpened(false);
     return;
   }
-  vel::links().openWebPage(url);
+  linkOpened(vel::links().openWebPage(url));
+}
+
+void MainMenuScript::linkOpened(bool opened) {
+  // A press that opens nothing says so (the notice hides itself after a moment).
+  if (opened || LinkNotice == nullptr) return;
+  LinkNotice->setActive(false);  // a second press starts its moment again
+  LinkNotice->setActive(true);
 }
 
 void MainMenuScript::Exit() {

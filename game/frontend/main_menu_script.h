@@ -50,6 +50,9 @@ class MainMenuScript : public vel::Component {
   vel::GameObject* Player = nullptr;              // the animal model standing in the menu
   std::vector<vel::GameObject*> AliExpressLinks;  // promotion objects; one shown at random
   vel::GameObject* Mainmenu = nullptr;            // the main menu panel
+  // Shown for a moment when a link control opens nothing (no application for the address
+  // here, or no address set); it hides itself.
+  vel::GameObject* LinkNotice = nullptr;
 
   // Menu start and settings (main_menu_script.cpp).
   void onStart() override;
@@ -93,6 +96,7 @@ class MainMenuScript : public vel::Component {
   // Writes `value` into every text of `texts`, with a leading space when `spaced`.
   static void writeBalance(std::vector<vel::Text*>& texts, std::int32_t value, bool spaced);
   void writeBalances(bool spaced);
+  void linkOpened(bool opened);  // the link notice when a link opened nothing
   void loadLastChestOpen();
   void setChestControls(bool ready);
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/frontend/menu_balances.h"
 #include "game/profile/profile_keys.h"
 #include "platform/components/text.h"
 #include "platform/format.h"
@@ -72,8 +73,7 @@ void checkskillstatus(const SkillShopFields& shop, std::int32_t val) {
 void buyskillbtnclicked(const SkillShopFields& shop) {
   std::int32_t price = 0;
   if (shop.skilln < 0 || shop.skilln >= kSkills || !priceOf(shop, shop.skilln, price)) return;
-  std::int32_t diamonds = keys::read(keys::Diamond);
-  if (diamonds < price) {
+  if (!keys::spend(keys::Diamond, price)) {
     if (shop.NotEnoughText == nullptr) {
       vel::logWarning(std::string(shop.owner) + ".NotEnoughText is not set");
       return;
@@ -86,10 +86,10 @@ void buyskillbtnclicked(const SkillShopFields& shop) {
   keys::write(keys::skillLockedKey(shop.skilln), 1);
   hideLock(shop, shop.skilln);
   vel::hide(shop.buyskillbtn);
-  diamonds -= price;
+  const std::string diamonds = vel::decimal(keys::read(keys::Diamond));
   for (vel::Text* t : shop.diamondDisplay)
-    if (t != nullptr) t->setText(vel::decimal(diamonds));
-  keys::write(keys::Diamond, diamonds);
+    if (t != nullptr) t->setText(diamonds);
+  menu_balances::showStored();  // the top bar and the bank show the same diamonds
 }
 
 void skillunlock(const SkillShopFields& shop, std::int32_t i) {

@@ -318,6 +318,9 @@ void PlayerHandlerScript::objok() {
 }
 
 void PlayerHandlerScript::delay() {
+  // The pick control runs this after PickBtnClicked, whose first prey pick in level 6 starts
+  // the closing cut-scene and hides the animal: a hidden animal has no pick to hold still for.
+  if (!object().activeInHierarchy()) return;
   startSequence("attackdelay");
 }
 

@@ -34,6 +34,7 @@ void GameplayHandlerScript::Comp() {
     return;
   }
   if (outcome_ == Outcome::Open) outcome_ = Outcome::Completing;
+  endLevel();
 
   // The level's closing touches; levels without any wait a second before Final.
   float finalDelay = 1;
@@ -55,6 +56,7 @@ void GameplayHandlerScript::Final() {
     return;
   }
   if (outcome_ == Outcome::Open) outcome_ = Outcome::Completing;
+  endLevel();
   invokeAfter("GameComplete", 1);
 }
 
@@ -69,6 +71,7 @@ void GameplayHandlerScript::GameComplete() {
     return;
   }
   outcome_ = Outcome::Completed;
+  endLevel();
 
   vel::show(CompleteDialog);
   isGameStart = false;
@@ -112,6 +115,7 @@ void GameplayHandlerScript::GameFail() {
     return;
   }
   outcome_ = Outcome::Failed;
+  endLevel();
 
   vel::show(FailDialog);
   tellFailReason();
@@ -122,6 +126,12 @@ void GameplayHandlerScript::GameFail() {
   name << "Level Fail " << currentLevelGA;
   vel::progressionAnalytics().record(vel::Progression::Fail, name.view());
   vel::eventAnalytics().record(name.view());
+}
+
+void GameplayHandlerScript::endLevel() {
+  // The level is decided: its timer stops where it stands, so it cannot run out behind the
+  // dialog and request a failure of a level already won or lost.
+  timerIsRunning = false;
 }
 
 void GameplayHandlerScript::FinalFail() {
@@ -169,6 +179,10 @@ void GameplayHandlerScript::HomeBtnClicked() {
 }
 
 void GameplayHandlerScript::VideoButtonClicked() {
+  if (rewardDoubled_) {
+    vel::log("the reward is already doubled; no second video");
+    return;
+  }
   if (!vel::ads().rewardedReady()) return;
   // The video may close after this scene is gone; the token tells the handler so.
   std::weak_ptr<int> alive = lifeToken_;
@@ -183,6 +197,13 @@ void GameplayHandlerScript::VideoButtonClicked() {
 
 void GameplayHandlerScript::CompleteMethod(bool completed) {
   if (!completed) return;
+  // Once per completion: a second video (the control pressed again before the first closed)
+  // pays nothing more.
+  if (outcome_ != Outcome::Completed || rewardDoubled_) {
+    vel::log("rewarded video watched, but there is no reward left to double");
+    return;
+  }
+  rewardDoubled_ = true;
   setText(TotalRewardText, 2 * totalreward);
   AddCash(totalreward);
 }

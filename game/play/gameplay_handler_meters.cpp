@@ -97,8 +97,9 @@ void GameplayHandlerScript::AddExperience(float h) {
 }
 
 void GameplayHandlerScript::AddCash(std::int32_t Val) {
-  // The cash text keeps the level-start balance until the next scene load.
+  // Shown at once, as the diamonds are: a kill's or the level's reward is seen on the HUD.
   Cash = keys::add(keys::Cash, Val);
+  if (CashText) CashText->setText(vel::decimal(Cash));
 }
 
 void GameplayHandlerScript::AddDiamond(std::int32_t Val) {

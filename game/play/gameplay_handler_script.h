@@ -249,6 +249,7 @@ class GameplayHandlerScript : public vel::Component {
   // Child `path` of CL (nullptr, silently, when no level object is set).
   vel::GameObject* levelChild(std::initializer_list<int> path) const;
   void levelStartSetup();  // start-up steps after GameStart
+  void endLevel();         // completion or failure has begun: the level timer stops
   void runTimer();
   void runPlayStep();
   void runLevelWatchers();
@@ -261,6 +262,7 @@ class GameplayHandlerScript : public vel::Component {
 
   Outcome outcome_ = Outcome::Open;
   bool level15Requested_ = false;
+  bool rewardDoubled_ = false;  // the complete dialog's video has paid its second reward
   FailReason failReason_ = FailReason::Unknown;
   // Expires with the component, so a rewarded video closing after a scene change is ignored.
   std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);

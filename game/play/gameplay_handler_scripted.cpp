@@ -144,7 +144,7 @@ void GameplayHandlerScript::CP() {
     vel::logWarning("CP: no store identifier of the other title in the settings");
     return;
   }
-  vel::links().openStorePage(id);
+  vel::links().openStorePage(id);  // a failure is in the log; the level plays on
 }
 
 vel::Sequence GameplayHandlerScript::cuttutu() {

@@ -57,12 +57,25 @@ void write(const StringKey& k, std::string_view value) {
 }
 
 std::int32_t add(const IntKey& k, std::int32_t delta) {
-  // Saturates at the 32-bit limits: a balance never overflows into its opposite sign.
+  // Saturates at the key's range: a balance never overflows into its opposite sign, and a
+  // negative addition (a scene control's) stops at zero cash rather than below it.
   const std::int64_t sum = static_cast<std::int64_t>(read(k)) + delta;
-  const auto value = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+  const auto value = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, k.min, k.max));
   write(k, value);
   return value;
+}
+
+bool spend(const IntKey& k, std::int32_t price) {
+  if (price < 0) {
+    // A negative price from scene data or the profile would pay the player for buying.
+    vel::logWarning("a price of " + vel::decimal(price) + " in \"" + std::string(k.name) +
+                    "\" is negative; nothing is bought");
+    return false;
+  }
+  const std::int32_t balance = read(k);
+  if (balance < price) return false;
+  write(k, balance - price);
+  return true;
 }
 
 void declareAll() {

@@ -56,9 +56,14 @@ void write(const StringKey& k, std::string_view value);
 // the profile at each scene load: a key written for the first time in play allocates nothing.
 void declareAll();
 
-// Read-modify-write of a counter or balance: stores read(k) + delta (saturated at the
-// 32-bit limits) and returns it.
+// Read-modify-write of a counter or balance: stores read(k) + delta (saturated at the key's
+// min and max, so at 0 for cash and diamonds) and returns it.
 std::int32_t add(const IntKey& k, std::int32_t delta);
+
+// Pays `price` out of a balance when it covers it: stores read(k) - price and returns true.
+// A balance short of the price, or a negative price, is left as it is (false). Every purchase
+// goes through here, so no balance goes below zero.
+bool spend(const IntKey& k, std::int32_t price);
 
 // --- Progress ---
 inline constexpr IntKey CurrentLevel{"CurrentLevel",

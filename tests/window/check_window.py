@@ -12,6 +12,8 @@ CHECK is one of:
   keys     real key presses (xdotool) move the player's animal
   notices  a profile that cannot be saved and a menu scene that cannot be loaded are told on
            the screen, over the game, and the run exits 1 saying why
+  terminal the terminal stays quiet: the game's log lines and the sound library's device
+           probe go to the log file
 
 Exits 77 (skipped) only when Xvfb cannot start at all.
 """
@@ -133,7 +135,8 @@ class Display:
     def env(self, home):
         e = dict(os.environ)
         e.update(DISPLAY=self.display, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                 XDG_DATA_HOME=os.path.join(home, "data"), LIBGL_ALWAYS_SOFTWARE="1")
+                 XDG_DATA_HOME=os.path.join(home, "data"), XDG_STATE_HOME=os.path.join(home, "state"),
+                 LIBGL_ALWAYS_SOFTWARE="1")
         return e
 
     def close(self):
@@ -345,9 +348,27 @@ def check_notices(exe, scenes, display, home):
                for n in notices), f"no saving notice: {notices}"
 
 
+def check_terminal(exe, scenes, display, home):
+    """The window keeps the terminal for problems: the game's own lines and the sound
+    library's device probe go to the log file."""
+    cmd = [exe, "window", "--width", str(W), "--height", str(H), "--level", "2", "--frames", "900",
+           "--scenes", scenes, "--profile", os.path.join(home, "terminal.db")]
+    r = subprocess.run(cmd, env=display.env(home), cwd=home, capture_output=True, text=True,
+                       timeout=240)
+    assert r.returncode == 0, f"{' '.join(cmd)} exited {r.returncode}\n{r.stderr}"
+    said = [line for line in (r.stdout + r.stderr).splitlines() if line.strip()]
+    assert not said, f"the window wrote to the terminal: {said[:5]}"
+    log = os.path.join(home, "state", "vellicor", "window.log")
+    assert os.path.exists(log), "no log file at $XDG_STATE_HOME/vellicor/window.log"
+    lines = open(log).read().splitlines()
+    assert "Objective" in lines, f"the game's lines are not in the log file: {lines[:10]}"
+    print(f"terminal quiet; {len(lines)} lines in {log}")
+
+
 def main():
     exe, scenes, test_scenes, check = sys.argv[1:5]
     checks = {"level": lambda d, h: check_level(exe, scenes, d, h),
+              "terminal": lambda d, h: check_terminal(exe, scenes, d, h),
               "animals": lambda d, h: check_animals(exe, test_scenes, d, h),
               "keys": lambda d, h: check_keys(exe, scenes, d, h),
               "notices": lambda d, h: check_notices(exe, scenes, d, h)}

@@ -106,7 +106,8 @@ struct Screens {
   static bool levelsShown(const View& v) { return v.showsText("Choose your hunt"); }
   static bool namePanelShown(const View& v) { return v.showsText("Your name and flag"); }
   static bool buyDialogShown(const View& v) {
-    return v.showsText("Buy this animal?") && v.button("YesButton") != nullptr;
+    // It asks "Buy <name> for <price> cash?".
+    return v.text("Question").starts_with("Buy ") && v.button("YesButton") != nullptr;
   }
   static bool noCashShown(const View& v) {
     return v.showsText("Not enough cash") && v.button("OkButton") != nullptr;

@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/autoplay/autoplay_cli.h"
 #include "app/autoplay/bot/plans.h"
@@ -43,12 +44,24 @@ std::unique_ptr<Session> quietSession(const std::string& profile = {}) {
 
 TEST(Autoplay, PlaysEveryLevelFromAFreshProfileToItsCompleteDialog) {
   auto session = quietSession();
+  // Every warning of the game, heard beside the session's own count of errors.
+  std::vector<std::string> warnings;
+  auto& log = session->engine().logRecord();
+  const auto previous = log.listener;
+  log.listener = [previous, &warnings](std::string_view line, vel::LogLevel level) {
+    if (previous) previous(line, level);
+    if (level == vel::LogLevel::Warning) warnings.emplace_back(line);
+  };
   AutoplayOptions options;
   std::ostringstream out;
   const RunResult r = playLevels(*session, options, out);
+  log.listener = previous;
 
   EXPECT_EQ(r.completed, 15) << out.str();
   EXPECT_EQ(session->errorLines(), 0u) << session->firstError();
+  // A whole game by the controls writes no warning (a pick that ends level 6 once started a
+  // sequence on the hidden animal).
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
   // One report line per level, in order, in the documented form.
   std::istringstream lines(out.str());
   int level = 0;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -227,6 +229,43 @@ TEST_F(ServicesTest, OpenerGetsAllowedAddressesAsOneArgumentAndNeverRefusedOnes)
   ASSERT_TRUE(fs::exists(marker));
   // The refused address never reached it; the allowed one came as one argument, no shell.
   EXPECT_EQ(readLines(journal), std::vector<std::string>{"https://example.test/a;b&c$(x)|1"});
+}
+
+// On a desktop a store address has no application: it is refused with one line and no opener
+// is started. Every opener started is reaped once it ends, and one that fails says so once.
+TEST_F(ServicesTest, AnAddressTheSystemCannotOpenIsRefusedAndEveryOpenerIsReaped) {
+  TempDir dir;
+  const fs::path journal = dir.path() / "journal";
+  // The opener fails for addresses with "fail" in them; nothing handles market: addresses.
+  writeFile(dir.path() / "xdg-open", "#!/bin/sh\necho \"$1\" >> '" + journal.string() +
+                                         "'\ncase \"$1\" in *fail*) exit 4;; esac\nexit 0\n");
+  writeFile(dir.path() / "xdg-mime", "#!/bin/sh\nexit 0\n");
+  for (const char* tool : {"xdg-open", "xdg-mime"})
+    fs::permissions(dir.path() / tool, fs::perms::owner_all);
+  const char* oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath ? oldPath : "";
+  ::setenv("PATH", (dir.path().string() + ":" + savedPath).c_str(), 1);
+
+  vel::RecordingLinks links(/*openForReal=*/true);
+  EXPECT_FALSE(links.openStorePage("com.whitevellicor.bigcats"));
+  EXPECT_EQ(warningsContaining(engine, "market://details?id=com.whitevellicor.bigcats"), 1u);
+  EXPECT_EQ(links.openersRunning(), 0u);
+  EXPECT_TRUE(links.openWebPage("https://example.test/ok"));
+  EXPECT_TRUE(links.openWebPage("https://example.test/fail"));
+  for (int i = 0; i < 500 && links.openersRunning() > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    links.poll();
+  }
+  ::setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_EQ(links.openersRunning(), 0u);
+  EXPECT_EQ(warningsContaining(engine, "could not open https://example.test/fail"), 1u);
+  EXPECT_EQ(warningsContaining(engine, "example.test/ok"), 0u);
+  // No child of this process is left, running or as a zombie.
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  auto called = readLines(journal);  // the two openers run side by side: in either order
+  std::sort(called.begin(), called.end());
+  EXPECT_EQ(called,
+            (std::vector<std::string>{"https://example.test/fail", "https://example.test/ok"}));
 }
 
 // ---- Settings ------------------------------------------------------------------------------

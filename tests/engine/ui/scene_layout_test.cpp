@@ -16,6 +16,7 @@
 #include "engine/scene_catalog.h"
 #include "engine/scene_files/scene_loader.h"
 #include "engine/ui/ui_layout.h"
+#include "game/frontend/tutorial_script.h"
 #include "game/register_game_components.h"
 #include "platform/components/active_switch.h"
 #include "platform/components/button.h"
@@ -108,6 +109,65 @@ TEST_P(SceneLayout, FitsTheCanvasWithoutOverlappingButtons) {
               << describe(*buttons[i]) << " overlaps " << describe(*buttons[j]);
         }
     }
+}
+
+// The first-run tutorial lays its pictures of the play controls where the controls are and
+// points at one with a hand at each step: the hand touches no other control, and the skip
+// control covers none of them.
+TEST(TutorialLayout, HandsAndSkipLeaveTheOtherControlsClear) {
+  Engine engine(EngineConfig{});
+  registerEngineComponents(engine.registry());
+  registerGameComponents(engine.registry());
+  SceneCatalog catalog;
+  std::string error;
+  ASSERT_TRUE(catalog.read(VELLICOR_SCENES_DIR, error)) << error;
+  const int index = catalog.indexOf("Tiger Scene");
+  ASSERT_GE(index, 0);
+  std::vector<std::string> errors;
+  auto scene = engine.newScene("Tiger Scene");
+  ASSERT_TRUE(loadSceneFile(engine.registry(), *scene, catalog.directory,
+                            catalog.directory / catalog.files[index], errors));
+  GameObject* tutorial = scene->findPath("/Canvas/TutorialUI");
+  GameObject* controls = scene->findPath("/Canvas/GameplayButtons");
+  GameObject* skip = scene->findPath("/Canvas/TutorialUI/SkipButton");
+  ASSERT_TRUE(tutorial && controls && skip);
+  const auto* script =
+      static_cast<const TutorialScript*>(scene->componentsOf(TutorialScript::bindings()).front());
+  tutorial->setActive(true);
+  controls->setActive(true);
+  for (GameObject* o : script->Btns) o->setActive(true);
+  for (GameObject* o : script->Hands) o->setActive(true);
+
+  UiLayout layout;
+  for (auto [w, h] : {std::pair{1280.f, 720.f}, std::pair{800.f, 600.f}}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(w)) + "x" + std::to_string(static_cast<int>(h)));
+    layout.update(*scene, w, h, 1);
+    // What a hand or the skip control may not cover: the pictures and the real controls.
+    std::vector<const UiNode*> targets;
+    for (GameObject* o : script->Btns) targets.push_back(layout.find(*o));
+    for (const UiNode& n : layout.nodes())
+      if (isAncestor(*controls, *n.object) && n.object->get<Button>() != nullptr)
+        targets.push_back(&n);
+    for (std::size_t k = 0; k < script->Hands.size(); ++k) {
+      const UiNode* hand = layout.find(*script->Hands[k]);
+      const UiNode* own = layout.find(*script->Btns[k]);
+      ASSERT_TRUE(hand && own);
+      for (const UiNode* t : targets) {
+        ASSERT_NE(t, nullptr);
+        // Its own control: the picture and the real control in the same place.
+        const bool itsOwn = t->rect.x == own->rect.x && t->rect.y == own->rect.y &&
+                            t->rect.w == own->rect.w && t->rect.h == own->rect.h;
+        if (itsOwn) continue;
+        EXPECT_FALSE(hand->rect.overlaps(t->rect))
+            << describe(*hand) << " lies on " << describe(*t);
+      }
+    }
+    const UiNode* skipNode = layout.find(*skip);
+    ASSERT_NE(skipNode, nullptr);
+    for (const UiNode* t : targets)
+      EXPECT_FALSE(skipNode->rect.overlaps(t->rect))
+          << describe(*skipNode) << " covers " << describe(*t);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedScenes, SceneLayout,

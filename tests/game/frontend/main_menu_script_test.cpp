@@ -210,4 +210,23 @@ TEST_F(MainMenuTest, PromotionNeverShowsAFourthObjectNorHidesTheOthers) {
   EXPECT_FALSE(m.AliExpressLinks[4]->activeSelf());
 }
 
+// A link control that opens nothing (no address set, or one refused) shows the link notice
+// for a moment instead of doing nothing; one that opens shows nothing.
+TEST_F(MainMenuTest, ALinkThatOpensNothingShowsTheNotice) {
+  MainMenuScript& m = menu();
+  vel::GameObject& notice = object("LinkNotice", nullptr, false);
+  m.LinkNotice = &notice;
+  start();
+  engine.settingsValues().privacyPolicyUrl = "https://whitevellicor.example/privacy";
+  m.privacy();
+  EXPECT_FALSE(notice.activeSelf());
+  engine.settingsValues().privacyPolicyUrl = "file:///etc/passwd";  // refused
+  m.privacy();
+  EXPECT_TRUE(notice.activeSelf());
+  notice.setActive(false);
+  engine.settingsValues().storeId.clear();
+  m.RateUsBtn();
+  EXPECT_TRUE(notice.activeSelf());
+}
+
 }  // namespace

@@ -390,10 +390,14 @@ TEST_F(PlayerHandlerTest, PreyPicksHaveTheirLevelsEffects) {
   EXPECT_TRUE(cl({4})->activeSelf());
   EXPECT_TRUE(cl({4, 1})->activeSelf());
 
-  // Level 6: only the first pick starts the completion.
+  // Level 6: only the first pick starts the completion. The pick control's wiring holds the
+  // animal still after the pick (delay); the cut-scene has hidden it, so nothing is started.
   startWithHandler(6);
   enter(item("Ghost"));
   ph->PickBtnClicked();
+  ph->delay();
+  EXPECT_FALSE(player->activeSelf());
+  EXPECT_FALSE(logged("a sequence cannot start"));
   EXPECT_EQ(ph->pendingCalls("leve6cut"), 1);
   enter(item("Ghost"));
   ph->PickBtnClicked();

@@ -175,7 +175,8 @@ TEST_F(GameplayEndTest, AnOutcomeOnceDecidedIsNotOverturned) {
   gh->ObjectiveOkBtnClicked();
   gh->timeRemaining = 1;
   gh->Comp();
-  runSeconds(2.2);  // completion done; the timer ran out meanwhile and requested GameFail
+  runSeconds(2.2);  // completion done; a late failure request is refused
+  gh->GameFail();
   EXPECT_TRUE(gh->CompleteDialog->activeSelf());
   EXPECT_FALSE(gh->FailDialog->activeSelf());
   EXPECT_TRUE(logged("GameFail ignored"));
@@ -266,6 +267,50 @@ TEST_F(GameplayEndTest, WatchedVideoDoublesTheRewardAndAClosedOneDoesNothing) {
     gh->VideoButtonClicked();
     EXPECT_EQ(keys::read(keys::Cash), watched ? 2 * total : total);
     EXPECT_EQ(gh->TotalRewardText->text, std::to_string(watched ? 2 * total : total));
+  }
+}
+
+// "Double it" pressed again and again (each video watched, or several open at once) pays the
+// reward a second time once; before the level is complete there is nothing to double.
+TEST_F(GameplayEndTest, TheRewardIsDoubledOnce) {
+  for (bool atOnce : {true, false}) {
+    SCOPED_TRACE(atOnce);
+    keys::write(keys::Cash, 0);
+    startLevel(4);
+    auto& ads = engine.adsService();
+    gh->CompleteMethod(true);  // a video closing before the level is complete
+    EXPECT_EQ(keys::read(keys::Cash), 0);
+    gh->GameComplete();
+    const int total = gh->totalreward;
+    ads.setRewardedWatched(true);
+    ads.setRewardedReportsAtOnce(atOnce);
+    for (int press = 0; press < 3; ++press) gh->VideoButtonClicked();
+    if (!atOnce) ads.completePendingRewarded();  // the three videos close one after another
+    EXPECT_EQ(keys::read(keys::Cash), 2 * total);
+    EXPECT_EQ(gh->TotalRewardText->text, std::to_string(2 * total));
+    ads.setRewardedReportsAtOnce(true);
+  }
+}
+
+// Once a level is decided its timer stops where it stood: it never runs out behind the
+// complete or fail dialog.
+TEST_F(GameplayEndTest, TheTimerStopsWhenTheLevelEnds) {
+  for (bool completed : {true, false}) {
+    SCOPED_TRACE(completed);
+    startLevel(6);
+    gh->ObjectiveOkBtnClicked();
+    gh->timeRemaining = 3;
+    if (completed)
+      gh->Comp();
+    else
+      gh->GameFail();
+    runSeconds(10);
+    EXPECT_FALSE(gh->timerIsRunning);
+    EXPECT_FLOAT_EQ(gh->timeRemaining, 3);
+    EXPECT_FALSE(logged("Time has run out!"));
+    EXPECT_FALSE(logged("GameFail ignored"));
+    EXPECT_EQ(gh->CompleteDialog->activeSelf(), completed);
+    EXPECT_EQ(gh->FailDialog->activeSelf(), !completed);
   }
 }
 

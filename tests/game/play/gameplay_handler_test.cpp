@@ -311,7 +311,7 @@ TEST_F(GameplayMetersTest, ExperienceRaisesThePlayerLevelWhenFull) {
   }
 }
 
-TEST_F(GameplayMetersTest, BalancesAreStoredAndOnlyDiamondsRedrawn) {
+TEST_F(GameplayMetersTest, BalancesAreStoredAndRedrawnAtOnce) {
   keys::write(keys::Cash, 100);
   keys::write(keys::Diamond, 4);
   startLevel(2);
@@ -319,7 +319,7 @@ TEST_F(GameplayMetersTest, BalancesAreStoredAndOnlyDiamondsRedrawn) {
   gh->AddDiamond(2);
   EXPECT_EQ(keys::read(keys::Cash), 150);
   EXPECT_EQ(gh->Cash, 150);
-  EXPECT_EQ(gh->CashText->text, "100");
+  EXPECT_EQ(gh->CashText->text, "150");
   EXPECT_EQ(keys::read(keys::Diamond), 6);
   EXPECT_EQ(gh->DiamondText->text, "6");
 }

@@ -53,10 +53,27 @@ TEST_F(ProfileKeysTest, SkillPriceFallsBackToTheShopsOwnPrice) {
 
 TEST_F(ProfileKeysTest, AddSaturatesInsteadOfOverflowing) {
   EXPECT_EQ(keys::add(keys::Cash, 50), 50);
-  EXPECT_EQ(keys::add(keys::Cash, -80), -30);
+  EXPECT_EQ(keys::add(keys::Cash, -80), 0);           // a balance stops at zero
+  EXPECT_EQ(keys::add(keys::AnimalsKilled, -3), -3);  // a key without a floor goes on
   keys::write(keys::Cash, std::numeric_limits<std::int32_t>::max() - 1);
   EXPECT_EQ(keys::add(keys::Cash, 50000), std::numeric_limits<std::int32_t>::max());
   EXPECT_EQ(keys::read(keys::Cash), std::numeric_limits<std::int32_t>::max());
+}
+
+TEST_F(ProfileKeysTest, SpendPaysOnlyWhatTheBalanceCovers) {
+  struct Case {
+    int balance, price;
+    bool paid;
+    int after;
+  };
+  const Case cases[] = {{1000, 1000, true, 0}, {1000, 999, true, 1}, {999, 1000, false, 999},
+                        {0, 1, false, 0},      {50, -10, false, 50}, {0, 0, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.balance) + " - " + std::to_string(c.price));
+    keys::write(keys::Diamond, c.balance);
+    EXPECT_EQ(keys::spend(keys::Diamond, c.price), c.paid);
+    EXPECT_EQ(keys::read(keys::Diamond), c.after);
+  }
 }
 
 }  // namespace
