@@ -17,6 +17,7 @@
 #include "engine/hook_walks.h"
 #include "engine/lifecycle.h"
 #include "engine/log_record.h"
+#include "engine/physics/view_obstacles.h"
 #include "engine/registry.h"
 #include "engine/scene.h"
 #include "engine/scene_catalog.h"
@@ -56,6 +57,8 @@ class Engine {
   LogRecord& logRecord() { return log_; }
   Scheduler& scheduler() { return scheduler_; }
   PhysicsWorld& physics() { return *physics_; }
+  // The ground and the land's trees and rocks, which the orbit camera keeps out of.
+  ViewObstacles& viewObstacles() { return viewObstacles_; }
   SceneReferences& references() { return references_; }
   const SceneCatalog& catalog() const { return catalog_; }
   void setCatalog(SceneCatalog c) { catalog_ = std::move(c); }
@@ -179,6 +182,7 @@ class Engine {
   LogRecord log_;
   Scheduler scheduler_;
   std::unique_ptr<PhysicsWorld> physics_;
+  ViewObstacles viewObstacles_;
   SceneCatalog catalog_;
   std::unique_ptr<Scene> scene_;
   Lifecycle lifecycle_;

@@ -375,6 +375,7 @@ def controls_panel():
         text("KeysHint", "Keys: press a control, then the new key (Esc keeps the old one)",
              (0.5, 0.5), (0, 140), (1500, 60), font=30),
         obj("Keys", children=keys),
+        toggle(here, "SteeringButton", "Turn-in-place steering", (0, -370), "TurnSteering", 640),
         button("BackButton", "Back", (0, 0), (130, 80), (200, 90),
                go(here, ITEMS + "/SettingsPanel")),
     ]) | {"components": [comp("ActiveSwitch"), comp(

@@ -739,8 +739,7 @@ CONTROL_RECTS = {
 TUTORIAL_STEPS = [
     ("Joystick", "joystick", "Drag the joystick to walk: the cub goes where you push it."),
     ("AttackButton", "attack", "Press Attack to bite. Hunt the animals marked on the map."),
-    ("SprintButton", "sprint", "Hold Sprint to run faster. Running tires the cub: watch the "
-                               "stamina bar."),
+    ("SprintButton", "sprint", "Hold Sprint (or Shift) to run faster while you move."),
     ("Skill0", "skill0", "Skills are special attacks. Press one to use it; it needs 20 seconds "
                          "to recharge."),
     ("PauseButton", "pause", "Press Pause to stop the game when you need a rest."),
@@ -1096,7 +1095,8 @@ def scene(free_camera=False):
         # cub fills the lower middle of the view and the ground ahead shows up to the trees.
         obj("Main Camera", pos=(0, 4, -6), comps=[
             comp("Camera", farClip=1000, fieldOfView=60),
-            comp("OrbitCamera", target="/Player", distance=4.5, verticalAxis=12, height=1.2)],
+            comp("OrbitCamera", target="/Player", distance=4.5, verticalAxis=12, height=1.2,
+                 obstacleLayer=LAYER_TREES)],
             children=[
             obj("Cam1", active=False, comps=[comp("Camera", farClip=600, fieldOfView=55)]),
             obj("Cam2", active=False, comps=[comp("Camera", farClip=300, fieldOfView=65)])]),

@@ -70,6 +70,7 @@ std::unique_ptr<Session> Session::open(const SessionOptions& options, std::strin
   Engine& e = *s->engine_;
   registerEngineComponents(e.registry());
   registerGameComponents(e.registry());
+  e.playerSettings().values = headlessSettings();
   e.setWallClock(cfg.wallClockStart);
 
   std::unique_ptr<CommittingProfileStore> store;

@@ -94,6 +94,7 @@ int runPlay(const PlayOptions& options) {
   engine.setCatalog(std::move(catalog));
   registerEngineComponents(engine.registry());
   registerGameComponents(engine.registry());
+  engine.playerSettings().values = headlessSettings();
   // Info and above: the game's level-flow lines; the per-frame movement lines are Debug.
   const LogLevel threshold = logLevelNamed(options.logLevel);
   if (options.logFile.empty()) {

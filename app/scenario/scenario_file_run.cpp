@@ -86,6 +86,7 @@ ScenarioFileRun::ScenarioFileRun(std::ostream& out, std::string file,
   registerEngineComponents(engine_->registry());
   registerGameComponents(engine_->registry());
   if (registerExtra) registerExtra(engine_->registry());
+  engine_->playerSettings().values = headlessSettings();
   engine_->setWallClock(ticksFromCivil(2026, 1, 1, 12, 0, 0));
   RecordingAds& ads = engine_->adsService();
   for (AdKind k : {AdKind::Interstitial, AdKind::Rewarded, AdKind::AppOpen}) ads.setReady(k, true);

@@ -13,7 +13,6 @@
 #include "engine/ui/ui_interaction.h"
 #include "engine/ui/ui_press.h"
 #include "platform/components/button.h"
-#include "platform/components/controller_event.h"
 #include "platform/components/orbit_camera.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -39,11 +38,6 @@ constexpr std::array<ActionControls, 8> kActions{{
     {"Skill5", {"SkillBtnClicked"}, "4"},
 }};
 
-float wrapDegrees(float d) {
-  d = std::fmod(d, 360.0f);
-  return d < 0 ? d + 360.0f : d;
-}
-
 }  // namespace
 
 bool pressControl(Engine& engine, std::string_view operation, std::string_view argument) {
@@ -64,14 +58,6 @@ bool pressControl(Engine& engine, std::string_view operation, std::string_view a
 void GameControls::apply(devices::DeviceInput& devices, Engine& engine) {
   if (engine.scene() == nullptr) return;
 
-  const bool sprint = devices.held("Sprint");
-  if (sprint != sprinting_) {
-    sprinting_ = sprint;
-    for (Component* c : engine.scene()->componentsOf(ControllerEvent::bindings())) {
-      auto* e = static_cast<ControllerEvent*>(c);
-      if (e->eventName == "Sprint" && e->isActiveAndEnabled()) e->raise(sprint);
-    }
-  }
   for (const ActionControls& a : kActions) {
     if (!devices.takePressed(a.action)) continue;
     for (const char* op : a.operations)
@@ -112,24 +98,13 @@ void GameControls::focusLost(Engine& engine) {
   pressControl(engine, "PauseBtnClicked");
 }
 
-void GameControls::steerCamera(devices::DeviceInput& devices, Engine& engine, float dt) {
+void GameControls::steerCamera(devices::DeviceInput& devices, Engine& engine) {
   if (engine.scene() == nullptr) return;
   auto* orbit = scene::find<OrbitCamera>();
   if (orbit == nullptr || !orbit->isActiveAndEnabled()) return;
   float dx = 0, dy = 0;
   devices.takeLook(dx, dy);
-  const bool looking = std::abs(dx) + std::abs(dy) > 0;
-  orbit->horizontalAxis = wrapDegrees(orbit->horizontalAxis + dx);
-  orbit->verticalAxis = std::clamp(orbit->verticalAxis + dy, 5.0f, 70.0f);
-  // While the animal moves and nobody looks around, the view swings in behind it.
-  GameObject* target = orbit->target;
-  if (target == nullptr || target->destroyed() || looking || dt <= 0) return;
-  if (std::abs(devices.axis("Vertical")) < 0.1f && std::abs(devices.axis("Horizontal")) < 0.1f)
-    return;
-  const float heading = wrapDegrees(target->rotation().euler().y);
-  float diff = wrapDegrees(heading - orbit->horizontalAxis);
-  if (diff > 180) diff -= 360;
-  orbit->horizontalAxis = wrapDegrees(orbit->horizontalAxis + diff * std::min(1.0f, dt * 3.0f));
+  orbit->orbit(dx, dy);
 }
 
 }  // namespace vel::app

@@ -18,11 +18,8 @@ class GameControls {
   void apply(devices::DeviceInput& devices, Engine& engine);
   // The window lost focus: a running level pauses (its pause control is pressed).
   void focusLost(Engine& engine);
-  // Turns the orbit camera with the look axes and eases it behind a moving player.
-  void steerCamera(devices::DeviceInput& devices, Engine& engine, float dt);
-
- private:
-  bool sprinting_ = false;
+  // Turns the orbit camera with the look axes (the camera eases back by itself).
+  void steerCamera(devices::DeviceInput& devices, Engine& engine);
 };
 
 // The gamepad's share of the UI, read once per displayed frame from the first gamepad: the

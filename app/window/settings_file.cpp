@@ -41,6 +41,8 @@ constexpr FlagSetting kFlags[] = {
     {"display", "high_contrast", &PlayerSettings::highContrast, "a dark band behind every text"},
     {"controls", "invert_look", &PlayerSettings::invertLook,
      "moving the mouse up looks down (flips invert_y of input.toml)"},
+    {"controls", "turn_in_place", &PlayerSettings::turnSteering,
+     "left/right turn the animal on the spot, up/down walk it (else it goes where you push)"},
 };
 constexpr const char* kTables[] = {"sound", "display", "controls"};
 

@@ -40,6 +40,7 @@
 #include "engine/registry.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_pass.h"
+#include "engine/render/world.h"
 #include "engine/ui/edge_arrows.h"
 #include "engine/ui/ui_interaction.h"
 #include "engine/ui/ui_layout.h"
@@ -47,6 +48,7 @@
 #include "game/register_game_components.h"
 #include "platform/components/button.h"
 #include "platform/components/camera.h"
+#include "platform/components/controller_event.h"
 #include "platform/components/input_field.h"
 #include "platform/components/joystick.h"
 #include "platform/components/text.h"
@@ -168,8 +170,8 @@ void onMouse(GLFWwindow* w, int button, int action, int) {
     float x = 0, y = 0;
     cursorAt(w, *s, x, y);
     const UiHit hit = s->ui->hit(x, y);
-    const bool onUi =
-        hit.button != nullptr || hit.field != nullptr || hit.stick != nullptr || hit.blocked;
+    const bool onUi = hit.button != nullptr || hit.field != nullptr || hit.stick != nullptr ||
+                      hit.hold != nullptr || hit.blocked;
     if (action == GLFW_PRESS) s->ui->pointerDown(x, y);
     if (action == GLFW_RELEASE) s->ui->pointerUp(x, y);
     if (onUi) {
@@ -349,7 +351,10 @@ class WindowRun {
     std::vector<std::string> messages = std::move(settingsMessages_);
     WindowSettings settings(settingsPath(), devices::bindingsPath(),
                             devices::loadBindings(devices::bindingsPath(), messages));
-    settings.start(*engine, settings_);
+    // The bot steers by turning in place, whatever the player chose.
+    PlayerSettings values = settings_;
+    if (options_.autoplay) values.turnSteering = true;
+    settings.start(*engine, values);
     auto owned = std::make_unique<devices::DeviceInput>(
         window_, lookBindings(settings.bindings(), settings_));
     devices::DeviceInput& devices = *owned;
@@ -363,6 +368,9 @@ class WindowRun {
     } else {
       engine->setInput(std::move(owned));
     }
+    // The view keeps out of the land's trees and rocks and above its hills, as drawn.
+    engine->viewObstacles().setUprights(render::uprights(renderer.scattered()));
+    engine->viewObstacles().setGround(render::groundHeight);
     auto mixer = std::make_unique<audio::AudioSystem>(assetsDir() / "sounds");
     mixer->setVolumes(mixerVolumes(settings_));
     audio::AudioSystem& sound = *mixer;
@@ -395,7 +403,6 @@ class WindowRun {
       log("the UI cannot be drawn: " + uiProblem_, LogLevel::Warning);
     }
 
-    const double step = engine->config().step;
     auto last = std::chrono::steady_clock::now();
     double frameMs = 0;
     int displayed = 0;
@@ -417,6 +424,7 @@ class WindowRun {
       if (state.ui != nullptr) {
         padUi.apply(devices, ui, !state.uiOwnsKeys);
         devices.setTouchStick(ui.stick().x, ui.stick().y, ui.stickHeld() != nullptr);
+        devices.setTouchHold(ui.holding() != nullptr ? ui.holding()->eventName : std::string());
       }
       if (options_.autoplay) devices.poll();
       controls.apply(devices, *engine);
@@ -432,7 +440,7 @@ class WindowRun {
       // The steps real time made due (exactly one with --frames), then the present phase:
       // sound and drawing.
       const int steps = options_.frames > 0 ? (engine->frame(), 1) : engine->advance(real);
-      controls.steerCamera(devices, *engine, static_cast<float>(step * steps));
+      controls.steerCamera(devices, *engine);
       engine->linksService().poll();  // reaps the link openers that have ended
       ++displayed;
 
@@ -569,7 +577,8 @@ class WindowRun {
   // ("marker KIND X Z") and the things in sight ("thing KIND X Z marked"), in world units,
   // then one line per control a player can press ("button X Y W H PATH"), per shown text
   // ("text X Y W H PATH"), per input field ("field X Y W H PATH", a tab, its text) and for
-  // the joystick ("stick X Y W H PATH"), in pixels.
+  // the joystick ("stick X Y W H PATH") and per control held down for an action, such as the
+  // Sprint control ("hold X Y W H PATH"), in pixels.
   void writeStatus(Engine& engine, const UiLayout& layout, const UiInteraction& ui) {
     if (options_.statusFile.empty() || engine.scene() == nullptr) return;
     GameObject* player = engine.scene()->findPath("/Player");
@@ -628,6 +637,9 @@ class WindowRun {
         if (field != nullptr && field->isActiveAndEnabled()) kind = "field";
         if (const auto* j = n.object->get<Joystick>(); j != nullptr && j->isActiveAndEnabled())
           kind = "stick";
+        if (const auto* e = n.object->get<ControllerEvent>();
+            e != nullptr && e->isActiveAndEnabled() && n.object->get<Button>() == nullptr)
+          kind = "hold";
         if (kind != nullptr)
           out << fmt::format("{} {:.0f} {:.0f} {:.0f} {:.0f} {}", kind, n.rect.x, n.rect.y,
                              n.rect.w, n.rect.h, n.object->path())

@@ -56,6 +56,7 @@ const ClassBinding& SettingsMenu::bindings() {
                                         .op("Fullscreen", &S::Fullscreen)
                                         .op("Vsync", &S::Vsync)
                                         .op("InvertLook", &S::InvertLook)
+                                        .op("TurnSteering", &S::TurnSteering)
                                         .op("HighContrast", &S::HighContrast)
                                         .op("Rebind", &S::Rebind)
                                         .build();
@@ -82,6 +83,9 @@ void SettingsMenu::Vsync() {
 }
 void SettingsMenu::InvertLook() {
   toggle(&PlayerSettings::invertLook);
+}
+void SettingsMenu::TurnSteering() {
+  toggle(&PlayerSettings::turnSteering);
 }
 void SettingsMenu::HighContrast() {
   toggle(&PlayerSettings::highContrast);
@@ -145,6 +149,7 @@ std::string SettingsMenu::valueOf(const Button& b, std::size_t binding) const {
   if (op == "Fullscreen") return onOff(s.values.fullscreen);
   if (op == "Vsync") return onOff(s.values.vsync);
   if (op == "InvertLook") return onOff(s.values.invertLook);
+  if (op == "TurnSteering") return onOff(s.values.turnSteering);
   if (op == "HighContrast") return onOff(s.values.highContrast);
   if (op != "Rebind" || binding >= b.arguments.size()) return {};
   const std::string& action = b.arguments[binding];

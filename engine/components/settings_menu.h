@@ -2,7 +2,7 @@
 // (engine/settings/player_settings.h) at once, and the panel shows the values. Scene data wires
 // the panel's buttons to the operations like any other control:
 //   MusicVolume, EffectsVolume, MouseSensitivity, UiScale (argument +1 or -1: one step),
-//   Fullscreen, Vsync, InvertLook, HighContrast (toggles),
+//   Fullscreen, Vsync, InvertLook, TurnSteering, HighContrast (toggles),
 //   Rebind (argument: an action of the bindings, "Forward"): the next key pressed becomes the
 //   action's key; pressing it again, or Esc, cancels.
 // A toggle's or a rebind's own button shows its value after its label's text up to ": "
@@ -38,6 +38,7 @@ class SettingsMenu : public Component {
   void Fullscreen();
   void Vsync();
   void InvertLook();
+  void TurnSteering();
   void HighContrast();
   void Rebind(std::string action);
 

@@ -77,6 +77,7 @@ void DeviceInput::poll() {
       down = down || codeDown(code);
       tapped = tapped || downSincePoll_.count(code) > 0;
     }
+    down = down || (!touchHold_.empty() && action == touchHold_);
     held_[action] = down;
     if ((down && !was_[action]) || tapped) pending_[action] = true;
   }

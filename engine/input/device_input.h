@@ -53,6 +53,9 @@ class DeviceInput : public InputService {
   // The on-screen joystick's deflection (x right, y up), added to "Horizontal"/"Vertical" at
   // the next poll; `held` while a pointer drags it (the mouse does not look around then).
   void setTouchStick(float x, float y, bool held);
+  // The action an on-screen control held down by the pointer holds ("Sprint"; empty: none),
+  // held at the next poll as its keys would be.
+  void setTouchHold(std::string action) { touchHold_ = std::move(action); }
   bool held(std::string_view action) const;
   // Whether the action went down since it was last taken; taking clears it.
   bool takePressed(std::string_view action);
@@ -79,6 +82,7 @@ class DeviceInput : public InputService {
   unsigned swallowedPad_ = 0;  // one bit per gamepad button
   float touchX_ = 0, touchY_ = 0;
   bool touchHeld_ = false;
+  std::string touchHold_;
 };
 
 }  // namespace vel::devices

@@ -83,6 +83,8 @@ class Renderer {
   void readPixels(int width, int height, std::vector<std::uint8_t>& rgb) const;
 
   const FrameStats& stats() const { return stats_; }
+  // The land's trees and rocks (after init()).
+  const std::vector<Scattered>& scattered() const { return scattered_; }
   // The camera's clip-from-world matrix of the last frame drawn (the UI places widgets that
   // hang over the world with it).
   const Mat4& viewProj() const { return viewProj_; }

@@ -7,6 +7,7 @@
 #include "engine/render/shaders.h"
 #include "engine/ui/ui_interaction.h"
 #include "platform/components/button.h"
+#include "platform/components/controller_event.h"
 #include "platform/components/image.h"
 #include "platform/components/input_field.h"
 #include "platform/components/joystick.h"
@@ -347,6 +348,10 @@ void UiPass::draw(Engine& engine, const UiLayout& layout, const UiInteraction* i
             disc(kx, ky, rad * 0.38f, {1, 1, 1, 0.75f});
           continue;
         }
+        // A control held down for an action (Sprint) lights up while the pointer holds it.
+        if (const ControllerEvent* h = interaction ? interaction->holding() : nullptr;
+            h != nullptr && &h->object() == &o)
+          disc(r.x + r.w / 2, r.y + r.h / 2, std::min(r.w, r.h) / 2, {1, 1, 1, 0.3f});
         if (img->fillMethod == "radial") {
           if (sp != nullptr) {
             // What has recharged shows bright over a light pie; the rest waits dimmed.

@@ -140,9 +140,30 @@ std::vector<Scattered> scatter(std::uint32_t seed) {
       }
       s.position = {px, y + extent.y * 0.5f - (s.kind == Scattered::Rock ? 0.3f : 0.05f), pz};
       s.model = Mat4::trs(s.position, Quat::fromEuler({0, yaw, 0}), extent);
+      s.extent = extent;
       s.radius = extent.length() * 0.5f;
       out.push_back(s);
     }
+  return out;
+}
+
+std::vector<Upright> uprights(const std::vector<Scattered>& scattered) {
+  std::vector<Upright> out;
+  out.reserve(scattered.size() * 2);
+  // Shares of the models' boxes, as the models are drawn: a trunk is a tenth of its tree's
+  // width; a pine's crown starts at a sixth of its height, a broadleaf's at two fifths, each
+  // about as wide as the tree; a rock fills its box.
+  for (const Scattered& s : scattered) {
+    const float half = std::min(s.extent.x, s.extent.z) * 0.5f;
+    const float base = s.position.y - s.extent.y * 0.5f, top = base + s.extent.y;
+    if (s.kind == Scattered::Rock) {
+      out.push_back({s.position.x, s.position.z, half, top, base});
+      continue;
+    }
+    const float crown = s.kind == Scattered::Pine ? 0.16f : 0.4f;
+    out.push_back({s.position.x, s.position.z, s.extent.x * 0.1f, top, base});
+    out.push_back({s.position.x, s.position.z, half * 0.8f, top, base + s.extent.y * crown});
+  }
   return out;
 }
 

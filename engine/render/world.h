@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/physics/view_obstacles.h"
 #include "engine/render/mat4.h"
 #include "engine/render/model.h"
 
@@ -35,12 +36,17 @@ struct Scattered {
   enum Kind : std::uint8_t { Pine, Broadleaf, Rock } kind;
   Mat4 model;
   Vec3 position;
+  Vec3 extent;   // the size of the box its model is fitted into
   float radius;  // of its bounding sphere
 };
 
 // Trees and rocks of the land, the same for the same seed. Clearings are kept at the level
 // areas (centres 180 units apart on a 5 x 3 grid) and along the paths between them.
 std::vector<Scattered> scatter(std::uint32_t seed);
+
+// What of them the view keeps out of, as upright cylinders: each tree's trunk and crown (a
+// pine's from low down, a broadleaf's above its bare trunk) and each rock.
+std::vector<Upright> uprights(const std::vector<Scattered>& scattered);
 
 // The ground's colour map: grass with dirt paths along the rows and columns of the level grid,
 // `width` x `height` RGB texels over the rectangle `groundRect` (x, z, width, depth); and a

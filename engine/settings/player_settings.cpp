@@ -12,6 +12,12 @@ float inRange(float v, float fallback, const SettingRange& r) {
 
 }  // namespace
 
+PlayerSettings headlessSettings() {
+  PlayerSettings s;
+  s.turnSteering = true;
+  return s;
+}
+
 PlayerSettings clamped(PlayerSettings s) {
   const PlayerSettings d;
   s.musicVolume = inRange(s.musicVolume, d.musicVolume, kVolumeRange);

@@ -1,8 +1,9 @@
 // The player's own settings of the window (music and effects volume, fullscreen, vsync, mouse
-// sensitivity, inverted look, UI scale, high-contrast text) and what the settings panel shows
-// while a run is going. The window keeps them in settings.toml (app/window/settings_file.h);
-// headless runs never read that file and only ever see the defaults. The game's own profile
-// keys ("Quality", "Sound") stay in the profile.
+// sensitivity, inverted look, the steering, UI scale, high-contrast text) and what the settings
+// panel shows while a run is going. The window keeps them in settings.toml
+// (app/window/settings_file.h); headless runs never read that file and see the defaults, except
+// that play, scenario and autoplay steer by turning in place (headlessSettings()). The game's
+// own profile keys ("Quality", "Sound") stay in the profile.
 #pragma once
 
 #include <cstdint>
@@ -27,11 +28,18 @@ struct PlayerSettings {
   bool vsync = true;
   float mouseSensitivity = 1.0f;  // times the bindings' own per-pixel sensitivity
   bool invertLook = false;
+  // The animal turns on the spot with left/right and walks along its facing with up/down,
+  // instead of going where the move input points relative to the view.
+  bool turnSteering = false;
   float uiScale = 1.0f;
   bool highContrast = false;
 
   bool operator==(const PlayerSettings&) const = default;
 };
+
+// What the headless commands (play, scenario, autoplay) run with: the defaults, steering by
+// turning in place, the steering their bot and scripts were made for.
+PlayerSettings headlessSettings();
 
 // `s` with every number inside its range (a NaN becomes the default).
 PlayerSettings clamped(PlayerSettings s);

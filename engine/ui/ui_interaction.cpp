@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/ui/ui_press.h"
 #include "platform/components/button.h"
+#include "platform/components/controller_event.h"
 #include "platform/components/image.h"
 #include "platform/components/input_field.h"
 #include "platform/components/joystick.h"
@@ -69,6 +70,7 @@ void UiInteraction::refresh(const UiLayout& layout) {
   if (!stillShown(focused_)) focused_ = nullptr;
   if (!stillShown(editing_)) editing_ = nullptr;
   if (!stillShown(stickHeld_)) stickHeld_ = nullptr, stick_ = {};
+  if (!stillShown(holding_)) holding_ = nullptr;
   // A focused control that something now covers (a dialog opened over it) loses the focus.
   if (const UiNode* n = nodeOf(focused_);
       n != nullptr && hit(n->rect.x + n->rect.w / 2, n->rect.y + n->rect.h / 2).button != focused_)
@@ -87,6 +89,8 @@ UiHit UiInteraction::hit(float x, float y) const {
     }
     if (InputField* f = shownComponent<InputField>(o)) return {nullptr, f, nullptr, false};
     if (Joystick* j = shownComponent<Joystick>(o)) return {nullptr, nullptr, j, false};
+    if (ControllerEvent* e = shownComponent<ControllerEvent>(o))
+      return {nullptr, nullptr, nullptr, false, e};
     if (Image* i = shownComponent<Image>(o); i != nullptr && i->blocksPointer)
       return {nullptr, nullptr, nullptr, true};
   }
@@ -128,6 +132,7 @@ void UiInteraction::pointerDown(float x, float y) {
   keyboardMode_ = false;
   held_ = h.button;
   stickHeld_ = h.stick;
+  holding_ = h.hold;
   stick_ = {};
   if (stickHeld_ != nullptr) steer(x, y);
   if (h.field != nullptr) {
@@ -142,6 +147,7 @@ void UiInteraction::pointerUp(float x, float y) {
   Button* was = held_;
   held_ = nullptr;
   stickHeld_ = nullptr;
+  holding_ = nullptr;
   stick_ = {};
   if (was != nullptr && hit(x, y).button == was) {
     focused_ = was;

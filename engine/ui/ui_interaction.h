@@ -17,17 +17,21 @@
 namespace vel {
 
 class Button;
+class ControllerEvent;
 class Engine;
 class InputField;
 class Joystick;
 
-// What lies under a point: a control (a Button, an InputField or the Joystick), or nothing;
-// something that blocks the pointer (a dialog's dimming, a disabled button) also gives nothing.
+// What lies under a point: a control (a Button, an InputField, the Joystick or a control held
+// down for an action, such as the Sprint control: an object with a ControllerEvent), or
+// nothing; something that blocks the pointer (a dialog's dimming, a disabled button) also
+// gives nothing.
 struct UiHit {
   Button* button = nullptr;
   InputField* field = nullptr;
   Joystick* stick = nullptr;
   bool blocked = false;
+  ControllerEvent* hold = nullptr;
 };
 
 enum class UiDirection : std::uint8_t { Up, Down, Left, Right };
@@ -76,6 +80,9 @@ class UiInteraction {
   // The on-screen joystick: held while the pointer that went down on it stays down.
   const Joystick* stickHeld() const { return stickHeld_; }
   UiStick stick() const { return stick_; }
+  // The held-down control the pointer went down on and stays down on, or nullptr: its event
+  // name is the action held ("Sprint").
+  const ControllerEvent* holding() const { return holding_; }
 
   // State for drawing the buttons' looks and the field's caret and selection.
   Button* hovered() const { return hovered_; }
@@ -97,6 +104,7 @@ class UiInteraction {
   Button* focused_ = nullptr;
   InputField* editing_ = nullptr;
   Joystick* stickHeld_ = nullptr;
+  ControllerEvent* holding_ = nullptr;
   UiStick stick_;
   bool selectAll_ = false;
   bool keyboardMode_ = false;

@@ -9,7 +9,8 @@ CHECK is one of:
            skin, and two runs with the same seed give identical pictures
   animals  the gallery scene: each animal in front of the camera covers pixels of its colour;
            a model file that is missing is reported once, with where it was looked for
-  keys     real key presses (xdotool) move the player's animal
+  keys     real key presses (xdotool) move the player's animal; held Shift+W runs at least
+           1.6 times as fast as W alone
   notices  a profile that cannot be saved and a menu scene that cannot be loaded are told on
            the screen, over the game, and the run exits 1 saying why
   terminal the terminal stays quiet: the game's log lines and the sound library's device
@@ -271,6 +272,26 @@ def check_keys(exe, scenes, display, home):
         p1 = position()
         assert p1[1] < p0[1] - 0.3, f"S did not move the animal back ({p0} -> {p1})"
         print(f"S held: back from z {p0[1]:.2f} to {p1[1]:.2f}")
+        # Sprint: W alone, then Shift with it, each measured once the animal is up to speed,
+        # over the same span of game time.
+        def speed_over(seconds):
+            a = position()
+            time.sleep(seconds)
+            b = position()
+            span = b[2] - a[2]
+            assert span > 0.5, f"the game ran only {span:.2f} s in {seconds} s"
+            return ((b[0] - a[0]) ** 2 + (b[1] - a[1]) ** 2) ** 0.5 / span
+        xdo("keydown", "w")
+        time.sleep(0.6)
+        walk = speed_over(1.5)
+        xdo("keydown", "shift")
+        time.sleep(0.6)
+        sprint = speed_over(1.5)
+        xdo("keyup", "shift")
+        xdo("keyup", "w")
+        print(f"W held: {walk:.2f} units/s; Shift+W held: {sprint:.2f} units/s ({sprint / walk:.2f}x)")
+        assert walk > 3, f"W alone ran at only {walk:.2f} units/s"
+        assert sprint >= 1.6 * walk, f"Shift+W ran {sprint / walk:.2f}x as fast as W alone, not 1.6x"
     finally:
         proc.terminate()
         try:

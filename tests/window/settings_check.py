@@ -5,7 +5,8 @@
 
 From the menu into the settings panel: its texts are drawn; "+" of the music volume shows
 90 % and writes settings.toml at once; the controls panel's "Move up" control takes the next
-key pressed (I) and writes it to input.toml. With PICTURE, writes a picture of the settings
+key pressed (I) and writes it to input.toml; its "Turn-in-place steering" control writes
+turn_in_place = true. With PICTURE, writes a picture of the settings
 panel there. Exits 77 (skipped) only when Xvfb cannot start at all.
 """
 import os
@@ -66,6 +67,12 @@ def check(p, home, picture):
     assert file_has(keys, 'Forward = ["I", "Up"]'), \
         "input.toml does not hold the new key:\n" + open(keys).read() + "\n" + str(ui.read_status(p.status))
     print("Move up rebound to I: input.toml written")
+
+    # The older steering, for those who prefer it: a click turns it on and settings.toml keeps it.
+    p.click("/ControlsPanel/SteeringButton")
+    assert file_has(os.path.join(config, "settings.toml"), "turn_in_place = true "), \
+        "settings.toml does not hold the turn-in-place steering"
+    print("turn-in-place steering: settings.toml written")
 
 
 def main():

@@ -46,6 +46,7 @@ TEST(SettingsFile, WritesAndReadsBackEveryValue) {
   s.vsync = false;
   s.mouseSensitivity = 2.5f;
   s.invertLook = true;
+  s.turnSteering = true;
   s.uiScale = 1.75f;
   s.highContrast = true;
   const std::string text = app::settingsFileText(s);
@@ -165,6 +166,7 @@ TEST_F(SettingsPanel, EachControlChangesItsSettingAtOnceAndTheFileKeepsIt) {
   press(kPanel + "/ControlsButton");
   press(kControls + "/Sensitivity/More");
   press(kControls + "/InvertButton");
+  press(kControls + "/SteeringButton");
   engine.frame();
 
   const PlayerSettings& v = engine.playerSettings().values;
@@ -176,6 +178,8 @@ TEST_F(SettingsPanel, EachControlChangesItsSettingAtOnceAndTheFileKeepsIt) {
   EXPECT_TRUE(v.invertLook);
   EXPECT_FLOAT_EQ(v.mouseSensitivity, 1.25f);
   EXPECT_EQ(label(kControls + "/InvertButton"), "Inverted look: On");
+  EXPECT_TRUE(v.turnSteering);
+  EXPECT_EQ(label(kControls + "/SteeringButton"), "Turn-in-place steering: On");
   EXPECT_EQ(text(kControls + "/Sensitivity/Value"), "125 %");
 
   // What the window applies from the values, and the file it writes.

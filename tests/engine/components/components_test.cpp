@@ -380,7 +380,7 @@ TEST_F(ComponentsTest, MeshRendererSetsTheMainTextureOffsetAndWarnsOnOtherProper
 
 TEST_F(ComponentsTest, OrbitCameraSitsBehindItsTargetAndLooksAtIt) {
   auto& target = scene->create("Tiger", nullptr);
-  target.setPosition({10, 0, 5});
+  target.setPosition({10, 1, 5});  // on a rock: level with it the view is above the ground
   auto& camObject = scene->create("Cam", nullptr);
   auto& orbit = camObject.add<vel::OrbitCamera>();
   orbit.target = &target;
@@ -393,8 +393,8 @@ TEST_F(ComponentsTest, OrbitCameraSitsBehindItsTargetAndLooksAtIt) {
   };
   const float s30 = 6 * 0.5f, c30 = 6 * std::sqrt(3.0f) / 2;
   for (const Case& c :
-       {Case{0, 0, 0, {10, 0, -1}}, Case{90, 0, 0, {4, 0, 5}}, Case{0, 30, 0, {10, s30, 5 - c30}},
-        Case{0, 30, 1.5f, {10, s30 + 1.5f, 5 - c30}}}) {
+       {Case{0, 0, 0, {10, 1, -1}}, Case{90, 0, 0, {4, 1, 5}},
+        Case{0, 30, 0, {10, s30 + 1, 5 - c30}}, Case{0, 30, 1.5f, {10, s30 + 2.5f, 5 - c30}}}) {
     orbit.horizontalAxis = c.yaw;
     orbit.verticalAxis = c.pitch;
     orbit.height = c.height;
@@ -407,6 +407,125 @@ TEST_F(ComponentsTest, OrbitCameraSitsBehindItsTargetAndLooksAtIt) {
     vel::Vec3 toFocus = (target.position() + vel::Vec3{0, c.height, 0} - p).normalized();
     EXPECT_NEAR(camObject.forward().dot(toFocus), 1, 1e-4);
   }
+}
+
+// Between the animal and the view: a trunk of the land, one of the scene's trees, the ground.
+// The view stops short of each by its clearance and never ends inside one or under the ground.
+TEST_F(ComponentsTest, OrbitCameraStopsShortOfTreesAndRocksAndStaysAboveTheGround) {
+  auto& target = scene->create("Tiger", nullptr);
+  auto& camObject = scene->create("Cam", nullptr);
+  auto& orbit = camObject.add<vel::OrbitCamera>();
+  orbit.target = &target;
+  orbit.distance = 6;
+  orbit.height = 1;
+  orbit.verticalAxis = 0;
+  orbit.obstacleLayer = 8;
+  auto& tree = scene->create("Tree", nullptr);
+  tree.setLayer(8);
+  tree.setPosition({20, 4, -3});
+  tree.setLocalScale({1, 8, 1});
+  tree.add<vel::MeshRenderer>();
+  auto& bush = scene->create("Bush", nullptr);  // drawn, but on another layer: not in the way
+  bush.setPosition({40, 0.5f, -3});
+  bush.setLocalScale({2, 1, 2});
+  bush.add<vel::MeshRenderer>();
+  // A trunk, a low rock and a crown from 2 up to 8 (radius, top, bottom).
+  engine.viewObstacles().setUprights(
+      {{0, -3, 0.5f, 8, 0}, {-20, -3, 1.5f, 1, 0}, {80, -3, 1.5f, 8, 2}});
+  start();
+
+  struct Case {
+    const char* what;
+    vel::Vec3 at;
+    float pitch, z;  // the camera's z after the cast
+  };
+  const float r = orbit.clearance;
+  // Rising at 30 degrees from 1 up, the ball meets the crown's underside (2 - r) 0.7 up.
+  const float underCrown = -0.7f / std::tan(30 / 57.29578f);
+  for (const Case& c : {Case{"a trunk of the land", {0, 0, 0}, 0, -3 + 0.5f + r},
+                        Case{"under a crown, level", {80, 0, 0}, 0, -6},
+                        Case{"into a crown, rising", {80, 0, 0}, 30, underCrown},
+                        Case{"standing under a crown", {80, 0, -3}, 30, -3 + underCrown},
+                        Case{"a tree of the scene", {20, 0, 0}, 0, -3 + 0.5f + r},
+                        Case{"another layer's bush", {40, 0, 0}, 0, -6},
+                        Case{"over a low rock", {-20, 0, 0}, 30, -6 * std::sqrt(3.0f) / 2},
+                        Case{"in open land", {60, 0, 0}, 0, -6}}) {
+    target.setPosition(c.at);
+    orbit.verticalAxis = c.pitch;
+    engine.runFrames(30);  // in at once, back out over half a second
+    EXPECT_NEAR(camObject.position().z, c.z, 1e-3f) << c.what;
+    EXPECT_NEAR(camObject.position().x, c.at.x, 1e-3f) << c.what;
+  }
+
+  // Walking out from behind a trunk, the view goes back out over half a second, not at once.
+  target.setPosition({0, 0, 0});
+  engine.runFrames(30);
+  auto away = [&] {
+    const vel::Vec3 d = camObject.position() - target.position();
+    return std::hypot(d.x, d.z);
+  };
+  EXPECT_NEAR(away(), 3 - 0.5f - r, 1e-3f);
+  target.setPosition({3, 0, 0});  // a step aside (the view trails it): the trunk is out of the way
+  engine.frame();
+  EXPECT_NEAR(away(), 3 - 0.5f - r + 6 * 2 / 60.0f, 1e-3f);
+  engine.runFrames(30);
+  EXPECT_NEAR(away(), 6, 1e-3f);
+
+  // Looking up from below, the view would end under the ground: it stays above it, on hills
+  // too.
+  target.setPosition({60, 0, 0});
+  orbit.verticalAxis = -40;
+  engine.frame();
+  EXPECT_NEAR(camObject.position().y, r, 1e-4f);
+  engine.viewObstacles().setGround([](float, float z) { return z < 0 ? 2.0f : 0.0f; });
+  engine.frame();
+  EXPECT_NEAR(camObject.position().y, 2 + r, 1e-4f);
+}
+
+// The view eases in behind a moving animal; running toward the view backs it up instead of
+// swinging it round; a look around holds for `lookHold`, then eases back.
+TEST_F(ComponentsTest, OrbitCameraEasesBehindItsTargetAndBackAfterALook) {
+  auto& target = scene->create("Tiger", nullptr);
+  auto& camObject = scene->create("Cam", nullptr);
+  auto& orbit = camObject.add<vel::OrbitCamera>();
+  orbit.target = &target;
+  start();
+  auto walk = [&](vel::Vec3 step, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      target.setPosition(target.position() + step);
+      engine.frame();
+    }
+  };
+
+  target.setRotation(vel::Quat::fromEuler({0, 90, 0}));  // faces +x, the view looks along +z
+  engine.frame();
+  EXPECT_FLOAT_EQ(orbit.horizontalAxis, 0);  // standing: the view stays
+  walk({0.08f, 0, 0}, 60);                   // 1 s at 4.8 units a second
+  EXPECT_NEAR(orbit.horizontalAxis, 44, 3);  // sin(yaw) = tanh(trail x speed / reach x t)
+  walk({0.08f, 0, 0}, 360);
+  EXPECT_NEAR(orbit.horizontalAxis, 90, 1);
+
+  // Toward the view, as the move input "back" steers it: the view does not swing round.
+  const float behind = orbit.horizontalAxis;
+  for (int i = 0; i < 60; ++i) {
+    const vel::Quat toward = vel::Quat::fromEuler({0, orbit.horizontalAxis + 180, 0});
+    target.setRotation(toward);
+    walk(toward.forward() * 0.08f, 1);
+  }
+  EXPECT_NEAR(orbit.horizontalAxis, behind, 1e-3f);
+
+  target.setRotation(vel::Quat::fromEuler({0, 90, 0}));
+  orbit.orbit(120, 30);  // the mouse: now it looks from the side, further down
+  const float looked = orbit.horizontalAxis;
+  EXPECT_NEAR(looked, behind + 120, 1e-3f);
+  EXPECT_NEAR(orbit.verticalAxis, 50, 1e-3f);
+  for (int i = 0; i < 80; ++i) engine.frame();  // 1.33 s of the 1.5 s hold
+  EXPECT_FLOAT_EQ(orbit.horizontalAxis, looked);
+  for (int i = 0; i < 240; ++i) engine.frame();  // then back, standing still
+  EXPECT_NEAR(orbit.horizontalAxis, 90, 1);
+  EXPECT_NEAR(orbit.verticalAxis, 20, 0.1f);
+  orbit.orbit(0, 90);  // the pitch stays between 5 and 70
+  EXPECT_FLOAT_EQ(orbit.verticalAxis, 70);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/components/controller_event.h"
 #include "platform/components/controller_event_listener.h"
 #include "platform/components/nav_agent.h"
+#include "platform/components/orbit_camera.h"
 #include "platform/components/rigid_body.h"
 #include "platform/components/sphere_collider.h"
 #include "platform/object.h"
@@ -381,7 +382,8 @@ class AnimalControllerTest : public PhysicsTest {
   vel::BoxCollider* hitBox = nullptr;
 };
 
-TEST_F(AnimalControllerTest, MovesForwardAndTurnsFromTheAxes) {
+TEST_F(AnimalControllerTest, TurnsInPlaceAndWalksAlongItsFacingWhenSetToTurn) {
+  engine.playerSettings().values.turnSteering = true;
   GameObject& other = object("Other", {0, 0, 0});
   other.add<vel::AnimalController>();  // not player-driven: stays put
   start();
@@ -403,18 +405,134 @@ TEST_F(AnimalControllerTest, MovesForwardAndTurnsFromTheAxes) {
   EXPECT_NEAR(tiger->position().x, -2.5f, 1e-3f);
 }
 
-TEST_F(AnimalControllerTest, SpeedStepsClampAndSprintUsesTheLastStep) {
+// The move input is a direction on the screen: turned by the orbit camera's yaw, it is the
+// direction in the world the animal turns to and runs along.
+TEST_F(AnimalControllerTest, TheMoveInputIsADirectionRelativeToTheView) {
+  GameObject& cam = object("Cam", {0, 3, -5});
+  auto& view = cam.add<vel::OrbitCamera>();  // no target: it stays as set
+  start();
+  struct Case {
+    float viewYaw, h, v;
+    Vec3 world;
+  };
+  const float d = std::sqrt(0.5f);
+  for (const Case& c :
+       {Case{0, 0, 1, {0, 0, 1}}, Case{0, 1, 0, {1, 0, 0}}, Case{90, 0, 1, {1, 0, 0}},
+        Case{90, 1, 0, {0, 0, -1}}, Case{180, 0, 1, {0, 0, -1}}, Case{-90, -1, 0, {0, 0, -1}},
+        Case{45, 0, -1, {-d, 0, -d}}, Case{0, -1, 1, {-d, 0, d}}}) {
+    view.horizontalAxis = c.viewYaw;
+    input("Horizontal", c.h);
+    input("Vertical", c.v);
+    frames(60);  // long enough to turn round and run up to speed
+    const Vec3 from = tiger->position();
+    frames(30);
+    const Vec3 way = (tiger->position() - from).normalized();
+    EXPECT_NEAR(way.dot(c.world), 1, 1e-3f) << c.viewYaw << " " << c.h << "," << c.v;
+    EXPECT_NEAR(tiger->forward().dot(c.world), 1, 1e-3f) << c.viewYaw;
+    EXPECT_NEAR(distance(from, tiger->position()), 0.5f * 5 * std::min(1.0f, std::hypot(c.h, c.v)),
+                1e-2f);
+  }
+}
+
+// It turns toward the input at `steerTurnSpeed` at most, and runs while it turns unless the
+// input lies behind it: then it turns round first.
+TEST_F(AnimalControllerTest, TurnsTowardTheInputAtABoundedRateAndTurnsRoundOnTheSpot) {
+  GameObject& cam = object("Cam", {0, 3, -5});
+  cam.add<vel::OrbitCamera>();
+  start();
+  auto heading = [&] {
+    const Vec3 f = tiger->forward();
+    return std::atan2(f.x, f.z) * 57.29578f;
+  };
+  const float perFrame = controller->steerTurnSpeed * step();
+  input("Horizontal", 1);  // to the right of the view: 90 degrees away
+  float last = heading();
+  int frame = 0;
+  for (; frame < 60 && heading() < 89.99f; ++frame) {
+    frames(1);
+    EXPECT_LE(heading() - last, perFrame + 1e-3f);
+    last = heading();
+  }
+  EXPECT_NEAR(frame, std::ceil(90 / perFrame), 1);  // a sixth of a second at 540 per second
+  EXPECT_GT(tiger->position().x, 0.0f);             // it ran out on an arc, not on the spot
+
+  input("Horizontal", -1);  // straight behind it now: it turns round where it stands
+  const Vec3 before = tiger->position();
+  frames(9);                                             // 81 of the 180 degrees turned
+  EXPECT_LT(distance(before, tiger->position()), 0.4f);  // only what it had slows away
+  frames(30);
+  EXPECT_NEAR(tiger->forward().x, -1, 1e-3f);
+}
+
+// From standing it gets up to speed, and back to standing, in a fraction of a second.
+TEST_F(AnimalControllerTest, SpeedsUpAndSlowsDownOverAFractionOfASecond) {
+  GameObject& cam = object("Cam", {0, 3, -5});
+  cam.add<vel::OrbitCamera>();
+  start();
+  input("Vertical", 1);
+  frames(6);  // 0.1 s
+  EXPECT_NEAR(controller->speed(), controller->acceleration * 0.1f, 1e-3f);
+  frames(9);  // 0.25 s: up to the step's 5 units a second
+  EXPECT_FLOAT_EQ(controller->speed(), 5);
+  input("Vertical", 0);
+  const Vec3 at = tiger->position();
+  frames(10);  // 5 / 30 = 0.17 s to a stand
+  EXPECT_FLOAT_EQ(controller->speed(), 0);
+  EXPECT_NEAR(tiger->position().z - at.z, 5 * 5 / (2 * controller->deceleration), 0.05f);
+}
+
+// Sprint runs at `sprintFactor` times the step's speed while the key is held and the animal
+// moves, in both steerings; the controller event only says whether the animal may sprint, so
+// the level start's true does not make it run.
+TEST_F(AnimalControllerTest, SprintRunsFasterOnlyWhileTheKeyIsHeldAndItMoves) {
   GameObject& button = object("SprintBTN", {0, 0, 0});
   auto& event = button.add<vel::ControllerEvent>();
   event.eventName = "Sprint";
   auto& listener = tiger->add<vel::ControllerEventListener>();
   listener.eventName = "Sprint";
-  GameObject& other = object("Other", {0, 0, 0});
-  auto& otherController = other.add<vel::AnimalController>();
-  auto& otherListener = other.add<vel::ControllerEventListener>();
-  otherListener.eventName = "Roar";
+  GameObject& cam = object("Cam", {0, 3, -5});
+  cam.add<vel::OrbitCamera>();
   start();
+  auto distanceIn = [&](int n) {
+    const Vec3 from = tiger->position();
+    frames(n);
+    return distance(from, tiger->position());
+  };
 
+  for (const bool turn : {false, true}) {
+    SCOPED_TRACE(turn ? "turning in place" : "relative to the view");
+    engine.playerSettings().values.turnSteering = turn;
+    event.raise(true);  // as the level start does
+    input("Vertical", 1);
+    frames(30);
+    EXPECT_FALSE(controller->sprinting());
+    const float run = distanceIn(60);
+    EXPECT_NEAR(run, 5, 1e-2f);
+
+    engine.inputState().setKey("Sprint", true);
+    frames(30);
+    EXPECT_TRUE(controller->sprinting());
+    const float sprint = distanceIn(60);
+    EXPECT_GE(sprint / run, 1.6f);
+    EXPECT_NEAR(sprint, 9, 1e-2f);
+
+    input("Vertical", 0);  // held while standing: no sprint
+    frames(30);
+    EXPECT_FALSE(controller->sprinting());
+
+    event.raise(false);  // sprinting switched off by the event
+    input("Vertical", 1);
+    frames(30);
+    EXPECT_FALSE(controller->sprinting());
+    EXPECT_NEAR(distanceIn(60), 5, 1e-2f);
+    engine.inputState().setKey("Sprint", false);
+    input("Vertical", 0);
+    frames(30);
+  }
+}
+
+TEST_F(AnimalControllerTest, SpeedStepsClamp) {
+  start();
   for (int i = 0; i < 4; ++i) controller->speedUp();
   EXPECT_EQ(controller->speedStep, 2);
   for (int i = 0; i < 4; ++i) controller->speedDown();
@@ -422,21 +540,6 @@ TEST_F(AnimalControllerTest, SpeedStepsClampAndSprintUsesTheLastStep) {
   controller->speedStep = 7;  // out of range in scene data
   controller->speedDown();
   EXPECT_EQ(controller->speedStep, 1);
-
-  event.raise(true);
-  EXPECT_EQ(event.raiseCount, 1);
-  EXPECT_TRUE(event.lastValue);
-  EXPECT_TRUE(controller->sprint);
-  EXPECT_FALSE(otherController.sprint);  // listens to another event
-
-  input("Vertical", 1);
-  frames(60);
-  EXPECT_NEAR(tiger->position().z, 9, 1e-3f);
-
-  listener.setEnabled(false);  // a disabled listener passes nothing on
-  event.raise(false);
-  EXPECT_EQ(event.raiseCount, 2);
-  EXPECT_TRUE(controller->sprint);
 }
 
 TEST_F(AnimalControllerTest, AttackSwitchesTheHitColliderOnForEachPress) {

@@ -14,6 +14,7 @@
 #include "engine/ui/ui_layout.h"
 #include "engine/ui/ui_press.h"
 #include "platform/components/button.h"
+#include "platform/components/controller_event.h"
 #include "platform/components/input_field.h"
 #include "platform/components/joystick.h"
 #include "platform/object.h"
@@ -239,7 +240,9 @@ constexpr const char* kScreen = R"([
       {"name": "Name", "components": [{"type": "InputField", "offset": [0, 300, 0],
         "size": [400, 80, 0], "characterLimit": 4}]},
       {"name": "Stick", "components": [{"type": "Joystick"}, {"type": "Image",
-        "anchor": [0, 0, 0], "offset": [200, 200, 0], "size": [300, 300, 0]}]}
+        "anchor": [0, 0, 0], "offset": [200, 200, 0], "size": [300, 300, 0]}]},
+      {"name": "Sprint", "components": [{"type": "ControllerEvent", "eventName": "Sprint"},
+        {"type": "Image", "anchor": [1, 0, 0], "offset": [-200, 200, 0], "size": [120, 120, 0]}]}
     ]},
     {"name": "Dialog", "active": false, "components": [{"type": "Image", "anchor": [0, 0, 0],
       "anchorMax": [1, 1, 0], "size": [0, 0, 0], "blocksPointer": true}],
@@ -277,7 +280,7 @@ class UiScreen : public UiTest {
 };
 
 // Centres at 1280 x 720: Left (440, 360), Right (840, 360), Locked (640, 560), Name (640, 160),
-// Stick (133.3, 586.7) with 100 px to its ring.
+// Stick (133.3, 586.7) with 100 px to its ring, Sprint (1146.7, 586.7) 80 px wide.
 TEST_F(UiScreen, ClicksHitTheTopmostControlAndALockBlocksItsControl) {
   click(200, 100);  // nothing there
   click(640, 560);  // the lock sign's blocker keeps its control from being pressed
@@ -384,6 +387,28 @@ TEST_F(UiScreen, DraggingTheJoystickSteersLikeAThumbStick) {
   frame();
   EXPECT_EQ(ui.stickHeld(), nullptr);
   expectStick(0, 0);
+}
+
+// The Sprint control holds its action while the pointer that went down on it stays down.
+TEST_F(UiScreen, TheSprintControlIsHeldWhileThePointerHoldsIt) {
+  frame();
+  const float x = 1146.667f, y = 586.667f;
+  const auto* sprint = at("/Canvas/Menu/Sprint").get<ControllerEvent>();
+  EXPECT_EQ(ui.hit(x, y).hold, sprint);
+  ui.pointerMove(x, y);  // over it without a press: not held
+  EXPECT_EQ(ui.holding(), nullptr);
+  ui.pointerDown(x + 30, y - 30);
+  ASSERT_EQ(ui.holding(), sprint);
+  EXPECT_EQ(ui.holding()->eventName, "Sprint");
+  ui.pointerMove(x - 100, y);  // a thumb sliding off keeps it
+  EXPECT_EQ(ui.holding(), sprint);
+  ui.pointerUp(x - 100, y);
+  EXPECT_EQ(ui.holding(), nullptr);
+
+  ui.pointerDown(x, y);  // held while it disappears (a dialog hides the controls): let go
+  at("/Canvas/Menu/Sprint").setActive(false);
+  frame();
+  EXPECT_EQ(ui.holding(), nullptr);
 }
 
 TEST_F(UiScreen, TypedCharactersGoToTheEditedFieldUpToItsLimit) {
