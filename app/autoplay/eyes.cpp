@@ -14,7 +14,9 @@
 #include "platform/components/camera.h"
 #include "platform/components/input_field.h"
 #include "platform/components/joystick.h"
+#include "platform/components/mesh_renderer.h"
 #include "platform/components/minimap_marker.h"
+#include "platform/components/orbit_camera.h"
 #include "platform/components/sphere_collider.h"
 #include "platform/components/text.h"
 
@@ -293,6 +295,23 @@ void PlayerEye::look(View& view) {
     view.cameraYaw = std::atan2(turn.forward().x, turn.forward().z) * 57.2957795f;
     const float ty = std::tan(std::clamp(camera->fieldOfView, 5.0f, 170.0f) * 3.14159265f / 360);
     const float tx = ty * kScreenWidth / kScreenHeight;
+    // What hides a thing: the trees and rocks of the land and of the scene.
+    obstacles_.clear();
+    for (Component* c : scene->componentsOf(OrbitCamera::bindings())) {
+      const int layer = static_cast<OrbitCamera*>(c)->obstacleLayer;
+      if (!c->isActiveAndEnabled() || layer < 0) continue;
+      for (Component* m : scene->componentsOf(MeshRenderer::bindings()))
+        if (m->object().layer() == layer && m->isActiveAndEnabled())
+          obstacles_.push_back(uprightOf(m->object()));
+      break;
+    }
+    auto hidden = [&](Vec3 p) {
+      const Vec3 body = p + Vec3{0, 0.5f, 0};
+      if (engine_.viewObstacles().cast(eye, body, 0) < 1) return true;
+      for (const Upright& u : obstacles_)
+        if (castUpright(u, eye, body, 0) < 1) return true;
+      return false;
+    };
     eachThing(*scene, animal, [&](GameObject& o, ThingKind kind) {
       const Vec3 p = o.position();
       const Vec3 rel = p - eye;
@@ -301,6 +320,7 @@ void PlayerEye::look(View& view) {
       if (local.z < 0.1f) return;  // behind the camera
       const float sx = local.x / (local.z * tx), sy = local.y / (local.z * ty);
       if (std::fabs(sx) > 1 || std::fabs(sy) > 1) return;  // off the screen
+      if (hidden(p)) return;
       const float px = std::round((sx + 1) / 2 * kScreenWidth) / kScreenWidth * 2 - 1;
       const float py = std::round((sy + 1) / 2 * kScreenHeight) / kScreenHeight * 2 - 1;
       const Vec3 ray = turn.rotate({px * tx, py * ty, 1});

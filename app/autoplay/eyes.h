@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/physics/view_obstacles.h"
 #include "platform/math.h"
 
 namespace vel {
@@ -100,8 +101,9 @@ constexpr float kScreenWidth = 1920, kScreenHeight = 1080;
 
 // The eye of the handicapped bot (see above). It looks at the screen laid out as the window
 // lays it out: the controls and fields a pointer reaches at their centres, with their places;
-// things only where the current camera shows them on the screen, within its draw distance,
-// each placed where its point on the screen (to the pixel) meets the ground under the animal;
+// things only where the current camera shows them on the screen, within its draw distance and
+// with no tree or rock between (the land's and the scene's on the view's obstacle layer), each
+// placed where its point on the screen (to the pixel) meets the ground under the animal;
 // the minimap's markers (while the map is shown) where it draws them, those beyond its reach
 // at its edge; a thing is marked when a minimap dot lies where it stands. Its views keep their
 // texts (keepTexts), so they can be remembered.
@@ -116,6 +118,7 @@ class PlayerEye {
   std::unique_ptr<UiLayout> layout_;
   std::unique_ptr<UiInteraction> pointer_;  // what a pointer reaches
   std::vector<Button*> reach_;
+  std::vector<Upright> obstacles_;
 };
 
 }  // namespace vel::autoplay

@@ -24,6 +24,7 @@
 #include "platform/components/button.h"
 #include "platform/components/camera.h"
 #include "platform/components/joystick.h"
+#include "platform/components/mesh_renderer.h"
 #include "platform/components/minimap_marker.h"
 #include "platform/scene.h"
 #include "tests/support/temp_dir.h"
@@ -272,6 +273,21 @@ TEST(Autoplay, ThePlayersEyeSeesWhatTheCameraShowsAndWhatTheMinimapDraws) {
   ASSERT_NE(seenAt(rabbit->position()), nullptr);
   EXPECT_TRUE(seenAt(rabbit->position())->marked);
   EXPECT_TRUE(dotAt(rabbit->position()));
+  // A tree of the scene moved in between hides it; its dot stays.
+  GameObject* tree = nullptr;
+  for (Component* c : engine.scene()->componentsOf(MeshRenderer::bindings()))
+    if (c->object().name() == "Tree0") tree = &c->object();
+  ASSERT_NE(tree, nullptr);
+  const Vec3 treeWas = tree->position();
+  Vec3 between = (Camera::current()->object().position() + rabbit->position()) * 0.5f;
+  between.y = treeWas.y;
+  tree->setPosition(between);
+  eye.look(v);
+  EXPECT_EQ(seenAt(rabbit->position()), nullptr);
+  EXPECT_TRUE(dotAt(rabbit->position()));
+  tree->setPosition(treeWas);
+  eye.look(v);
+  ASSERT_NE(seenAt(rabbit->position()), nullptr);
   // Controls come with their places on the screen, and a click there presses them.
   const SeenButton* pause = nullptr;
   for (const SeenButton& b : v.buttons)
