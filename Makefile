@@ -63,7 +63,8 @@ asan:
 fuzz:
 	@bash scripts/install-deps ci
 	@$(call configure,asan,build-asan)
-	@cmake --build build-asan -j $(JOBS) --target fuzz_scene_loader fuzz_scenario fuzz_profile_values
+	@cmake --build build-asan -j $(JOBS) --target fuzz_scene_loader fuzz_scenario fuzz_profile_values \
+	  fuzz_model fuzz_sound
 	@bash scripts/fuzz build-asan $(SECONDS)
 
 format:

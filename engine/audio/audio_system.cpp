@@ -21,14 +21,14 @@ namespace vel::audio {
 
 namespace {
 
-std::uint32_t u32(const std::string& s, std::size_t at) {
+std::uint32_t u32(std::string_view s, std::size_t at) {
   std::uint32_t v = 0;
   for (int k = 3; k >= 0; --k)
     v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(k)]);
   return v;
 }
 
-std::uint16_t u16(const std::string& s, std::size_t at) {
+std::uint16_t u16(std::string_view s, std::size_t at) {
   return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) |
                                     (static_cast<unsigned char>(s[at + 1]) << 8));
 }
@@ -48,39 +48,68 @@ bool readWav(const std::filesystem::path& file, WavData& out, std::string& error
     return false;
   }
   const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (data.size() < 12 || data.compare(0, 4, "RIFF") != 0 || data.compare(8, 4, "WAVE") != 0) {
+  return parseWav(data, out, error);
+}
+
+bool parseWav(std::string_view data, WavData& out, std::string& error) {
+  if (data.size() < 12 || data.substr(0, 4) != "RIFF" || data.substr(8, 4) != "WAVE") {
     error = "not a WAV file";
     return false;
   }
   int bits = 0;
   bool haveFormat = false;
-  for (std::size_t at = 12; at + 8 <= data.size();) {
-    const std::string id = data.substr(at, 4);
+  for (std::size_t at = 12; data.size() - at >= 8;) {
+    const std::string_view id = data.substr(at, 4);
     const std::size_t size = u32(data, at + 4);
     const std::size_t body = at + 8;
-    if (body + size > data.size()) {
+    if (size > data.size() - body) {
       error = "a chunk runs past the end of the file";
       return false;
     }
-    if (id == "fmt " && size >= 16) {
+    if (id == "fmt ") {
+      if (size < 16) {
+        error = "a format chunk of " + std::to_string(size) + " bytes";
+        return false;
+      }
       if (u16(data, body) != 1) {
         error = "not PCM";
         return false;
       }
+      const std::uint32_t rate = u32(data, body + 4);
       out.channels = u16(data, body + 2);
-      out.rate = static_cast<int>(u32(data, body + 4));
       bits = u16(data, body + 14);
+      if ((bits != 8 && bits != 16) || (out.channels != 1 && out.channels != 2) ||
+          rate < kMinWavRate || rate > kMaxWavRate) {
+        error = "unsupported format: " + std::to_string(out.channels) + " channels of " +
+                std::to_string(bits) + " bits at " + std::to_string(rate) +
+                " Hz (8 or 16 bit, mono or stereo, " + std::to_string(kMinWavRate) + " to " +
+                std::to_string(kMaxWavRate) + " Hz)";
+        return false;
+      }
+      out.rate = static_cast<int>(rate);
       haveFormat = true;
-    } else if (id == "data" && haveFormat) {
-      if ((bits != 8 && bits != 16) || (out.channels != 1 && out.channels != 2) || out.rate <= 0) {
-        error = "unsupported format (8 or 16 bit, mono or stereo)";
+    } else if (id == "data") {
+      if (!haveFormat) {
+        error = "the sound data comes before its format";
+        return false;
+      }
+      // Whole frames only: a frame is one sample per channel.
+      const std::size_t frameBytes = static_cast<std::size_t>(out.channels) * (bits / 8);
+      const std::size_t frames = size / frameBytes;
+      if (frames == 0) {
+        error = "no sound data";
+        return false;
+      }
+      if (frames > kMaxWavSampleBytes / (2 * static_cast<std::size_t>(out.channels))) {
+        error = "longer than " + std::to_string(kMaxWavSampleBytes >> 20) + " MiB of samples";
         return false;
       }
       if (bits == 16) {
-        out.samples = data.substr(body, size & ~std::size_t{1});
+        out.samples.assign(data.substr(body, frames * frameBytes));
       } else {
-        out.samples.resize(size * 2);
-        for (std::size_t i = 0; i < size; ++i) {
+        const std::size_t n = frames * frameBytes;
+        out.samples.resize(n * 2);
+        for (std::size_t i = 0; i < n; ++i) {
           const auto v = static_cast<std::int16_t>(
               (static_cast<int>(static_cast<unsigned char>(data[body + i])) - 128) * 256);
           std::memcpy(&out.samples[i * 2], &v, 2);
@@ -88,7 +117,9 @@ bool readWav(const std::filesystem::path& file, WavData& out, std::string& error
       }
       return true;
     }
+    // Chunks are padded to an even size; the padding byte may be missing at the very end.
     at = body + size + (size & 1);
+    if (at > data.size()) break;
   }
   error = "no sound data";
   return false;

@@ -7,10 +7,12 @@
 // Without a sound device (a server, CI) everything stays silent after one info line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/engine_system.h"
@@ -29,8 +31,14 @@ struct WavData {
   int rate = 0;
   std::string samples;  // raw little-endian 16-bit frames
 };
+// The most a clip may hold once converted to 16-bit samples (six minutes of stereo at 44.1 kHz),
+// and the sample rates it may play at.
+constexpr std::size_t kMaxWavSampleBytes = 64u << 20;
+constexpr int kMinWavRate = 1000, kMaxWavRate = 192000;
 // Reads a PCM WAV file (8 or 16 bit, mono or stereo); false with `error` saying why.
 bool readWav(const std::filesystem::path& file, WavData& out, std::string& error);
+// The same for a WAV file's bytes: every chunk size is checked against the bytes there are.
+bool parseWav(std::string_view bytes, WavData& out, std::string& error);
 
 // The player's levels of the two volume groups, 0..1.
 struct MixerVolumes {

@@ -1,66 +1,169 @@
 #include "engine/render/model.h"
 
+#include <stb/stb_image.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
-#include <functional>
-#include <limits>
+#include <fstream>
+#include <initializer_list>
+#include <string_view>
 
 #include "engine/render/tinygltf_include.h"
+#include "engine/scene_files/scene_json.h"
+#include "platform/numeric.h"
 
 namespace vel::render {
 
 namespace {
 
-// Reads element `i` of an accessor as floats (normalised integers become 0..1).
-bool readFloats(const tinygltf::Model& g, const tinygltf::Accessor& a, std::size_t i, float* out,
-                int n) {
-  if (a.bufferView < 0 || a.bufferView >= static_cast<int>(g.bufferViews.size())) return false;
+using Limits = ModelLimits;
+
+std::string str(std::size_t n) {
+  return std::to_string(n);
+}
+
+// An accessor checked against the bytes it reads: element i starts at data + i * stride and
+// its `components` values of `componentSize` bytes lie inside the buffer.
+struct Elements {
+  const unsigned char* data = nullptr;
+  std::size_t count = 0;
+  std::size_t stride = 0;
+  int componentType = 0;
+  int componentSize = 0;
+  int components = 0;
+  bool normalized = false;
+};
+
+// Checks accessor `index` against its buffer view and buffer (overflow-safe: every offset and
+// length may be near 2^64). `what` names its use in the message.
+bool elementsOf(const tinygltf::Model& g, int index, std::string_view what, Elements& out,
+                std::string& error) {
+  const std::string name = "accessor " + std::to_string(index) + " (" + std::string(what) + ")";
+  if (index < 0 || static_cast<std::size_t>(index) >= g.accessors.size()) {
+    error = name + " does not exist";
+    return false;
+  }
+  const auto& a = g.accessors[static_cast<std::size_t>(index)];
+  if (a.sparse.isSparse || a.bufferView < 0 ||
+      static_cast<std::size_t>(a.bufferView) >= g.bufferViews.size()) {
+    error = name + " is sparse or has no buffer view";
+    return false;
+  }
   const auto& view = g.bufferViews[static_cast<std::size_t>(a.bufferView)];
-  if (view.buffer < 0 || view.buffer >= static_cast<int>(g.buffers.size())) return false;
+  if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= g.buffers.size()) {
+    error = name + ": its buffer view names no buffer";
+    return false;
+  }
   const auto& buf = g.buffers[static_cast<std::size_t>(view.buffer)].data;
-  const int compSize =
-      tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
-  const int comps = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
-  if (compSize <= 0 || comps <= 0 || n > comps) return false;
-  const int stride = a.ByteStride(view);
-  if (stride <= 0) return false;
-  const std::size_t at = view.byteOffset + a.byteOffset + i * static_cast<std::size_t>(stride);
-  if (at + static_cast<std::size_t>(compSize * comps) > buf.size()) return false;
-  const unsigned char* p = buf.data() + at;
+  if (view.byteLength > buf.size() || view.byteOffset > buf.size() - view.byteLength) {
+    error = "buffer view " + std::to_string(a.bufferView) + " runs past the end of its buffer";
+    return false;
+  }
+  out.componentType = a.componentType;
+  switch (a.componentType) {
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+      out.componentSize = 1;
+      break;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+      out.componentSize = 2;
+      break;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+    case TINYGLTF_COMPONENT_TYPE_FLOAT:
+      out.componentSize = 4;
+      break;
+    default:
+      error = name + " has a component type this game does not read";
+      return false;
+  }
+  out.components = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
+  if (out.components <= 0) {
+    error = name + " has an unknown type";
+    return false;
+  }
+  const auto element = static_cast<std::size_t>(out.componentSize * out.components);
+  out.stride = view.byteStride != 0 ? view.byteStride : element;
+  if (out.stride < element) {
+    error = name + ": its stride is shorter than one element";
+    return false;
+  }
+  // The last element must end inside the view: offset + (count - 1) * stride + element.
+  const std::size_t room = view.byteLength;
+  if (a.count > 0 && (a.byteOffset > room || element > room - a.byteOffset ||
+                      (a.count - 1) > (room - a.byteOffset - element) / out.stride)) {
+    error = name + " claims " + str(a.count) + " elements, more than its buffer view holds";
+    return false;
+  }
+  out.data = buf.data() + view.byteOffset + (a.count > 0 ? a.byteOffset : 0);
+  out.count = a.count;
+  out.normalized = a.normalized;
+  return true;
+}
+
+// Reads `n` values of element `i` (i < e.count, n <= e.components) as floats: normalised
+// integers become 0..1. False when a value is not a finite number.
+bool readFloats(const Elements& e, std::size_t i, float* out, int n) {
+  const unsigned char* p = e.data + i * e.stride;
   for (int c = 0; c < n; ++c) {
-    const unsigned char* q = p + c * compSize;
-    switch (a.componentType) {
+    const unsigned char* q = p + c * e.componentSize;
+    switch (e.componentType) {
       case TINYGLTF_COMPONENT_TYPE_FLOAT: {
         float f;
         std::memcpy(&f, q, 4);
+        if (!std::isfinite(f)) return false;
         out[c] = f;
         break;
       }
       case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-        out[c] = a.normalized ? *q / 255.0f : *q;
+        out[c] = e.normalized ? *q / 255.0f : *q;
         break;
       case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
         std::uint16_t s;
         std::memcpy(&s, q, 2);
-        out[c] = a.normalized ? s / 65535.0f : s;
+        out[c] = e.normalized ? s / 65535.0f : s;
         break;
       }
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+      default: {
         std::uint32_t s;
         std::memcpy(&s, q, 4);
         out[c] = static_cast<float>(s);
         break;
       }
-      default:
-        return false;
     }
   }
   return true;
 }
 
-const tinygltf::Accessor* accessor(const tinygltf::Model& g, int index) {
-  if (index < 0 || index >= static_cast<int>(g.accessors.size())) return nullptr;
-  return &g.accessors[static_cast<std::size_t>(index)];
+// Element `i` of an index accessor, read as the integer it is stored as.
+std::uint32_t readIndex(const Elements& e, std::size_t i) {
+  const unsigned char* q = e.data + i * e.stride;
+  if (e.componentSize == 1) return *q;
+  if (e.componentSize == 2) {
+    std::uint16_t s;
+    std::memcpy(&s, q, 2);
+    return s;
+  }
+  std::uint32_t s;
+  std::memcpy(&s, q, 4);
+  return s;
+}
+
+// Checks an accessor and that it holds what its use needs: at least `width` values of one of
+// the component types listed (none listed: any the game reads).
+bool attribute(const tinygltf::Model& g, int index, std::string_view what, int width,
+               std::initializer_list<int> types, Elements& out, std::string& error) {
+  if (!elementsOf(g, index, what, out, error)) return false;
+  if (out.components < width || (types.size() > 0 && std::find(types.begin(), types.end(),
+                                                               out.componentType) == types.end())) {
+    error = "accessor " + std::to_string(index) + " (" + std::string(what) +
+            ") does not hold the values it must";
+    return false;
+  }
+  return true;
+}
+
+std::string notFinite(std::string_view what) {
+  return "the " + std::string(what) + " holds a value that is not a finite number";
 }
 
 NodePose poseOf(const tinygltf::Node& n) {
@@ -135,109 +238,351 @@ void uploadModel(Model& model, const std::vector<Vertex>& vertices,
   model.indexCount = static_cast<GLsizei>(indices.size());
 }
 
-bool loadModel(const std::filesystem::path& file, Model& model, std::string& error) {
-  tinygltf::TinyGLTF reader;
-  tinygltf::Model g;
-  std::string warn;
-  const bool binary = file.extension() == ".glb";
-  const bool ok = binary ? reader.LoadBinaryFromFile(&g, &error, &warn, file.string())
-                         : reader.LoadASCIIFromFile(&g, &error, &warn, file.string());
-  if (!ok) return false;
-  model.name = file.stem().string();
+namespace {
 
-  // Node order with parents first, and each node's parent.
-  const std::size_t nodeCount = g.nodes.size();
-  std::vector<int> parentOf(nodeCount, -1);
-  for (std::size_t i = 0; i < nodeCount; ++i)
-    for (int c : g.nodes[i].children)
-      if (c >= 0 && static_cast<std::size_t>(c) < nodeCount &&
-          parentOf[static_cast<std::size_t>(c)] < 0)
-        parentOf[static_cast<std::size_t>(c)] = static_cast<int>(i);
-  std::vector<int> order;
-  std::vector<int> slot(nodeCount, -1);
-  std::function<void(int)> visit = [&](int n) {
-    if (slot[static_cast<std::size_t>(n)] >= 0) return;
-    slot[static_cast<std::size_t>(n)] = static_cast<int>(order.size());
-    order.push_back(n);
-    for (int c : g.nodes[static_cast<std::size_t>(n)].children)
-      if (c >= 0 && static_cast<std::size_t>(c) < nodeCount &&
-          parentOf[static_cast<std::size_t>(c)] == n)
-        visit(c);
-  };
-  for (std::size_t i = 0; i < nodeCount; ++i)
-    if (parentOf[i] < 0) visit(static_cast<int>(i));
-  std::vector<Mat4> global(nodeCount);
-  for (int n : order) {
-    const Mat4 local = nodeMatrix(g.nodes[static_cast<std::size_t>(n)]);
-    const int p = parentOf[static_cast<std::size_t>(n)];
-    global[static_cast<std::size_t>(n)] =
-        p >= 0 ? global[static_cast<std::size_t>(p)] * local : local;
+using scene_files::Json;
+
+// A whole number of at least 0, as the glTF reader takes an offset or a length.
+bool whole(const Json* j, std::uint64_t& out) {
+  if (j == nullptr) return false;
+  if (j->type() == Json::Type::Uint) {
+    out = j->unsignedInteger();
+    return true;
   }
+  if (j->type() == Json::Type::Int && j->integer() >= 0) {
+    out = static_cast<std::uint64_t>(j->integer());
+    return true;
+  }
+  return false;
+}
 
-  const tinygltf::Skin* skin = g.skins.empty() ? nullptr : &g.skins[0];
-  if (skin != nullptr && (static_cast<int>(skin->joints.size()) > kMaxJoints || nodeCount > 128)) {
-    error = "a skeleton of more than " + std::to_string(kMaxJoints) + " joints or 128 nodes";
+// An index member that, when it is an integer at all, must name one of `count` entries.
+bool indexFits(const Json& o, std::string_view key, std::size_t count) {
+  const Json* j = o.find(key);
+  if (j == nullptr || !j->isInteger()) return true;  // absent or not a number: the reader refuses
+  return j->type() == Json::Type::Int && j->integer() >= 0 &&
+         static_cast<std::uint64_t>(j->integer()) < count;
+}
+
+// About the number of values in JSON text, counted before anything is parsed: the reader keeps
+// several copies of every value (its "extras" among them), so their number costs memory, far
+// more than the bytes of the text do.
+std::size_t jsonValues(std::string_view text) {
+  std::size_t values = 1;
+  bool inString = false, escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == ',' || c == '[' || c == '{') {
+      ++values;
+    }
+  }
+  return values;
+}
+
+// The glTF reader itself hands an image's buffer view to its decoder without checking it, and
+// turns nested "extras" into values recursively. So before it sees the text: the nesting is
+// kept shallow, the values few, and every buffer view must lie inside the buffer it names.
+bool checkLayout(std::string_view text, std::string& error) {
+  if (jsonValues(text) > Limits::kJsonValues) {
+    error = "its JSON holds more than " + str(Limits::kJsonValues) + " values";
     return false;
   }
+  scene_files::JsonArena arena;
+  std::string why;
+  const Json* root = scene_files::parseJson(text, Limits::kJsonDepth, arena, why);
+  if (root == nullptr) {
+    error = "its JSON: " + why;
+    return false;
+  }
+  std::vector<std::uint64_t> bufferBytes;
+  std::vector<bool> bufferKnown;
+  if (const Json* buffers = root->find("buffers"); buffers != nullptr && buffers->isArray())
+    for (const Json& b : buffers->items()) {
+      std::uint64_t n = 0;
+      const bool known = b.isObject() && whole(b.find("byteLength"), n);
+      bufferBytes.push_back(n);
+      bufferKnown.push_back(known);
+    }
+  std::size_t viewCount = 0;
+  if (const Json* views = root->find("bufferViews"); views != nullptr && views->isArray()) {
+    viewCount = views->size();
+    for (std::size_t i = 0; i < views->size(); ++i) {
+      const Json& v = (*views)[i];
+      if (!v.isObject()) continue;
+      if (!indexFits(v, "buffer", bufferBytes.size())) {
+        error = "buffer view " + str(i) + " names a buffer that does not exist";
+        return false;
+      }
+      const Json* b = v.find("buffer");
+      std::uint64_t buffer = 0, offset = 0, length = 0;
+      if (!whole(b, buffer) || !whole(v.find("byteLength"), length) || !bufferKnown[buffer])
+        continue;  // the reader refuses a view or buffer without these
+      whole(v.find("byteOffset"), offset);
+      const std::uint64_t size = bufferBytes[buffer];
+      if (length > size || offset > size - length) {
+        error = "buffer view " + str(i) + " runs past the end of buffer " + str(buffer) + " (" +
+                str(size) + " bytes)";
+        return false;
+      }
+    }
+  }
+  if (const Json* images = root->find("images"); images != nullptr && images->isArray())
+    for (std::size_t i = 0; i < images->size(); ++i)
+      if ((*images)[i].isObject() && !indexFits((*images)[i], "bufferView", viewCount)) {
+        error = "image " + str(i) + " names a buffer view that does not exist";
+        return false;
+      }
+  return true;
+}
 
-  std::vector<Vertex> vertices;
-  std::vector<std::uint32_t> indices;
-  Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
-  for (std::size_t ni = 0; ni < nodeCount; ++ni) {
+// The JSON chunk of a binary glTF file.
+bool glbJson(std::span<const std::uint8_t> bytes, std::string_view& json, std::string& error) {
+  auto u32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
+                                      (static_cast<std::uint32_t>(bytes[at + 3]) << 24));
+  };
+  if (bytes.size() < 20 || std::memcmp(bytes.data(), "glTF", 4) != 0) {
+    error = "not a binary glTF file";
+    return false;
+  }
+  const std::uint32_t length = u32(12);
+  if (length > bytes.size() - 20 || u32(16) != 0x4E4F534Au) {
+    error = "its JSON chunk runs past the end of the file";
+    return false;
+  }
+  json = {reinterpret_cast<const char*>(bytes.data() + 20), length};
+  return true;
+}
+
+// The reader's image hook: nothing is decoded while the file is read. An image in a buffer
+// view stays there; one in a data uri keeps its encoded bytes. Only the image the model uses
+// is decoded, after its size was read from its header.
+bool keepImageBytes(tinygltf::Image* image, const int, std::string*, std::string*, int, int,
+                    const unsigned char* bytes, int size, void*) {
+  if (image->bufferView < 0 && bytes != nullptr && size > 0)
+    image->image.assign(bytes, bytes + size);
+  return true;
+}
+
+// The reader's file hooks: every external buffer goes through the model's buffer reader.
+bool anyFile(const std::string&, void*) {
+  return true;
+}
+std::string samePath(const std::string& path, void*) {
+  return path;
+}
+bool readThrough(std::vector<unsigned char>* out, std::string* err, const std::string& uri,
+                 void* reader) {
+  std::string why;
+  if ((*static_cast<const ModelBufferReader*>(reader))(uri, *out, why)) return true;
+  if (err != nullptr) *err = why;
+  return false;
+}
+bool noWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) {
+  return false;
+}
+
+// Nodes in an order where parents come first, walked with a stack of its own (a chain of
+// nodes may be as long as the file allows). A node must have at most one parent, and every
+// node must hang from a root: a node in a cycle of children is refused.
+bool orderNodes(const tinygltf::Model& g, std::vector<int>& parentOf, std::vector<int>& order,
+                std::vector<int>& slot, std::string& error) {
+  const std::size_t count = g.nodes.size();
+  parentOf.assign(count, -1);
+  for (std::size_t i = 0; i < count; ++i)
+    for (int c : g.nodes[i].children) {
+      if (c < 0 || static_cast<std::size_t>(c) >= count) {
+        error = "node " + str(i) + " has a child " + std::to_string(c) + " that does not exist";
+        return false;
+      }
+      auto& p = parentOf[static_cast<std::size_t>(c)];
+      if (p >= 0) {
+        error = "node " + std::to_string(c) + " is the child of two nodes";
+        return false;
+      }
+      p = static_cast<int>(i);
+    }
+  order.clear();
+  order.reserve(count);
+  slot.assign(count, -1);
+  std::vector<int> stack;
+  for (std::size_t root = 0; root < count; ++root) {
+    if (parentOf[root] >= 0) continue;
+    stack.push_back(static_cast<int>(root));
+    while (!stack.empty()) {
+      const int n = stack.back();
+      stack.pop_back();
+      slot[static_cast<std::size_t>(n)] = static_cast<int>(order.size());
+      order.push_back(n);
+      const auto& children = g.nodes[static_cast<std::size_t>(n)].children;
+      for (auto c = children.rbegin(); c != children.rend(); ++c) stack.push_back(*c);
+    }
+  }
+  if (order.size() < count) {
+    const auto left = std::find(slot.begin(), slot.end(), -1) - slot.begin();
+    error = "node " + std::to_string(left) + " is in a cycle of children";
+    return false;
+  }
+  return true;
+}
+
+// The bytes of image `index` as the file stores them (PNG or JPEG); empty when it is an
+// external file, which models of this game do not use.
+bool encodedImage(const tinygltf::Model& g, const tinygltf::Image& img,
+                  std::span<const unsigned char>& out, std::string& error) {
+  if (img.bufferView < 0) {
+    out = img.image;
+    return true;
+  }
+  if (static_cast<std::size_t>(img.bufferView) >= g.bufferViews.size()) {
+    error = "its buffer view does not exist";
+    return false;
+  }
+  const auto& view = g.bufferViews[static_cast<std::size_t>(img.bufferView)];
+  if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= g.buffers.size()) {
+    error = "its buffer view names no buffer";
+    return false;
+  }
+  const auto& buf = g.buffers[static_cast<std::size_t>(view.buffer)].data;
+  if (view.byteLength > buf.size() || view.byteOffset > buf.size() - view.byteLength) {
+    error = "its buffer view runs past the end of its buffer";
+    return false;
+  }
+  out = {buf.data() + view.byteOffset, view.byteLength};
+  return true;
+}
+
+// Decodes image `index` into RGBA rows, after its header said it is small enough.
+bool decodeImage(const tinygltf::Model& g, int index, ModelMesh& mesh, std::string& error) {
+  const std::string name = "image " + std::to_string(index);
+  std::span<const unsigned char> bytes;
+  if (!encodedImage(g, g.images[static_cast<std::size_t>(index)], bytes, error)) {
+    error = name + ": " + error;
+    return false;
+  }
+  if (bytes.empty()) return true;
+  static constexpr unsigned char kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  static constexpr unsigned char kJpeg[] = {0xFF, 0xD8, 0xFF};
+  auto startsWith = [&](std::span<const unsigned char> magic) {
+    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+  };
+  if (!startsWith(kPng) && !startsWith(kJpeg)) {
+    error = name + " is neither a PNG nor a JPEG";
+    return false;
+  }
+  const int size = static_cast<int>(std::min<std::size_t>(bytes.size(), Limits::kFileBytes));
+  int w = 0, h = 0, channels = 0;
+  if (stbi_info_from_memory(bytes.data(), size, &w, &h, &channels) == 0) {
+    error = name + " cannot be read: " + stbi_failure_reason();
+    return false;
+  }
+  if (w < 1 || h < 1 || w > Limits::kTextureSide || h > Limits::kTextureSide) {
+    error = name + " is " + std::to_string(w) + " x " + std::to_string(h) + " pixels; at most " +
+            std::to_string(Limits::kTextureSide) + " on a side";
+    return false;
+  }
+  int dw = 0, dh = 0;
+  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), size, &dw, &dh, &channels, 4);
+  if (pixels == nullptr || dw != w || dh != h) {
+    if (pixels != nullptr) stbi_image_free(pixels);
+    error = name + " cannot be decoded";
+    return false;
+  }
+  mesh.textureWidth = w;
+  mesh.textureHeight = h;
+  mesh.texturePixels.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
+  stbi_image_free(pixels);
+  return true;
+}
+
+std::uint8_t unitByte(float v) {
+  return saturatingCast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f);
+}
+
+// The vertices and indices of every triangle mesh the nodes place, and the first base-colour
+// texture they use.
+bool readMeshes(const tinygltf::Model& g, const std::vector<Mat4>& global, ModelMesh& mesh,
+                Vec3& lo, Vec3& hi, std::string& error) {
+  const tinygltf::Skin* skin = g.skins.empty() ? nullptr : &g.skins[0];
+  const int jointCount = skin != nullptr ? static_cast<int>(skin->joints.size()) : 0;
+  std::size_t parts = 0;
+  bool textured = false;
+  for (std::size_t ni = 0; ni < g.nodes.size(); ++ni) {
     const auto& node = g.nodes[ni];
     if (node.mesh < 0 || node.mesh >= static_cast<int>(g.meshes.size())) continue;
     const bool skinnedNode = skin != nullptr && node.skin == 0;
     // A skinned mesh is placed by its joints; a static one by its node.
     const Mat4 place = skinnedNode ? Mat4{} : global[ni];
-    for (const auto& prim : g.meshes[static_cast<std::size_t>(node.mesh)].primitives) {
+    const auto& primitives = g.meshes[static_cast<std::size_t>(node.mesh)].primitives;
+    for (std::size_t pi = 0; pi < primitives.size(); ++pi) {
+      const auto& prim = primitives[pi];
       if (prim.mode != -1 && prim.mode != TINYGLTF_MODE_TRIANGLES) continue;
-      auto attr = [&](const char* name) -> const tinygltf::Accessor* {
-        auto it = prim.attributes.find(name);
-        return it == prim.attributes.end() ? nullptr : accessor(g, it->second);
+      const std::string where = "mesh " + std::to_string(node.mesh) + " part " + str(pi);
+      auto has = [&](const char* key) { return prim.attributes.count(key) > 0; };
+      auto read = [&](const char* key, int width, std::initializer_list<int> types, Elements& e) {
+        return attribute(g, prim.attributes.at(key), where + " " + key, width, types, e, error);
       };
-      const auto* pos = attr("POSITION");
-      if (pos == nullptr) continue;
-      const auto* nrm = attr("NORMAL");
-      const auto* col = attr("COLOR_0");
-      const auto* uv = attr("TEXCOORD_0");
-      const auto* jnt = skinnedNode ? attr("JOINTS_0") : nullptr;
-      const auto* wgt = skinnedNode ? attr("WEIGHTS_0") : nullptr;
+      if (!has("POSITION")) continue;
+      if (++parts > Limits::kMeshParts) {
+        error = "more than " + str(Limits::kMeshParts) + " mesh parts";
+        return false;
+      }
+      constexpr int kFloat = TINYGLTF_COMPONENT_TYPE_FLOAT;
+      constexpr int kByte = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+      constexpr int kShort = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
+      Elements pos, nrm, col, uv, jnt, wgt;
+      if (!read("POSITION", 3, {kFloat}, pos)) return false;
+      if (pos.count > Limits::kVertices - mesh.vertices.size()) {
+        error = "more than " + str(Limits::kVertices) + " vertices";
+        return false;
+      }
+      const bool hasNormal = has("NORMAL"), hasColour = has("COLOR_0"), hasUv = has("TEXCOORD_0");
+      const bool hasJoints = skinnedNode && has("JOINTS_0") && has("WEIGHTS_0");
+      if ((hasNormal && !read("NORMAL", 3, {kFloat}, nrm)) ||
+          (hasColour && !read("COLOR_0", 3, {kFloat, kByte, kShort}, col)) ||
+          (hasUv && !read("TEXCOORD_0", 2, {kFloat, kByte, kShort}, uv)) ||
+          (hasJoints && (!read("JOINTS_0", 4, {kByte, kShort}, jnt) ||
+                         !read("WEIGHTS_0", 4, {kFloat, kByte, kShort}, wgt))))
+        return false;
+      for (const Elements* e : {&nrm, &col, &uv, &jnt, &wgt})
+        if (e->data != nullptr && e->count < pos.count) {
+          error = where + ": an attribute has fewer elements than POSITION";
+          return false;
+        }
       float base[4] = {1, 1, 1, 1};
       if (prim.material >= 0 && prim.material < static_cast<int>(g.materials.size())) {
-        const auto& mat = g.materials[static_cast<std::size_t>(prim.material)];
-        const auto& f = mat.pbrMetallicRoughness.baseColorFactor;
-        for (std::size_t k = 0; k < 4 && k < f.size(); ++k) base[k] = static_cast<float>(f[k]);
-        const int tex = mat.pbrMetallicRoughness.baseColorTexture.index;
-        if (model.texture == 0 && tex >= 0 && tex < static_cast<int>(g.textures.size())) {
+        const auto& pbr = g.materials[static_cast<std::size_t>(prim.material)].pbrMetallicRoughness;
+        for (std::size_t k = 0; k < 4 && k < pbr.baseColorFactor.size(); ++k)
+          base[k] = static_cast<float>(pbr.baseColorFactor[k]);
+        const int tex = pbr.baseColorTexture.index;
+        if (!textured && tex >= 0 && tex < static_cast<int>(g.textures.size())) {
           const int src = g.textures[static_cast<std::size_t>(tex)].source;
           if (src >= 0 && src < static_cast<int>(g.images.size())) {
-            const auto& img = g.images[static_cast<std::size_t>(src)];
-            const bool rgb = img.component == 3, rgba = img.component == 4;
-            if (!img.image.empty() && (rgb || rgba) && img.bits == 8 &&
-                img.image.size() >=
-                    static_cast<std::size_t>(img.width * img.height * img.component)) {
-              glGenTextures(1, &model.texture);
-              glBindTexture(GL_TEXTURE_2D, model.texture);
-              glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-              glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_RGB8, img.width, img.height, 0,
-                           rgba ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, img.image.data());
-              glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-              glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            }
+            textured = true;
+            if (!decodeImage(g, src, mesh, error)) return false;
           }
         }
       }
-      const auto first = static_cast<std::uint32_t>(vertices.size());
-      for (std::size_t i = 0; i < pos->count; ++i) {
+      const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
+      for (std::size_t i = 0; i < pos.count; ++i) {
         Vertex v{};
         float p[3] = {0, 0, 0}, n[3] = {0, 1, 0}, c[4] = {1, 1, 1, 1}, t[2] = {0, 0};
         float j[4] = {0, 0, 0, 0}, w[4] = {1, 0, 0, 0};
-        readFloats(g, *pos, i, p, 3);
-        if (nrm) readFloats(g, *nrm, i, n, 3);
-        if (col) readFloats(g, *col, i, c, col->type == TINYGLTF_TYPE_VEC4 ? 4 : 3);
-        if (uv) readFloats(g, *uv, i, t, 2);
-        if (jnt) readFloats(g, *jnt, i, j, 4);
-        if (wgt) readFloats(g, *wgt, i, w, 4);
+        if (!readFloats(pos, i, p, 3) || (nrm.data && !readFloats(nrm, i, n, 3)) ||
+            (col.data && !readFloats(col, i, c, std::min(col.components, 4))) ||
+            (uv.data && !readFloats(uv, i, t, 2)) || (wgt.data && !readFloats(wgt, i, w, 4))) {
+          error = notFinite(where + " vertex data");
+          return false;
+        }
+        if (jnt.data) readFloats(jnt, i, j, 4);
         const Vec3 wp = place.point({p[0], p[1], p[2]});
         const Vec3 wn = (place.point({n[0], n[1], n[2]}) - place.point({})).normalized();
         v.pos[0] = wp.x;
@@ -246,100 +591,255 @@ bool loadModel(const std::filesystem::path& file, Model& model, std::string& err
         v.normal[0] = wn.x;
         v.normal[1] = wn.y;
         v.normal[2] = wn.z;
-        for (int k = 0; k < 4; ++k)
-          v.colour[k] = static_cast<std::uint8_t>(std::clamp(c[k] * base[k], 0.0f, 1.0f) * 255.0f);
+        for (int k = 0; k < 4; ++k) v.colour[k] = unitByte(c[k] * base[k]);
         v.uv[0] = t[0];
         v.uv[1] = t[1];
-        const int jointCount = skin ? static_cast<int>(skin->joints.size()) : 0;
         for (int k = 0; k < 4; ++k) {
-          const int ji = static_cast<int>(j[k]);
-          v.joints[k] = static_cast<std::uint8_t>(ji >= 0 && ji < jointCount ? ji : 0);
-          v.weights[k] = static_cast<std::uint8_t>(std::clamp(w[k], 0.0f, 1.0f) * 255.0f);
+          // Joint numbers are whole and small once in range: only then are they converted.
+          v.joints[k] = j[k] >= 0 && j[k] < static_cast<float>(jointCount)
+                            ? static_cast<std::uint8_t>(j[k])
+                            : 0;
+          v.weights[k] = unitByte(w[k]);
         }
-        if (!jnt) v.weights[0] = 0;  // a static part of a skinned model keeps its place
+        if (!jnt.data) v.weights[0] = 0;  // a static part of a skinned model keeps its place
         lo = {std::min(lo.x, wp.x), std::min(lo.y, wp.y), std::min(lo.z, wp.z)};
         hi = {std::max(hi.x, wp.x), std::max(hi.y, wp.y), std::max(hi.z, wp.z)};
-        vertices.push_back(v);
+        mesh.vertices.push_back(v);
       }
-      if (const auto* idx = accessor(g, prim.indices)) {
-        for (std::size_t i = 0; i < idx->count; ++i) {
-          float f = 0;
-          readFloats(g, *idx, i, &f, 1);
-          const auto k = static_cast<std::uint32_t>(f);
-          indices.push_back(first + (k < pos->count ? k : 0));
+      if (prim.indices >= 0) {
+        Elements idx;
+        if (!attribute(g, prim.indices, where + " indices", 1,
+                       {kByte, kShort, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT}, idx, error))
+          return false;
+        if (idx.count > Limits::kIndices - mesh.indices.size()) {
+          error = "more than " + str(Limits::kIndices) + " indices";
+          return false;
+        }
+        for (std::size_t i = 0; i < idx.count; ++i) {
+          const std::uint32_t k = readIndex(idx, i);
+          if (k >= pos.count) {
+            error = where + ": index " + str(i) + " names vertex " + std::to_string(k) + " of " +
+                    str(pos.count);
+            return false;
+          }
+          mesh.indices.push_back(first + k);
         }
       } else {
-        for (std::size_t i = 0; i < pos->count; ++i)
-          indices.push_back(first + static_cast<std::uint32_t>(i));
+        if (pos.count > Limits::kIndices - mesh.indices.size()) {
+          error = "more than " + str(Limits::kIndices) + " indices";
+          return false;
+        }
+        for (std::size_t i = 0; i < pos.count; ++i)
+          mesh.indices.push_back(first + static_cast<std::uint32_t>(i));
       }
     }
   }
-  if (vertices.empty()) {
+  return true;
+}
+
+// The skeleton of the first skin: rest poses in parent-first order, joints, inverse binds and
+// every clip, each key read from data checked to hold it.
+bool readSkeleton(const tinygltf::Model& g, const std::vector<int>& parentOf,
+                  const std::vector<int>& order, const std::vector<int>& slot, Model& model,
+                  std::string& error) {
+  const tinygltf::Skin& skin = g.skins[0];
+  model.parent.resize(order.size());
+  model.rest.resize(order.size());
+  for (std::size_t s = 0; s < order.size(); ++s) {
+    const int n = order[s];
+    const int p = parentOf[static_cast<std::size_t>(n)];
+    model.parent[s] = p >= 0 ? slot[static_cast<std::size_t>(p)] : -1;
+    model.rest[s] = poseOf(g.nodes[static_cast<std::size_t>(n)]);
+  }
+  Elements ibm;
+  const bool hasIbm = skin.inverseBindMatrices >= 0;
+  if (hasIbm) {
+    if (!attribute(g, skin.inverseBindMatrices, "inverse bind matrices", 16,
+                   {TINYGLTF_COMPONENT_TYPE_FLOAT}, ibm, error))
+      return false;
+    if (ibm.count < skin.joints.size()) {
+      error = "the skin has fewer inverse bind matrices than joints";
+      return false;
+    }
+  }
+  for (std::size_t k = 0; k < skin.joints.size(); ++k) {
+    const int jn = skin.joints[k];
+    if (jn < 0 || static_cast<std::size_t>(jn) >= g.nodes.size()) {
+      error = "skin joint " + str(k) + " names a node that does not exist";
+      return false;
+    }
+    model.joints.push_back(slot[static_cast<std::size_t>(jn)]);
+    Mat4 m;
+    if (hasIbm && !readFloats(ibm, k, m.m.data(), 16)) {
+      error = notFinite("inverse bind matrices");
+      return false;
+    }
+    model.inverseBind.push_back(m);
+  }
+  std::size_t keys = 0;
+  for (std::size_t ai = 0; ai < g.animations.size(); ++ai) {
+    const auto& anim = g.animations[ai];
+    Clip clip;
+    clip.name = anim.name;
+    for (std::size_t ci = 0; ci < anim.channels.size(); ++ci) {
+      const auto& ch = anim.channels[ci];
+      if (ch.sampler < 0 || ch.sampler >= static_cast<int>(anim.samplers.size())) continue;
+      if (ch.target_node < 0 || static_cast<std::size_t>(ch.target_node) >= g.nodes.size())
+        continue;
+      Clip::Channel c;
+      c.node = slot[static_cast<std::size_t>(ch.target_node)];
+      c.path = ch.target_path == "translation" ? 0
+               : ch.target_path == "rotation"  ? 1
+               : ch.target_path == "scale"     ? 2
+                                               : -1;
+      if (c.path < 0) continue;
+      const int width = c.path == 1 ? 4 : 3;
+      const auto& smp = anim.samplers[static_cast<std::size_t>(ch.sampler)];
+      const bool cubic = smp.interpolation == "CUBICSPLINE";
+      const std::string where = "animation " + str(ai) + " channel " + str(ci);
+      Elements in, out;
+      if (!attribute(g, smp.input, where + " times", 1, {TINYGLTF_COMPONENT_TYPE_FLOAT}, in,
+                     error) ||
+          !attribute(g, smp.output, where + " values", width, {}, out, error))
+        return false;
+      if (in.count > Limits::kClipKeys - keys) {
+        error = "more than " + str(Limits::kClipKeys) + " animation keys";
+        return false;
+      }
+      keys += in.count;
+      // Cubic splines store in-tangent, value, out-tangent: keep the value.
+      if (out.count / (cubic ? 3 : 1) < in.count) {
+        error = where + " has fewer values than times";
+        return false;
+      }
+      c.times.reserve(in.count);
+      c.values.reserve(in.count * static_cast<std::size_t>(width));
+      for (std::size_t i = 0; i < in.count; ++i) {
+        float t = 0;
+        float v[4] = {0, 0, 0, 1};
+        if (!readFloats(in, i, &t, 1) || !readFloats(out, cubic ? i * 3 + 1 : i, v, width)) {
+          error = notFinite(where);
+          return false;
+        }
+        c.times.push_back(t);
+        c.values.insert(c.values.end(), v, v + width);
+        clip.duration = std::max(clip.duration, t);
+      }
+      if (!c.times.empty()) clip.channels.push_back(std::move(c));
+    }
+    model.clips.push_back(std::move(clip));
+  }
+  return true;
+}
+
+// The model file's bytes.
+bool readModelFile(const std::filesystem::path& file, std::vector<std::uint8_t>& out,
+                   std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "cannot open the file";
+    return false;
+  }
+  out.clear();
+  char chunk[65536];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    if (static_cast<std::size_t>(in.gcount()) > Limits::kFileBytes - out.size()) {
+      error = "larger than " + str(Limits::kFileBytes >> 20) + " MiB";
+      return false;
+    }
+    out.insert(out.end(), chunk, chunk + in.gcount());
+  }
+  return true;
+}
+
+// A buffer a model names by uri, read from the model's own folder.
+bool readModelBuffer(const std::filesystem::path& folder, const std::string& uri,
+                     std::vector<unsigned char>& out, std::string& error) {
+  return readModelFile(folder / uri, out, error);
+}
+
+}  // namespace
+
+bool decodeModel(std::span<const std::uint8_t> bytes, bool binary,
+                 const ModelBufferReader& readBuffer, Model& model, ModelMesh& mesh,
+                 std::string& error) {
+  if (bytes.size() > Limits::kFileBytes) {
+    error = "larger than " + str(Limits::kFileBytes >> 20) + " MiB";
+    return false;
+  }
+  std::string_view json(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (binary && !glbJson(bytes, json, error)) return false;
+  if (!checkLayout(json, error)) return false;
+
+  tinygltf::TinyGLTF reader;
+  reader.SetImageLoader(keepImageBytes, nullptr);
+  reader.SetFsCallbacks(
+      {anyFile, samePath, readThrough, noWrite, const_cast<ModelBufferReader*>(&readBuffer)});
+  tinygltf::Model g;
+  std::string warn;
+  const auto size = static_cast<unsigned int>(bytes.size());
+  const bool ok = binary ? reader.LoadBinaryFromMemory(&g, &error, &warn, bytes.data(), size, "")
+                         : reader.LoadASCIIFromString(&g, &error, &warn, json.data(), size, "");
+  if (!ok) {
+    while (!error.empty() && error.back() == '\n') error.pop_back();
+    if (error.empty()) error = "not a glTF model";
+    return false;
+  }
+
+  std::vector<int> parentOf, order, slot;
+  if (!orderNodes(g, parentOf, order, slot, error)) return false;
+  std::vector<Mat4> global(g.nodes.size());
+  for (int n : order) {
+    const Mat4 local = nodeMatrix(g.nodes[static_cast<std::size_t>(n)]);
+    const int p = parentOf[static_cast<std::size_t>(n)];
+    global[static_cast<std::size_t>(n)] =
+        p >= 0 ? global[static_cast<std::size_t>(p)] * local : local;
+  }
+
+  const bool skinned = !g.skins.empty();
+  if (skinned &&
+      (static_cast<int>(g.skins[0].joints.size()) > kMaxJoints || g.nodes.size() > 128)) {
+    error = "a skeleton of more than " + std::to_string(kMaxJoints) + " joints or 128 nodes";
+    return false;
+  }
+
+  Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+  if (!readMeshes(g, global, mesh, lo, hi, error)) return false;
+  if (mesh.vertices.empty()) {
     error = "no triangle mesh in the file";
     return false;
   }
 
   // Fit the bind pose's bounds into the unit box.
-  const Vec3 size{std::max(hi.x - lo.x, 1e-6f), std::max(hi.y - lo.y, 1e-6f),
-                  std::max(hi.z - lo.z, 1e-6f)};
+  const Vec3 boxSize{std::max(hi.x - lo.x, 1e-6f), std::max(hi.y - lo.y, 1e-6f),
+                     std::max(hi.z - lo.z, 1e-6f)};
   const Vec3 centre = (lo + hi) * 0.5f;
-  model.fit = Mat4::trs({}, Quat{}, {1 / size.x, 1 / size.y, 1 / size.z}) *
+  model.fit = Mat4::trs({}, Quat{}, {1 / boxSize.x, 1 / boxSize.y, 1 / boxSize.z}) *
               Mat4::trs(centre * -1.0f, Quat{}, {1, 1, 1});
+  return !skinned || readSkeleton(g, parentOf, order, slot, model, error);
+}
 
-  if (skin != nullptr) {
-    model.parent.resize(order.size());
-    model.rest.resize(order.size());
-    for (std::size_t s = 0; s < order.size(); ++s) {
-      const int n = order[s];
-      const int p = parentOf[static_cast<std::size_t>(n)];
-      model.parent[s] = p >= 0 ? slot[static_cast<std::size_t>(p)] : -1;
-      model.rest[s] = poseOf(g.nodes[static_cast<std::size_t>(n)]);
-    }
-    const auto* ibm = accessor(g, skin->inverseBindMatrices);
-    for (std::size_t k = 0; k < skin->joints.size(); ++k) {
-      const int jn = skin->joints[k];
-      model.joints.push_back(jn >= 0 && static_cast<std::size_t>(jn) < nodeCount
-                                 ? slot[static_cast<std::size_t>(jn)]
-                                 : 0);
-      Mat4 m;
-      if (ibm) readFloats(g, *ibm, k, m.m.data(), 16);
-      model.inverseBind.push_back(m);
-    }
-    for (const auto& anim : g.animations) {
-      Clip clip;
-      clip.name = anim.name;
-      for (const auto& ch : anim.channels) {
-        if (ch.sampler < 0 || ch.sampler >= static_cast<int>(anim.samplers.size())) continue;
-        if (ch.target_node < 0 || static_cast<std::size_t>(ch.target_node) >= nodeCount) continue;
-        const auto& smp = anim.samplers[static_cast<std::size_t>(ch.sampler)];
-        const auto* in = accessor(g, smp.input);
-        const auto* out = accessor(g, smp.output);
-        if (!in || !out) continue;
-        Clip::Channel c;
-        c.node = slot[static_cast<std::size_t>(ch.target_node)];
-        c.path = ch.target_path == "translation" ? 0
-                 : ch.target_path == "rotation"  ? 1
-                 : ch.target_path == "scale"     ? 2
-                                                 : -1;
-        if (c.path < 0) continue;
-        const int width = c.path == 1 ? 4 : 3;
-        const bool cubic = smp.interpolation == "CUBICSPLINE";
-        for (std::size_t i = 0; i < in->count; ++i) {
-          float t = 0;
-          readFloats(g, *in, i, &t, 1);
-          c.times.push_back(t);
-          float v[4] = {0, 0, 0, 1};
-          // Cubic splines store in-tangent, value, out-tangent: keep the value.
-          readFloats(g, *out, cubic ? i * 3 + 1 : i, v, width);
-          c.values.insert(c.values.end(), v, v + width);
-          clip.duration = std::max(clip.duration, t);
-        }
-        if (!c.times.empty()) clip.channels.push_back(std::move(c));
-      }
-      model.clips.push_back(std::move(clip));
-    }
+bool loadModel(const std::filesystem::path& file, Model& model, std::string& error) {
+  std::vector<std::uint8_t> bytes;
+  if (!readModelFile(file, bytes, error)) return false;
+  const std::filesystem::path folder = file.parent_path();
+  const ModelBufferReader readBuffer =
+      [&folder](const std::string& uri, std::vector<unsigned char>& out, std::string& why) {
+        return readModelBuffer(folder, uri, out, why);
+      };
+  ModelMesh mesh;
+  if (!decodeModel(bytes, file.extension() == ".glb", readBuffer, model, mesh, error)) return false;
+  model.name = file.stem().string();
+  if (!mesh.texturePixels.empty()) {
+    glGenTextures(1, &model.texture);
+    glBindTexture(GL_TEXTURE_2D, model.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, mesh.textureWidth, mesh.textureHeight, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, mesh.texturePixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   }
-  uploadModel(model, vertices, indices);
+  uploadModel(model, mesh.vertices, mesh.indices);
   return true;
 }
 

@@ -5,8 +5,11 @@
 
 #include <epoxy/gl.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,6 +68,40 @@ struct Model {
   Model& operator=(const Model&) = delete;
   ~Model();
 };
+
+// What a model file may hold. A file past these limits is refused, so a hostile or broken
+// model costs bounded time and memory whatever its counts say.
+struct ModelLimits {
+  static constexpr std::size_t kFileBytes = 64u << 20;
+  static constexpr std::size_t kJsonDepth = 64;         // arrays and objects nested in its JSON
+  static constexpr std::size_t kJsonValues = 1u << 20;  // numbers, strings, arrays... in it
+  static constexpr std::size_t kVertices = 1u << 20;    // all its mesh parts together
+  static constexpr std::size_t kIndices = 3u << 20;
+  static constexpr std::size_t kMeshParts = 1u << 16;  // primitives drawn, counting repeats
+  static constexpr std::size_t kClipKeys = 1u << 20;   // animation keys of all its clips
+  static constexpr int kTextureSide = 4096;            // pixels of the base-colour image
+};
+
+// A model file decoded, before anything goes to the graphics card.
+struct ModelMesh {
+  std::vector<Vertex> vertices;
+  std::vector<std::uint32_t> indices;
+  // The base-colour texture as 8-bit RGBA rows; empty when the model has none.
+  int textureWidth = 0, textureHeight = 0;
+  std::vector<std::uint8_t> texturePixels;
+};
+
+// Reads a buffer a model names by uri (as written in the file) into `out`; false with `error`
+// saying why.
+using ModelBufferReader = std::function<bool(const std::string& uri,
+                                             std::vector<unsigned char>& out, std::string& error)>;
+
+// Decodes a model's bytes (a .glb when `binary`, else glTF JSON): the skeleton and clips into
+// `model`, the vertices and texture into `mesh`. Every offset, stride and count is checked
+// against the bytes there are; false with `error` saying what is wrong and where.
+bool decodeModel(std::span<const std::uint8_t> bytes, bool binary,
+                 const ModelBufferReader& readBuffer, Model& model, ModelMesh& mesh,
+                 std::string& error);
 
 // Loads a .glb or .gltf file; on failure returns false with `error` saying why.
 bool loadModel(const std::filesystem::path& file, Model& model, std::string& error);

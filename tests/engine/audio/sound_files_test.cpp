@@ -46,6 +46,53 @@ TEST(SoundFiles, EveryGeneratedClipReadsAndBrokenFilesAreRefused) {
   }
 }
 
+// The regression inputs of the sound fuzz target: the good ones read as whole 16-bit frames,
+// each broken one is refused with what is wrong.
+TEST(SoundFiles, HostileFilesAreRefusedWithWhatIsWrong) {
+  const std::filesystem::path seeds =
+      std::filesystem::path(VELLICOR_SCENES_DIR).parent_path() / "fuzz" / "seeds" / "sound";
+  auto parse = [&](const char* name, audio::WavData& wav, std::string& error) {
+    std::ifstream in(seeds / name, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(bytes.empty()) << name;
+    return audio::parseWav(bytes, wav, error);
+  };
+  const struct {
+    const char* file;
+    int channels;
+    std::size_t sampleBytes;
+  } good[] = {
+      {"mono16.wav", 1, 16},
+      {"stereo8.wav", 2, 32},              // 8-bit samples become 16-bit
+      {"odd-chunk-then-data.wav", 1, 16},  // an odd chunk is padded to an even size
+  };
+  for (const auto& g : good) {
+    audio::WavData wav;
+    std::string error;
+    EXPECT_TRUE(parse(g.file, wav, error)) << g.file << ": " << error;
+    EXPECT_EQ(wav.channels, g.channels) << g.file;
+    EXPECT_EQ(wav.samples.size(), g.sampleBytes) << g.file;
+  }
+  const std::pair<const char*, const char*> broken[] = {
+      {"chunk-size-wraps.wav", "a chunk runs past the end of the file"},
+      {"data-before-format.wav", "the sound data comes before its format"},
+      {"no-channels.wav", "unsupported format: 0 channels"},
+      {"seven-channels.wav", "unsupported format: 7 channels"},
+      {"24-bit.wav", "of 24 bits"},
+      {"zero-rate.wav", "at 0 Hz"},
+      {"huge-rate.wav", "at 4000000000 Hz"},
+      {"short-format.wav", "a format chunk of 8 bytes"},
+      {"half-frame.wav", "no sound data"},  // three bytes: less than one stereo frame
+      {"not-pcm.wav", "not PCM"},
+  };
+  for (const auto& [name, says] : broken) {
+    audio::WavData wav;
+    std::string error;
+    EXPECT_FALSE(parse(name, wav, error)) << name;
+    EXPECT_NE(error.find(says), std::string::npos) << name << ": " << error;
+  }
+}
+
 // Every "clip" in every scene and prefab file, at any depth.
 void collectClips(const nlohmann::json& j, std::set<std::string>& clips) {
   if (j.is_object()) {
