@@ -48,6 +48,31 @@ def bite(dur, seed):
     return out
 
 
+def whoosh(dur, seed):
+    """Air swept past: noise through a filter that opens and closes."""
+    rnd = random.Random(seed)
+    out, lp, bp = [], 0.0, 0.0
+    for i in range(int(dur * RATE)):
+        t = i / RATE
+        k = 0.04 + 0.5 * math.sin(math.pi * t / dur) ** 2
+        lp += k * (rnd.uniform(-1, 1) - lp)
+        bp += 0.5 * (lp - bp)
+        out.append((lp - bp) * math.sin(math.pi * t / dur) ** 1.5 * 1.6)
+    return out
+
+
+def yelp(dur, seed):
+    """A short hurt cry: a falling tone with a rough edge."""
+    rnd = random.Random(seed)
+    out = []
+    for i in range(int(dur * RATE)):
+        t = i / RATE
+        f = 700 - 350 * t / dur
+        out.append((math.sin(2 * math.pi * f * t) + 0.3 * math.sin(4 * math.pi * f * t) +
+                    0.2 * rnd.uniform(-1, 1)) * env(t, dur, 0.01, 0.12) * 0.5)
+    return out
+
+
 def squeal(dur, seed):
     rnd = random.Random(seed)
     out = []
@@ -143,6 +168,8 @@ def main():
         "fox_attack": growl(0.7, 260, 0.4, 4),
         "deer_attack": growl(0.7, 180, 0.3, 5),
         "bite": bite(0.35, 6),
+        "bite_whoosh": whoosh(0.3, 15),
+        "hurt": yelp(0.28, 16),
         "bear_die": growl(1.4, 45, 0.8, 7),
         "pig_die": squeal(0.9, 8),
         "fox_die": squeal(0.6, 9),

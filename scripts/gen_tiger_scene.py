@@ -137,6 +137,14 @@ KINDS = {
 LOOKS = {"Rabbit": (0.5, 0.62, 0.8)}
 
 
+# Where a kill's coins fly to: the HUD's cash icon, in reference canvas pixels from the
+# bottom-left (the icon hangs 330 left of and 50 below the top-right corner).
+KILL_BURST_TO = [1920 - 330, 1080 - 50, 0]
+
+# What the player's bite may be aimed at: the wild animals' tags.
+PREY_TAGS = ["Rabbits", "Fox", "Deer", "Ibex", "Sheep", "Bear", "Moose", "Pig", "Crocodile"]
+
+
 def health_bar_chain(height):
     fill = obj("Fill", comps=[comp("Image", **rect((0.5, 0.5), (0, 0), (100, 12)),
                                    colour=[0.9, 0.1, 0.1], fillAmount=1)])
@@ -155,6 +163,11 @@ def animal_prefab(kind):
         comp("BoxCollider", isTrigger=True, size=list(size), center=[0, size[1] / 2, 0]),
         comp("MinimapMarker", enabled=False, colour=[1, 0.2, 0.2], edgeArrow=True),
         comp("AnimationEvents", whileFlag="Fighting", repeatOperation="Damage", repeatPeriod=1.0),
+        # What a hit and a death look and sound like; the hits themselves are EnemyScript's.
+        comp("HitReaction", hitBy=["Player", "SkillCollider"], knockBack=0.35,
+             hitSound="/Audio/BiteHit", showOnHit="./DamageText", deadFlag="Dead",
+             hideOnDeath=["./HealthBar", "./Highlight"], burst="/Canvas/KillBurst",
+             burstTo=KILL_BURST_TO, fadeTime=0.6),
     ]
     look = LOOKS.get(kind, size)
     # The health bar and the damage text float just over the animal's head.
@@ -676,9 +689,10 @@ def player():
                   comps=[mesh("sphere", [0.4 + 0.15 * s, 0.3, 1 - 0.15 * s], material="skill"),
                          comp("DisabledParticals")])
               for s in range(5)]
-    # The attack hit collider stays shown; its collider is on only while an attack lasts.
-    bite = obj("Bite", tag="Player", pos=(0, 0.6, 1.3),
-               comps=[comp("BoxCollider", enabled=False, isTrigger=True, size=[1.2, 1.2, 1.2])])
+    # The bite's reach: a sector from the cub's middle, 3.5 long (1.75 m at the cub's scale of
+    # level 1) and 90 degrees wide. It stays shown; its collider is on for a bite's one step.
+    bite = obj("Bite", tag="Player", pos=(0, 0.6, 0),
+               comps=[comp("SphereCollider", enabled=False, isTrigger=True, radius=3.5, arc=90)])
     aura = obj("SkillAura", active=False,
                comps=[mesh("sphere", [1, 1, 1], material="skill_aura")], scale=[2.5, 2.5, 2.5])
     model = obj("Model", children=[
@@ -694,7 +708,9 @@ def player():
     ])
     # Placed, turned and scaled by the level start; it waits at the origin facing back.
     return obj("Player", tag="Animal", pos=(0, 0, 0), rot=(0, 180, 0), comps=[
-        comp("AnimalController", playerDriven=True, hitCollider="./Bite"),
+        comp("AnimalController", playerDriven=True, hitCollider="./Bite", attackTime=0.3,
+             lungeDistance=0.8, aimRange=5, aimArc=120, aimTags=PREY_TAGS,
+             missSound="/Audio/BiteMiss"),
         comp("AnimalStats"),
         comp("Animator", controller="tiger"),
         comp("BoxCollider", isTrigger=True, size=[0.8, 1.2, 2.0], center=[0, 0.6, 0]),
@@ -927,8 +943,16 @@ def canvas():
              (0, 0), (1060, 80), font=40, colour=[1, 0.85, 0.3])])
     return obj("Canvas", children=[
         hud, buttons, tutorial, race_announcement,
-        image("DamageEffect", (0.5, 0.5), (0, 0), (1920, 1080), colour=(0.8, 0, 0),
-              active=False, sprite="damage_vignette"),
+        obj("DamageEffect", active=False, comps=[
+            comp("Image", **rect((0.5, 0.5), (0, 0), (1920, 1080)), colour=[0.8, 0, 0],
+                 fillAmount=1, sprite="damage_vignette"),
+            comp("AudioSource", clip="hurt", clipLength=0.3, playOnActivate=True)]),
+        # A kill's coins, flown from the animal to the cash icon (HitReaction.burst); they wait
+        # on the icon.
+        obj("KillBurst", active=False, children=[
+            image(f"Coin{i}", (0, 0), KILL_BURST_TO[:2], (44, 44), colour=(1, 0.85, 0.1),
+                  sprite="coin")
+            for i in range(8)]),
         black_text,
         image("BlackScreen", (0.5, 0.5), (0, 0), (1920, 1080), colour=(0, 0, 0), active=False),
         # The lost race's claw marks lie under the dialogs, so the fail dialog stays readable.
@@ -955,6 +979,7 @@ def sounds():
         src("PigDie", "pig_die"), src("FoxDie", "fox_die"), src("DeerDie", "deer_die"),
         src("BearDie", "bear_die"), src("Coin", "coin", length=0.5),
         src("Checkpoint", "checkpoint_chime", length=1),
+        src("BiteHit", "bite", length=0.35), src("BiteMiss", "bite_whoosh", length=0.3),
     ])
 
 

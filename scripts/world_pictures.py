@@ -10,6 +10,8 @@ pictures:
   level.png    level 2 at 10 s: the cub with its family, a rabbit ahead in the woods
   hunt.png     level 2 played by the bot: the cub closes in on a rabbit
   fight.png    level 1: the fox that prowls the den runs at the idle cub
+  bite.png     level 2 played by the bot: the cub's bite lands, the rabbit falls, coins pop up
+  kill.png     the same half a second later: the rabbit lies, its coins fly to the cash icon
   animals.png  the test gallery: every wild animal kind and the five cubs by skin
   menu.png     the menu scene behind its screens: the player's animal on its stand
 """
@@ -31,6 +33,8 @@ PICTURES = {
     "level.png": (["--level", "2", "--frames", "600"], None),
     "hunt.png": (["--level", "2", "--autoplay", "--frames", "500"], None),
     "fight.png": (["--level", "1", "--frames", "1200"], None),
+    "bite.png": (["--level", "2", "--autoplay", "--frames", "524"], None),
+    "kill.png": (["--level", "2", "--autoplay", "--frames", "560"], None),
     "animals.png": (["--scene", "Gallery", "--frames", "20"], GALLERY),
     "menu.png": (["--scene", "MainMenu", "--frames", "120"], None),
 }

@@ -6,7 +6,7 @@
 #include "engine/engine.h"
 #include "engine/physics/motion.h"
 #include "engine/physics/physics_world.h"
-#include "platform/components/collider.h"
+#include "platform/components/audio_source.h"
 #include "platform/components/orbit_camera.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -30,6 +30,11 @@ const ClassBinding& AnimalController::bindings() {
           .field("attackTime", &AnimalController::attackTime)
           .field("hitCollider", &AnimalController::hitCollider)
           .field("sprint", &AnimalController::sprint)
+          .field("lungeDistance", &AnimalController::lungeDistance)
+          .field("aimRange", &AnimalController::aimRange)
+          .field("aimArc", &AnimalController::aimArc)
+          .field("aimTags", &AnimalController::aimTags)
+          .field("missSound", &AnimalController::missSound)
           .op("speedUp", &AnimalController::speedUp)
           .op("speedDown", &AnimalController::speedDown)
           .op("attack", &AnimalController::attack)
@@ -40,18 +45,6 @@ const ClassBinding& AnimalController::bindings() {
           .build();
   return table;
 }
-
-namespace {
-
-// The hit collider is switched by enabling its colliders; its object stays shown, so anything
-// else it carries keeps running.
-void enableHitColliders(GameObject* hit, bool on) {
-  if (hit == nullptr || hit->destroyed()) return;
-  for (const auto& c : hit->components())
-    if (auto* collider = dynamic_cast<Collider*>(c.get())) collider->setEnabled(on);
-}
-
-}  // namespace
 
 void AnimalController::speedUp() {
   if (speeds.empty()) {
@@ -71,49 +64,35 @@ void AnimalController::speedDown() {
   speedStep = std::max(std::clamp(speedStep, 0, last) - 1, 0);
 }
 
-void AnimalController::attack() {
-  if (hitCollider == nullptr || hitCollider->destroyed()) {
-    FixedText<256> line;
-    line << "AnimalController on " << object().path() << ": no hit collider to attack with";
-    logWarning(line.view());
-    return;
-  }
-  attackLeft_ = std::max(attackTime, 0.0f);
-  enableHitColliders(hitCollider, attackLeft_ > 0);
-}
-
 void AnimalController::onControllerEvent(const std::string& name, bool value) {
   if (name == "Sprint") sprint = value;
 }
 
 void AnimalController::onActivate() {
-  // Between attacks the hit collider is off.
-  attackLeft_ = 0;
+  // Between bites the hit collider is off.
   attackKeyWasDown_ = false;
+  biteCount_ = 0;
   speed_ = 0;
   sprinting_ = false;
-  enableHitColliders(hitCollider, false);
+  endBite();
 }
 
 void AnimalController::onDeactivate() {
-  attackLeft_ = 0;
   attackKeyWasDown_ = false;
-  enableHitColliders(hitCollider, false);
+  endBite();
 }
 
 void AnimalController::move(float deltaTime) {
-  if (attackLeft_ > 0) {
-    attackLeft_ -= deltaTime;
-    if (attackLeft_ <= 0) {
-      attackLeft_ = 0;
-      enableHitColliders(hitCollider, false);
-    }
-  }
+  stepBite(deltaTime);
   if (!playerDriven) return;
 
   Input& in = input();
   const bool attackDown = in.key("Attack");
-  if (attackDown && !attackKeyWasDown_) attack();
+  if (attackDown && !attackKeyWasDown_) {
+    attack();
+    // This step's contacts are found right after the movers: they are the bite's.
+    strikeStepped_ = strikeOpen_;
+  }
   attackKeyWasDown_ = attackDown;
 
   if (speeds.empty()) return;

@@ -12,6 +12,7 @@
 #include "platform/components/click_blocker.h"
 #include "platform/components/controller_event.h"
 #include "platform/components/controller_event_listener.h"
+#include "platform/components/hit_reaction.h"
 #include "platform/components/image.h"
 #include "platform/components/input_field.h"
 #include "platform/components/joystick.h"
@@ -36,6 +37,7 @@ void registerEngineComponents(ComponentRegistry& registry) {
   registry.add<AnimalStats>();
   registry.add<ControllerEvent>();
   registry.add<ControllerEventListener>();
+  registry.add<HitReaction>();
   // Animation, audio and rendering.
   registry.add<Animator>();
   registry.add<AnimationEvents>();

@@ -10,6 +10,7 @@ const ClassBinding& SphereCollider::bindings() {
                                         .field("center", &SphereCollider::center_)
                                         .field("isTrigger", &SphereCollider::isTrigger_)
                                         .field("radius", &SphereCollider::radius_)
+                                        .field("arc", &SphereCollider::arc_)
                                         .collider(1)
                                         .build();
   return table;
@@ -25,12 +26,8 @@ void SphereCollider::worldBounds(Vec3& min, Vec3& max) const {
 // Exact against spheres and boxes; against any other volume, the sphere's bounds.
 bool SphereCollider::overlaps(const Collider& other) const {
   const WorldSphere s = physics_detail::worldSphere(*this);
-  if (const auto* sphere = dynamic_cast<const SphereCollider*>(&other)) {
-    const WorldSphere t = physics_detail::worldSphere(*sphere);
-    const float reach = s.radius + t.radius;
-    const Vec3 d = s.center - t.center;
-    return d.dot(d) < reach * reach;
-  }
+  if (const auto* sphere = dynamic_cast<const SphereCollider*>(&other))
+    return physics_detail::sphereOverlapsSphere(s, physics_detail::worldSphere(*sphere));
   if (const auto* box = dynamic_cast<const BoxCollider*>(&other))
     return physics_detail::sphereOverlapsBox(s, physics_detail::orientedBox(*box));
   return Collider::overlaps(other);

@@ -17,14 +17,23 @@ struct OrientedBox {
 struct WorldSphere {
   Vec3 center;
   float radius = 0;  // non-negative
+  // A sector: only what lies within `halfArc` degrees of `forward` about the up axis (forward
+  // is horizontal and of unit length). 180 or more: the whole sphere.
+  float halfArc = 180;
+  Vec3 forward{0, 0, 1};
+  bool whole() const { return halfArc >= 180; }
 };
 
 namespace physics_detail {
 
 OrientedBox orientedBox(const BoxCollider& box);
 WorldSphere worldSphere(const SphereCollider& sphere);
-// Whether the sphere and the box overlap (touching does not count).
+// Whether the sphere (or its sector) and the box overlap (touching does not count). A sector
+// meets an upright box when the part of the box's footprint within the arc comes nearer the
+// sphere's centre than its radius, counting the height between them.
 bool sphereOverlapsBox(const WorldSphere& s, const OrientedBox& b);
+// Whether the sphere (or its sector) and another sphere overlap.
+bool sphereOverlapsSphere(const WorldSphere& s, const WorldSphere& t);
 
 }  // namespace physics_detail
 }  // namespace vel

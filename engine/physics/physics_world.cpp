@@ -33,7 +33,7 @@ struct Shape {
   Quat rotation;
   Vec3 scale;
   Vec3 center;
-  Vec3 size;  // a box's size, a sphere's radius (in x)
+  Vec3 size;  // a box's size, a sphere's radius and arc (in x and y)
 };
 
 // Bitwise, so that a NaN equals itself; field by field from registers, as a byte compare of
@@ -121,7 +121,8 @@ using physics_detail::live;
   s.scale = o.lossyScale();
   s.center = c.center();
   s.size = kind == Kind::Box ? static_cast<const BoxCollider&>(c).size()
-                             : Vec3{static_cast<const SphereCollider&>(c).radius(), 0, 0};
+                             : Vec3{static_cast<const SphereCollider&>(c).radius(),
+                                    static_cast<const SphereCollider&>(c).arc(), 0};
 }
 
 // The classes of a scene that take part, in their fixed order.

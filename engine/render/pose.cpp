@@ -80,6 +80,12 @@ ClipKind clipFor(std::string_view state, float groundSpeed) {
   return ClipKind::Idle;
 }
 
+bool isGaitState(std::string_view state) {
+  for (std::string_view s : {"Idle", "Moving", "Walk", "Sniff", "Rest", "Fighting"})
+    if (state == s) return true;
+  return false;
+}
+
 ClipKind chooseClip(const Animator* a, float groundSpeed) {
   return clipFor(a != nullptr ? animationState(*a) : std::string_view("Idle"), groundSpeed);
 }

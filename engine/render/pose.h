@@ -23,6 +23,8 @@ std::string_view clipName(ClipKind kind);
 // second picks run, walk or idle, since the player's animal moves without setting a flag.
 ClipKind clipFor(std::string_view state, float groundSpeed);
 ClipKind chooseClip(const Animator* animator, float groundSpeed);
+// The states a bite in progress shows its attack clip over (the gaits, standing and fighting).
+bool isGaitState(std::string_view state);
 
 // One animated object's playback.
 struct Playback {
@@ -34,6 +36,11 @@ struct Playback {
   Vec3 lastPosition;
   bool seen = false;  // drawn this frame (playbacks of vanished objects are dropped)
   bool placed = false;
+  // A body that fades when its object is removed: how long, and what was drawn last.
+  float fadeTime = 0;
+  float fadeLeft = -1;  // below 0: not fading
+  const Model* model = nullptr;
+  Mat4 world;
 };
 
 constexpr float kCrossFade = 0.2f;  // seconds

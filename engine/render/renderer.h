@@ -109,6 +109,7 @@ class Renderer {
     const Model* model;
     Mat4 world;
     const Playback* playback;
+    float tint[4];  // a hit's flash; alpha below 1 while a removed body fades
   };
   // A compiled variant of the scene's shaders (shaders.h) and its per-draw uniforms.
   struct Program {
@@ -141,6 +142,8 @@ class Renderer {
   bool visible(Vec3 centre, float radius) const;
   // Skinned models (renderer_skinned.cpp).
   void addSkinned(const Component& c, const Model* model, const Mat4& world, float dt);
+  // Keeps drawing, fading, the dead bodies of `scene` whose objects were hidden (removed).
+  void addFadingBodies(const Scene& scene, float dt);
   void drawSkinned(bool shadowPass);
   // The passes of a frame (renderer_shadow.cpp, renderer_world.cpp).
   void drawShadowMap(const Quality& q);

@@ -134,6 +134,7 @@ void Renderer::collect(Engine& engine, Vec3 eye, float dt) {
     auto* m = static_cast<SkinnedMeshRenderer*>(c);
     consider(c, m->material, "capsule", m->colour);
   }
+  addFadingBodies(scene, dt);
   // Drop the playbacks of objects that were not drawn (gone, hidden or far away).
   std::erase_if(playbacks_, [](const auto& kv) { return !kv.second.seen; });
 

@@ -13,11 +13,19 @@ class SphereCollider : public Collider {
     radius_ = radius;
     markChanged();
   }
+  // Degrees: below 360 the volume is a sector, the part of the sphere within arc / 2 of the
+  // object's forward axis turned about the up axis (a bite's reach in front of an animal).
+  float arc() const { return arc_; }
+  void setArc(float degrees) {
+    arc_ = degrees;
+    markChanged();
+  }
   void worldBounds(Vec3& min, Vec3& max) const override;
   bool overlaps(const Collider& other) const override;
 
  private:
   float radius_ = 0.5f;
+  float arc_ = 360;
 };
 
 }  // namespace vel

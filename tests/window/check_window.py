@@ -300,6 +300,60 @@ def check_keys(exe, scenes, display, home):
             proc.kill()
 
 
+def check_bite(exe, scenes, display, home):
+    """Space bites as the Attack key: the cub, standing still with nothing near, lunges a short
+    step forward (read from --status-file)."""
+    if shutil.which("xdotool") is None:
+        sys.exit("FAIL: xdotool is not installed (scripts/install-deps installs it)")
+    status = os.path.join(home, "status.txt")
+    env = display.env(home)
+    proc = subprocess.Popen([exe, "window", "--width", str(W), "--height", str(H), "--log-level", "warning",
+                             "--profile", os.path.join(home, "b.db"), "--scenes", scenes,
+                             "--level", "5", "--status-file", status, "--seconds", "60"],
+                            env=env, cwd=home, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+
+    def z():
+        for _ in range(100):
+            try:
+                return float(open(status).read().split()[7])
+            except (OSError, IndexError, ValueError):
+                time.sleep(0.1)
+        return None
+
+    def xdo(*args):
+        subprocess.run(["xdotool", *args], env=env, check=False, capture_output=True, timeout=20)
+
+    try:
+        deadline = time.time() + 60
+        while not os.path.exists(status) and time.time() < deadline and proc.poll() is None:
+            time.sleep(0.2)
+        assert os.path.exists(status), "the window never wrote its status file"
+        lunged = None
+        for _ in range(40):
+            xdo("search", "--name", "White Vellicor", "windowfocus")
+            xdo("key", "Return")  # the briefing, until the level runs
+            time.sleep(0.5)
+            z0 = z()
+            xdo("keydown", "space")
+            time.sleep(0.1)
+            xdo("keyup", "space")
+            time.sleep(0.6)
+            z1 = z()
+            if z0 is not None and z1 is not None and z1 - z0 > 0.3:
+                lunged = (z0, z1)
+                break
+        assert lunged is not None, "Space never made the animal lunge"
+        print(f"Space: the animal lunged from z {lunged[0]:.2f} to {lunged[1]:.2f}")
+        # A lunge is short: a step of the animal's size, not a walk.
+        assert lunged[1] - lunged[0] < 1.5, f"the lunge went {lunged[1] - lunged[0]:.2f} m"
+    finally:
+        proc.terminate()
+        try:
+            proc.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+
+
 def run_check(prefix, body):
     """Runs body(display, home) on a fresh Xvfb display and home folder; returns the exit code."""
     display = Display()
@@ -392,6 +446,7 @@ def main():
               "terminal": lambda d, h: check_terminal(exe, scenes, d, h),
               "animals": lambda d, h: check_animals(exe, test_scenes, d, h),
               "keys": lambda d, h: check_keys(exe, scenes, d, h),
+              "bite": lambda d, h: check_bite(exe, scenes, d, h),
               "notices": lambda d, h: check_notices(exe, scenes, d, h)}
     if check not in checks:
         sys.exit(f"unknown check {check}")

@@ -4,7 +4,7 @@ target_link_libraries(vellicor_tests PRIVATE app_window engine_devices)
 target_include_directories(vellicor_tests SYSTEM PRIVATE ${STB_INCLUDE_DIR})
 target_compile_definitions(vellicor_tests PRIVATE VELLICOR_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-foreach(check IN ITEMS level animals keys notices terminal)
+foreach(check IN ITEMS level animals keys bite notices terminal)
   add_test(NAME window.${check}
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/check_window.py $<TARGET_FILE:vellicor>
             ${PROJECT_SOURCE_DIR}/scenes ${CMAKE_CURRENT_LIST_DIR}/scenes ${check})

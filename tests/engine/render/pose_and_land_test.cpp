@@ -2,9 +2,16 @@
 // the physics.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/components/animation_state.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "engine/render/pose.h"
@@ -46,6 +53,113 @@ TEST(AnimationClips, TheAnimatorsStateChoosesTheClip) {
         << c.flags.size() << " flags, speed " << c.speed;
   }
   EXPECT_EQ(render::chooseClip(nullptr, 0), ClipKind::Idle);
+}
+
+// The skeleton and clips of a shipped model file, read without a display (the loader uploads
+// to the GPU): enough for the pose of its root.
+struct Skeleton {
+  int root = -1;
+  bool ok = false;
+};
+Skeleton readSkeleton(const std::filesystem::path& file, render::Model& m) {
+  Skeleton k;
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  if (bytes.size() < 20) return k;
+  auto u32 = [&](std::size_t at) {
+    std::uint32_t v;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+  };
+  const std::uint32_t jsonLength = u32(12);
+  const auto j = nlohmann::json::parse(bytes.begin() + 20, bytes.begin() + 20 + jsonLength);
+  const std::size_t bin = 20 + jsonLength + 8;
+  auto floats = [&](int accessor) {
+    const auto& a = j["accessors"][accessor];
+    const auto& v = j["bufferViews"][a["bufferView"].get<int>()];
+    const std::size_t width = a["type"] == "SCALAR" ? 1 : a["type"] == "VEC3" ? 3 : 4;
+    std::vector<float> out(a["count"].get<std::size_t>() * width);
+    std::memcpy(out.data(),
+                bytes.data() + bin + v.value("byteOffset", 0) + a.value("byteOffset", 0),
+                out.size() * sizeof(float));
+    return out;
+  };
+  const auto& nodes = j["nodes"];
+  m.parent.assign(nodes.size(), -1);
+  m.rest.assign(nodes.size(), render::NodePose{});
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    for (int c : nodes[i].value("children", std::vector<int>{}))
+      m.parent[static_cast<std::size_t>(c)] = static_cast<int>(i);
+    const auto t = nodes[i].value("translation", std::vector<float>{0, 0, 0});
+    const auto r = nodes[i].value("rotation", std::vector<float>{0, 0, 0, 1});
+    m.rest[i].t = {t[0], t[1], t[2]};
+    m.rest[i].r = Quat{r[3], r[0], r[1], r[2]};
+    if (nodes[i].value("name", "") == "Root") k.root = static_cast<int>(i);
+  }
+  m.joints = j["skins"][0]["joints"].get<std::vector<int>>();
+  m.inverseBind.assign(m.joints.size(), render::Mat4{});
+  for (const auto& a : j["animations"]) {
+    render::Clip clip;
+    clip.name = a["name"];
+    for (const auto& ch : a["channels"]) {
+      const auto& sampler = a["samplers"][ch["sampler"].get<int>()];
+      render::Clip::Channel c;
+      c.node = ch["target"]["node"];
+      const std::string path = ch["target"]["path"];
+      c.path = path == "translation" ? 0 : path == "rotation" ? 1 : 2;
+      c.times = floats(sampler["input"]);
+      c.values = floats(sampler["output"]);
+      if (!c.times.empty()) clip.duration = std::max(clip.duration, c.times.back());
+      clip.channels.push_back(std::move(c));
+    }
+    m.clips.push_back(std::move(clip));
+  }
+  k.ok = k.root >= 0;
+  return k;
+}
+
+// A killed animal's "Dead" state plays its die clip: the body rolls onto its side within the
+// 2 s before the game removes it, and lies there (the clip does not loop).
+TEST(AnimationClips, AKillsDieClipLaysTheAnimalDownBeforeItsRemoval) {
+  for (const char* kind : {"rabbit", "fox", "bear"}) {
+    render::Model model;
+    const Skeleton k = readSkeleton(
+        std::filesystem::path(VELLICOR_ASSETS_DIR) / "models" / (std::string(kind) + ".glb"),
+        model);
+    ASSERT_TRUE(k.ok) << kind;
+    for (std::size_t i = 0; i < model.parent.size(); ++i)
+      ASSERT_LT(model.parent[i], static_cast<int>(i)) << kind << ": parents come first";
+    const int die = model.clipIndex("die");
+    ASSERT_GE(die, 0) << kind;
+    EXPECT_LT(model.clips[static_cast<std::size_t>(die)].duration, 2.0f) << kind;
+
+    Animator animator;
+    animator.setBool("Fighting", true);
+    render::Playback p;
+    std::array<render::Mat4, render::kMaxJoints> joints;
+    std::array<render::NodePose, 128> pose;
+    std::array<render::Mat4, 128> global;
+    // How far the root's up axis still points up: 1 standing, 0 on its side.
+    auto upright = [&] {
+      render::jointMatrices(model, p, joints, pose, global);
+      return global[static_cast<std::size_t>(k.root)](1, 1);
+    };
+    auto play = [&](float seconds) {
+      for (float t = 0; t < seconds; t += 1.0f / 60) {
+        const auto state = animationState(animator);
+        render::advance(model, p, state, render::chooseClip(&animator, 0), 1.0f / 60);
+      }
+    };
+    play(0.5f);
+    EXPECT_GT(upright(), 0.95f) << kind << " fighting";
+
+    animator.setBool("Dead", true);  // the kill
+    play(1.0f);
+    EXPECT_EQ(p.clip, die) << kind;
+    EXPECT_LT(std::fabs(upright()), 0.2f) << kind << " lies on its side";
+    play(0.9f);  // just before the removal
+    EXPECT_LT(std::fabs(upright()), 0.2f) << kind << " still lies";
+  }
 }
 
 TEST(Land, FlatWherePlayHappensHillsBeyondAndTheScatterIsSeeded) {
