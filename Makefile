@@ -64,7 +64,7 @@ fuzz:
 	@bash scripts/install-deps ci
 	@$(call configure,asan,build-asan)
 	@cmake --build build-asan -j $(JOBS) --target fuzz_scene_loader fuzz_scenario fuzz_profile_values \
-	  fuzz_model fuzz_sound
+	  fuzz_model fuzz_sound fuzz_config
 	@bash scripts/fuzz build-asan $(SECONDS)
 
 format:

@@ -1,7 +1,10 @@
 #include "engine/log_record.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
+#include "engine/files/data_files.h"
 #include "platform/format.h"
 
 namespace vel {
@@ -132,9 +135,15 @@ void LogRecord::setEcho(std::FILE* file, LogLevel threshold) {
   echoThreshold_ = threshold;
 }
 
-bool LogRecord::openSinkFile(const std::string& path, LogLevel threshold) {
-  std::FILE* f = std::fopen(path.c_str(), "a");
-  if (!f) return false;
+bool LogRecord::openSinkFile(const std::string& path, LogLevel threshold, std::string* why) {
+  std::string reason;
+  const int fd = files::openForAppend(path, reason);
+  std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "a");
+  if (f == nullptr) {
+    if (fd >= 0) ::close(fd);
+    if (why != nullptr) *why = fd < 0 ? reason : "cannot open it for writing";
+    return false;
+  }
   // Line by line: a run that is killed keeps every line written before (lines are rare).
   std::setvbuf(f, nullptr, _IOLBF, 0);
   setSink(f, threshold);

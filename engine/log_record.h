@@ -59,7 +59,9 @@ class LogRecord {
 
   // Sink: lines at or above `threshold` go to `file` (stderr when null). Off by default.
   void setSink(std::FILE* file, LogLevel threshold);
-  bool openSinkFile(const std::string& path, LogLevel threshold);
+  // Appends to the regular file at `path` (made when missing; never through a link, a FIFO or
+  // a device); false, with `why` when given, when it cannot.
+  bool openSinkFile(const std::string& path, LogLevel threshold, std::string* why = nullptr);
   void disableSink();
   // Echo: lines at or above `threshold` also go to `file` (the window's terminal while its
   // sink is the log file). nullptr turns it off.

@@ -91,8 +91,9 @@ std::unique_ptr<Session> Session::open(const SessionOptions& options, std::strin
   if (!options.quiet) {
     if (options.logFile.empty()) {
       e.logRecord().setSink(stderr, LogLevel::Warning);
-    } else if (!e.logRecord().openSinkFile(options.logFile, LogLevel::Info)) {
-      error = "cannot write the log file " + options.logFile;
+    } else if (std::string why;
+               !e.logRecord().openSinkFile(options.logFile, LogLevel::Info, &why)) {
+      error = "cannot write the log file " + options.logFile + ": " + why;
       return nullptr;
     }
   }

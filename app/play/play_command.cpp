@@ -99,8 +99,8 @@ int runPlay(const PlayOptions& options) {
   const LogLevel threshold = logLevelNamed(options.logLevel);
   if (options.logFile.empty()) {
     engine.logRecord().setSink(stderr, threshold);
-  } else if (!engine.logRecord().openSinkFile(options.logFile, threshold)) {
-    return fail(kExitFailed, "cannot write the log file " + options.logFile);
+  } else if (std::string why; !engine.logRecord().openSinkFile(options.logFile, threshold, &why)) {
+    return fail(kExitFailed, "cannot write the log file " + options.logFile + ": " + why);
   }
   const fs::path profileDir =
       profilePath.has_parent_path() ? profilePath.parent_path() : fs::path(".");

@@ -2,12 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
+#include <sstream>
 
 #include "app/commands.h"
 #include "app/scenario/scenario_dump.h"
 #include "engine/engine.h"
+#include "engine/files/data_files.h"
 #include "engine/profile/profile_stores.h"
 #include "game/register_game_components.h"
 #include "platform/clock.h"
@@ -121,12 +122,16 @@ void ScenarioFileRun::check(bool ok, const std::string& expected, const std::str
 }
 
 void ScenarioFileRun::run() {
-  std::ifstream in(file_);
-  if (!in) {
+  // Read whole first: a FIFO, a device or a folder is refused at once, never waited on.
+  std::string text, why;
+  const files::Read read = files::readFile(file_, files::FileKind::scenario, text, why);
+  if (read != files::Read::ok) {
     ++failed_;
-    report(0, "a readable scenario file", "none at " + quote(file_));
+    report(0, "a readable scenario file",
+           read == files::Read::missing ? "none at " + quote(file_) : quote(file_) + ": " + why);
     return;
   }
+  std::istringstream in(text);
   std::string raw;
   Words words;
   while (std::getline(in, raw)) {

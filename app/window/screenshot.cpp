@@ -13,12 +13,25 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include "engine/files/data_files.h"
+
 namespace vel::app {
 
 bool writePng(const std::string& file, int width, int height,
               const std::vector<std::uint8_t>& rgb) {
-  if (rgb.size() < static_cast<std::size_t>(width * height * 3)) return false;
-  return stbi_write_png(file.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+  if (width <= 0 || height <= 0 ||
+      rgb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)
+    return false;
+  // Encoded in memory, then written as every file is (never through a link).
+  std::string png;
+  const auto append = [](void* to, void* data, int size) {
+    static_cast<std::string*>(to)->append(static_cast<const char*>(data),
+                                          static_cast<std::size_t>(size));
+  };
+  if (stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3) == 0)
+    return false;
+  std::string why;
+  return files::replaceFile(file, png, why);
 }
 
 }  // namespace vel::app

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "engine/input/config_file.h"
@@ -91,27 +92,26 @@ std::string settingsFileText(const PlayerSettings& in) {
 PlayerSettings parseSettings(std::string_view text, const std::string& name,
                              std::vector<std::string>& messages) {
   PlayerSettings s;
-  toml::parse_result parsed = toml::parse(text, name);
-  if (!parsed) {
-    const auto& err = parsed.error();
-    messages.push_back(devices::tomlWhere(name, err.source()) + ": " +
-                       std::string(err.description()) + "; using the default settings");
+  const std::size_t first = messages.size();
+  toml::table root;
+  std::string error;
+  if (!devices::parseConfig(text, name, root, error)) {
+    messages.push_back(error + "; using the default settings");
     return s;
   }
-  const toml::table& root = parsed.table();
   for (const auto& [tableKey, node] : root) {
     const auto* table = node.as_table();
     bool isTable = false;
     for (const char* t : kTables) isTable = isTable || tableKey.str() == t;
     if (table == nullptr || !isTable) {
       messages.push_back(devices::tomlWhere(name, node.source()) + ": unknown setting \"" +
-                         std::string(tableKey.str()) + "\"; ignored");
+                         devices::shown(tableKey.str()) + "\"; ignored");
       continue;
     }
     for (const auto& [key, value] : *table)
       if (!known(tableKey.str(), key.str()))
         messages.push_back(devices::tomlWhere(name, value.source()) + ": unknown setting [" +
-                           std::string(tableKey.str()) + "] " + std::string(key.str()) +
+                           std::string(tableKey.str()) + "] " + devices::shown(key.str()) +
                            "; ignored");
   }
   for (const auto& n : kNumbers) {
@@ -119,19 +119,21 @@ PlayerSettings parseSettings(std::string_view text, const std::string& name,
     if (node == nullptr) continue;
     const std::string what =
         devices::tomlWhere(name, node->source()) + ": [" + n.table + "] " + n.key;
-    const auto v = node->value<double>();  // an integer reads as a number too
-    if (!v || !node->is_number()) {
-      messages.push_back(what + " must be a number (" + formatted(*n.range) +
-                         "); using the default " + devices::tomlNumber(s.*(n.member)));
+    // Not a number, not finite or beyond any float: refused, the default kept. A number
+    // outside the setting's range is clamped into it.
+    std::string why;
+    const auto v = devices::tomlNumberIn(*node, -std::numeric_limits<float>::max(),
+                                         std::numeric_limits<float>::max(), why);
+    if (!v) {
+      messages.push_back(what + " " + why + " (" + formatted(*n.range) + "); using the default " +
+                         devices::tomlNumber(s.*(n.member)));
       continue;
     }
-    const float f = static_cast<float>(*v);
-    const float c = n.range->clamp(f);
-    if (c != f || std::isnan(f))
-      messages.push_back(what + " = " + devices::tomlNumber(f) + " is outside " +
-                         formatted(*n.range) + "; using " +
-                         devices::tomlNumber(std::isnan(f) ? s.*(n.member) : c));
-    if (!std::isnan(f)) s.*(n.member) = c;
+    const float c = n.range->clamp(*v);
+    if (c != *v)
+      messages.push_back(what + " = " + devices::tomlNumber(*v) + " is outside " +
+                         formatted(*n.range) + "; using " + devices::tomlNumber(c));
+    s.*(n.member) = c;
   }
   for (const auto& f : kFlags) {
     const toml::node* node = root[f.table][f.key].node();
@@ -144,12 +146,14 @@ PlayerSettings parseSettings(std::string_view text, const std::string& name,
                          (s.*(f.member) ? "true" : "false"));
     }
   }
+  devices::capMessages(messages, first, name);
   return clamped(s);
 }
 
 PlayerSettings loadSettings(const std::filesystem::path& file, std::vector<std::string>& messages) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) {
+  std::string text, why;
+  const files::Read read = devices::readConfigFile(file, text, why);
+  if (read == files::Read::missing) {
     std::string error;
     if (saveSettings(file, PlayerSettings{}, error))
       messages.push_back("settings: wrote the default settings to " + file.string());
@@ -157,12 +161,12 @@ PlayerSettings loadSettings(const std::filesystem::path& file, std::vector<std::
       messages.push_back("settings: " + error + "; using the default settings");
     return {};
   }
-  const auto text = devices::readConfigFile(file);
-  if (!text) {
-    messages.push_back("settings: cannot read " + file.string() + "; using the default settings");
+  if (read != files::Read::ok) {
+    messages.push_back("settings: cannot read " + file.string() + ": " + why +
+                       "; using the default settings");
     return {};
   }
-  return parseSettings(*text, file.string(), messages);
+  return parseSettings(text, file.string(), messages);
 }
 
 bool saveSettings(const std::filesystem::path& file, const PlayerSettings& s, std::string& error) {

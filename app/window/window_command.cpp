@@ -289,14 +289,14 @@ class WindowRun {
       const std::filesystem::path file = defaultWindowLogPath();
       std::error_code ec;
       std::filesystem::create_directories(file.parent_path(), ec);
-      if (!log.openSinkFile(file.string(), level)) {
-        std::cerr << "vellicor window: cannot write the log file " << file.string()
+      if (std::string why; !log.openSinkFile(file.string(), level, &why)) {
+        std::cerr << "vellicor window: cannot write the log file " << file.string() << ": " << why
                   << "; the log goes to the terminal\n";
         log.setSink(stderr, level);
         return true;
       }
-    } else if (!log.openSinkFile(path, level)) {
-      error = "cannot write the log file " + path;
+    } else if (std::string why; !log.openSinkFile(path, level, &why)) {
+      error = "cannot write the log file " + path + ": " + why;
       return false;
     }
     log.setEcho(stderr, std::max(level, LogLevel::Warning));
@@ -359,7 +359,11 @@ class WindowRun {
     auto owned = std::make_unique<devices::DeviceInput>(
         window_, lookBindings(settings.bindings(), settings_));
     devices::DeviceInput& devices = *owned;
-    for (const std::string& m : messages) log(m, LogLevel::Info);
+    // A file written with its defaults is news; anything else in them is a fault the player
+    // should see on the terminal too.
+    for (const std::string& m : messages)
+      log(m,
+          m.find(": wrote the default ") != std::string::npos ? LogLevel::Info : LogLevel::Warning);
     // The engine polls the devices in each step's input phase; sound and drawing present. With
     // --autoplay the bot's hands hold the input instead, and the devices only serve the window.
     if (options_.autoplay) {

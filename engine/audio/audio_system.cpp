@@ -8,10 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "engine/engine.h"
+#include "engine/files/data_files.h"
 #include "platform/components/audio_source.h"
 #include "platform/components/camera.h"
 #include "platform/log.h"
@@ -42,12 +41,8 @@ bool flat(const GameObject& o) {
 }  // namespace
 
 bool readWav(const std::filesystem::path& file, WavData& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot open the file";
-    return false;
-  }
-  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string data;
+  if (files::readFile(file, files::FileKind::sound, data, error) != files::Read::ok) return false;
   return parseWav(data, out, error);
 }
 
@@ -209,9 +204,11 @@ unsigned AudioSystem::bufferFor(const std::string& clip) {
   unsigned buffer = 0;
   WavData wav;
   std::string error;
-  const auto file = soundsDir_ / (clip + ".wav");
+  std::filesystem::path file;
   if (clip.empty()) {
     // A source without a clip stays silent.
+  } else if (!files::resolveInside(soundsDir_, clip + ".wav", file, error)) {
+    logWarning("sound: refused the clip \"" + clip + "\": " + error);
   } else if (!readWav(file, wav, error)) {
     logWarning("sound: cannot play " + file.string() + ": " + error);
   } else {

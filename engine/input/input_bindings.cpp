@@ -70,14 +70,31 @@ bool bareKey(std::string_view s) {
   return true;
 }
 
+// A TOML string holding `s` exactly: quotes, backslashes and control characters (DEL too)
+// escaped, so any name read from the file is written back as it was.
 std::string tomlString(std::string_view s) {
   std::string out = "\"";
   for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (static_cast<unsigned char>(c) < 0x20) continue;  // no control characters in a name
-    out += c;
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20 || u == 0x7f) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\u00";
+      out += kHex[u >> 4];
+      out += kHex[u & 0xf];
+    } else {
+      out += c;
+    }
   }
   return out + "\"";
+}
+
+// A number of [mouse] as the file keeps it: one outside its range (never read so, but a
+// program may set it) is written as its default, so the file always reads back.
+float inRange(float v, float lo, float hi, float fallback) {
+  return v >= lo && v <= hi ? v : fallback;
 }
 
 void writeTable(std::ostringstream& out,
@@ -125,10 +142,15 @@ std::string bindingsFileText(const Bindings& b) {
 )";
   writeTable(out, b.pad, false);
   out << "\n[mouse]\n"
-      << "sensitivity = " << tomlNumber(b.mouseSensitivity)
+      << "sensitivity = "
+      << tomlNumber(inRange(b.mouseSensitivity, kSensitivityLimits.min, kSensitivityLimits.max,
+                            Bindings{}.mouseSensitivity))
       << "    # \"Mouse X\" / \"Mouse Y\" per pixel\n"
       << "invert_y = " << (b.invertMouseY ? "true" : "false") << "\n"
-      << "stick_dead_zone = " << tomlNumber(b.stickDeadZone) << "\n";
+      << "stick_dead_zone = "
+      << tomlNumber(inRange(b.stickDeadZone, kDeadZoneLimits.min, kDeadZoneLimits.max,
+                            Bindings{}.stickDeadZone))
+      << "\n";
   return out.str();
 }
 
@@ -181,22 +203,42 @@ void readTable(const toml::table* table, const char* section, const std::string&
                std::map<std::string, std::vector<std::string>, std::less<>>& out,
                std::vector<std::string>& messages) {
   if (table == nullptr) return;
+  std::size_t added = 0;  // actions beyond those `out` had
   for (const auto& [key, node] : *table) {
     const std::string action(key.str());
+    const std::string where = tomlWhere(name, node.source()) + ": [" + section + "] ";
     const auto* list = node.as_array();
     if (list == nullptr) {
-      messages.push_back(tomlWhere(name, node.source()) + ": [" + section + "] " + action +
-                         " must be a list of names; keeping its default");
+      messages.push_back(where + shown(action) + " must be a list of names; keeping its default");
       continue;
     }
+    // Bounds that keep the file, as it is written back, far within what is read.
+    if (action.size() > kMaxActionName) {
+      messages.push_back(where + shown(action) + ": a name longer than " +
+                         std::to_string(kMaxActionName) + " bytes; ignored");
+      continue;
+    }
+    if (list->size() > kMaxNamesPerAction) {
+      messages.push_back(where + shown(action) + ": more than " +
+                         std::to_string(kMaxNamesPerAction) + " names; keeping its default");
+      continue;
+    }
+    const bool fresh = out.find(action) == out.end();
+    if (fresh && added >= kMaxActions) {
+      messages.push_back(where + shown(action) + ": more than " + std::to_string(kMaxActions) +
+                         " actions of its own; ignored");
+      continue;
+    }
+    added += fresh ? 1 : 0;
     std::vector<std::string> names;
     bool ok = true;
     for (const auto& item : *list) {
       const auto* s = item.as_string();
       if (s == nullptr || !known(s->get())) {
-        messages.push_back(tomlWhere(name, item.source()) + ": [" + section + "] " + action + ": " +
-                           (s ? "unknown name \"" + s->get() + "\"" : std::string("not a name")) +
-                           "; keeping its default");
+        messages.push_back(
+            tomlWhere(name, item.source()) + ": [" + section + "] " + shown(action) + ": " +
+            (s ? "unknown name \"" + shown(s->get()) + "\"" : std::string("not a name")) +
+            "; keeping its default");
         ok = false;
         break;
       }
@@ -211,43 +253,57 @@ void readTable(const toml::table* table, const char* section, const std::string&
 Bindings parseBindings(std::string_view text, const std::string& name,
                        std::vector<std::string>& messages) {
   Bindings b = defaultBindings();
-  toml::parse_result parsed = toml::parse(text, name);
-  if (!parsed) {
-    const auto& err = parsed.error();
-    messages.push_back(tomlWhere(name, err.source()) + ": " + std::string(err.description()) +
-                       "; using the default bindings");
+  const std::size_t first = messages.size();
+  toml::table root;
+  std::string error;
+  if (!parseConfig(text, name, root, error)) {
+    messages.push_back(error + "; using the default bindings");
     return b;
   }
-  const toml::table& root = parsed.table();
   readTable(root["keys"].as_table(), "keys", name, isKeyName, b.keys, messages);
   readTable(root["gamepad"].as_table(), "gamepad", name, isPadButtonName, b.pad, messages);
   if (const auto* mouse = root["mouse"].as_table()) {
-    if (auto v = (*mouse)["sensitivity"].value<double>())
-      b.mouseSensitivity = static_cast<float>(*v);
-    if (auto v = (*mouse)["invert_y"].value<bool>()) b.invertMouseY = *v;
-    if (auto v = (*mouse)["stick_dead_zone"].value<double>())
-      b.stickDeadZone = static_cast<float>(*v);
+    const auto number = [&](const char* key, const NumberLimits& limits, float& slot) {
+      const toml::node* node = mouse->get(key);
+      if (node == nullptr) return;
+      std::string why;
+      if (const auto v = tomlNumberIn(*node, limits.min, limits.max, why))
+        slot = static_cast<float>(*v);
+      else
+        messages.push_back(tomlWhere(name, node->source()) + ": [mouse] " + key + " " + why +
+                           "; keeping its default " + tomlNumber(slot));
+    };
+    number("sensitivity", kSensitivityLimits, b.mouseSensitivity);
+    number("stick_dead_zone", kDeadZoneLimits, b.stickDeadZone);
+    if (const toml::node* node = mouse->get("invert_y")) {
+      if (const auto v = node->value_exact<bool>())
+        b.invertMouseY = *v;
+      else
+        messages.push_back(tomlWhere(name, node->source()) +
+                           ": [mouse] invert_y must be true or false; keeping its default false");
+    }
   }
+  capMessages(messages, first, name);
   return b;
 }
 
 Bindings loadBindings(const std::filesystem::path& file, std::vector<std::string>& messages) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) {
+  std::string text, why;
+  const files::Read read = readConfigFile(file, text, why);
+  if (read == files::Read::missing) {
     std::string error;
-    if (replaceConfigFile(file, defaultBindingsFile(), error)) {
+    if (replaceConfigFile(file, defaultBindingsFile(), error))
       messages.push_back("input: wrote the default bindings to " + file.string());
-    } else {
-      messages.push_back("input: cannot write " + file.string() + "; using the default bindings");
-    }
+    else
+      messages.push_back("input: " + error + "; using the default bindings");
     return defaultBindings();
   }
-  const auto text = readConfigFile(file);
-  if (!text) {
-    messages.push_back("input: cannot read " + file.string() + "; using the default bindings");
+  if (read != files::Read::ok) {
+    messages.push_back("input: cannot read " + file.string() + ": " + why +
+                       "; using the default bindings");
     return defaultBindings();
   }
-  return parseBindings(*text, file.string(), messages);
+  return parseBindings(text, file.string(), messages);
 }
 
 }  // namespace vel::devices

@@ -4,12 +4,26 @@
 // the defaults are used for what it got wrong.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace vel::devices {
+
+// The numbers of [mouse] a file may give; one outside is refused and the default kept.
+struct NumberLimits {
+  float min, max;
+};
+inline constexpr NumberLimits kSensitivityLimits{0.001f, 10.0f};
+inline constexpr NumberLimits kDeadZoneLimits{0.0f, 0.9f};
+
+// What one table ([keys], [gamepad]) of the file may hold; past these an entry is reported and
+// left out, so whatever is read is written back well within the file's size limit.
+inline constexpr std::size_t kMaxActions = 256;    // besides the built-in ones
+inline constexpr std::size_t kMaxActionName = 64;  // bytes
+inline constexpr std::size_t kMaxNamesPerAction = 16;
 
 struct Bindings {
   // Action name -> key names ("W", "Up", "Space", "LeftShift", "Escape", "1", "F3", ...,

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <initializer_list>
 #include <string_view>
 
+#include "engine/render/model_files.h"
 #include "engine/render/tinygltf_include.h"
 #include "engine/scene_files/scene_json.h"
 #include "platform/numeric.h"
@@ -732,32 +732,6 @@ bool readSkeleton(const tinygltf::Model& g, const std::vector<int>& parentOf,
   return true;
 }
 
-// The model file's bytes.
-bool readModelFile(const std::filesystem::path& file, std::vector<std::uint8_t>& out,
-                   std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot open the file";
-    return false;
-  }
-  out.clear();
-  char chunk[65536];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    if (static_cast<std::size_t>(in.gcount()) > Limits::kFileBytes - out.size()) {
-      error = "larger than " + str(Limits::kFileBytes >> 20) + " MiB";
-      return false;
-    }
-    out.insert(out.end(), chunk, chunk + in.gcount());
-  }
-  return true;
-}
-
-// A buffer a model names by uri, read from the model's own folder.
-bool readModelBuffer(const std::filesystem::path& folder, const std::string& uri,
-                     std::vector<unsigned char>& out, std::string& error) {
-  return readModelFile(folder / uri, out, error);
-}
-
 }  // namespace
 
 bool decodeModel(std::span<const std::uint8_t> bytes, bool binary,
@@ -822,11 +796,10 @@ bool decodeModel(std::span<const std::uint8_t> bytes, bool binary,
 bool loadModel(const std::filesystem::path& file, Model& model, std::string& error) {
   std::vector<std::uint8_t> bytes;
   if (!readModelFile(file, bytes, error)) return false;
-  const std::filesystem::path folder = file.parent_path();
-  const ModelBufferReader readBuffer =
-      [&folder](const std::string& uri, std::vector<unsigned char>& out, std::string& why) {
-        return readModelBuffer(folder, uri, out, why);
-      };
+  const ModelBufferReader readBuffer = [&file](const std::string& uri,
+                                               std::vector<unsigned char>& out, std::string& why) {
+    return readModelBuffer(file, uri, out, why);
+  };
   ModelMesh mesh;
   if (!decodeModel(bytes, file.extension() == ".glb", readBuffer, model, mesh, error)) return false;
   model.name = file.stem().string();

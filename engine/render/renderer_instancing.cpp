@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "engine/engine.h"
+#include "engine/files/data_files.h"
 #include "engine/render/renderer.h"
 #include "engine/render/renderer_gl.h"
 #include "platform/components/camera.h"
@@ -31,9 +32,13 @@ const Model* Renderer::modelFor(const std::string& material) {
   auto it = models_.find(material);
   if (it != models_.end()) return it->second.get();
   auto model = std::make_unique<Model>();
-  const auto file = modelsDir_ / (material + ".glb");
+  std::filesystem::path file;
   std::string error;
-  if (!std::filesystem::exists(file)) {
+  if (!files::resolveInside(modelsDir_, material + ".glb", file, error)) {
+    logWarning("renderer: refused the model \"" + material + "\": " + error +
+               "; drawing its primitive shape instead");
+    model.reset();
+  } else if (!std::filesystem::exists(file)) {
     // No model: the primitive shape is drawn. The renderer's own looks have no file by
     // design; any other material names a model that should be there (said once: cached).
     if (!isGlow(material) && material != "shadow" && material != "water")

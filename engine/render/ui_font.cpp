@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/files/data_files.h"
+
 namespace vel::render {
 
 namespace {
@@ -49,9 +51,15 @@ bool UiFont::init(const std::string& fontFile, std::string& error) {
     return false;
   }
   library_ = lib;
+  std::string why;
+  if (files::readFile(fontFile, files::FileKind::font, fontBytes_, why) != files::Read::ok) {
+    error = "cannot read the font " + fontFile + ": " + why;
+    return false;
+  }
   FT_Face face = nullptr;
-  if (FT_New_Face(lib, fontFile.c_str(), 0, &face) != 0) {
-    error = "cannot open the font " + fontFile;
+  if (FT_New_Memory_Face(lib, fontBytes_.data(), static_cast<FT_Long>(fontBytes_.size()), 0,
+                         &face) != 0) {
+    error = "cannot open the font " + fontFile + ": not a font FreeType reads";
     return false;
   }
   face_ = face;

@@ -45,8 +45,9 @@ class UiFont {
  private:
   static constexpr int kAtlas = 1024;
   void clear();
-  void* library_ = nullptr;  // FT_Library
-  void* face_ = nullptr;     // FT_Face
+  void* library_ = nullptr;               // FT_Library
+  void* face_ = nullptr;                  // FT_Face
+  std::vector<unsigned char> fontBytes_;  // the font file, read whole: the face reads from it
   GLuint texture_ = 0;
   int penX_ = 0, penY_ = 0, rowHeight_ = 0;
   bool full_ = false;

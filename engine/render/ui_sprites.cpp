@@ -2,12 +2,18 @@
 
 #include <stb/stb_image.h>
 
-#include <fstream>
 #include <sstream>
 
+#include "engine/files/data_files.h"
 #include "platform/log.h"
 
 namespace vel::render {
+
+namespace {
+
+constexpr int kMaxSide = 8192;  // pixels of the sprite sheet's width and height
+
+}  // namespace
 
 std::unordered_map<std::string, SpriteRect> parseSpriteIndex(std::string_view text, int width,
                                                              int height,
@@ -54,22 +60,33 @@ UiSprites::~UiSprites() {
 
 bool UiSprites::load(const std::filesystem::path& dir, std::string& error,
                      std::vector<std::string>& problems) {
-  const std::filesystem::path png = dir / "sprites.png";
+  const std::filesystem::path png = dir / "sprites.png", txt = dir / "sprites.txt";
+  std::vector<unsigned char> encoded;
+  std::string text, why;
+  const bool pngRead =
+      files::readFile(png, files::FileKind::image, encoded, why) == files::Read::ok;
+  if (!pngRead || files::readFile(txt, files::FileKind::text, text, why) != files::Read::ok) {
+    error = "cannot read " + (pngRead ? txt : png).string() + ": " + why;
+    return false;
+  }
+  // The size is checked before decoding: a small file can claim a huge picture.
   int w = 0, h = 0, channels = 0;
-  stbi_uc* pixels = stbi_load(png.string().c_str(), &w, &h, &channels, 4);
+  const int size = static_cast<int>(encoded.size());
+  if (stbi_info_from_memory(encoded.data(), size, &w, &h, &channels) == 0 || w > kMaxSide ||
+      h > kMaxSide) {
+    error = "cannot read " + png.string() + ": " +
+            (w > kMaxSide || h > kMaxSide
+                 ? "a picture of " + std::to_string(w) + " x " + std::to_string(h) +
+                       " pixels, over the limit of " + std::to_string(kMaxSide)
+                 : std::string("not an image"));
+    return false;
+  }
+  stbi_uc* pixels = stbi_load_from_memory(encoded.data(), size, &w, &h, &channels, 4);
   if (pixels == nullptr) {
-    error = "cannot read " + png.string();
+    error = "cannot read " + png.string() + ": " + stbi_failure_reason();
     return false;
   }
-  std::ifstream index(dir / "sprites.txt");
-  if (!index) {
-    stbi_image_free(pixels);
-    error = "cannot read " + (dir / "sprites.txt").string();
-    return false;
-  }
-  std::stringstream text;
-  text << index.rdbuf();
-  setIndex(parseSpriteIndex(text.str(), w, h, problems));
+  setIndex(parseSpriteIndex(text, w, h, problems));
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

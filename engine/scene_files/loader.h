@@ -54,6 +54,7 @@ class Loader {
   struct Document {
     const Json* root = nullptr;  // nullptr: the file failed, and said so once
     const std::string* shown = nullptr;
+    std::size_t bytes = 0;  // the file's size, counted at each expansion
   };
 
   // Error lines (scene_loader.cpp).
@@ -123,6 +124,7 @@ class Loader {
   std::pmr::deque<ObjectNode> nodes_{&tree_};  // the tree, in creation order
   ObjectNode root_{&tree_};
   std::size_t expansions_ = 0;
+  std::size_t expandedBytes_ = 0;  // bytes of the includes and prefabs expanded so far
   std::vector<PendingRef> pending_;
 };
 

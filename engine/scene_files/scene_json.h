@@ -90,18 +90,13 @@ const Json* parseJson(std::string_view text, std::size_t maxDepth, JsonArena& ar
 // it.
 const Json* parseJson(std::string&& text, std::size_t maxDepth, JsonArena& arena, std::string& why);
 
-// Reads a whole file of at most `maxBytes`; false with `why` when it is missing, not a regular
-// file, too large or unreadable.
-bool readFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
-              std::string& why);
-
 // The folder of `file` (a lexically normal path) joined with `rel`, as lexically_normal() gives
 // it, without its cost for the usual reference: plain names after any leading "../", each
 // "../" climbing out of a plain name of the folder. Empty for any other kind of path, which
 // the caller then joins the general way.
 std::string joinNormal(std::string_view file, std::string_view rel);
 
-// readFile then parseJson, for the scene index and other small files of the scenes folder.
+// files::readFile then parseJson, for the scene index and other small files of the scenes folder.
 const Json* readJsonFile(const std::filesystem::path& file, JsonArena& arena, std::string& why,
                          std::size_t maxBytes = 8 * 1024 * 1024, std::size_t maxDepth = 100);
 

@@ -1,8 +1,5 @@
-// Reading scene JSON: bounded whole-file reads and the parser that builds the tree (scene_json.h)
-// with its own stack, so that no input can exhaust the program's.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+// Scene JSON: the parser that builds the tree (scene_json.h) with its own stack, so that no
+// input can exhaust the program's, and the bounded read of a whole file before it.
 
 #include <algorithm>
 #include <array>
@@ -11,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/files/data_files.h"
 #include "engine/scene_files/scene_json.h"
 
 namespace vel::scene_files {
@@ -471,52 +469,10 @@ const Json* parseJson(std::string&& text, std::size_t maxDepth, JsonArena& arena
   return parser.run(why);
 }
 
-// One open, one status and the reads: no stream, no extra look-ups of the path.
-bool readFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
-              std::string& why) {
-  // Not blocking: a pipe or a device must be refused, not waited on.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat st {};
-  const bool opened = fd >= 0 && ::fstat(fd, &st) == 0;
-  if (!opened && ::stat(file.c_str(), &st) != 0) {
-    if (fd >= 0) ::close(fd);
-    why = "file not found";
-    return false;
-  }
-  const auto size = static_cast<std::uintmax_t>(st.st_size);
-  if (!S_ISREG(st.st_mode) || size > maxBytes || !opened) {
-    if (fd >= 0) ::close(fd);
-    if (!S_ISREG(st.st_mode))
-      why = "not a regular file";
-    else if (size > maxBytes)
-      why = "file of " + std::to_string(size) + " bytes is over the limit of " +
-            std::to_string(maxBytes) + " bytes";
-    else
-      why = "cannot read the file";
-    return false;
-  }
-  out.resize(static_cast<std::size_t>(size));
-  std::size_t done = 0;
-  bool ok = true;
-  while (ok && done < out.size()) {
-    const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
-    if (n > 0)
-      done += static_cast<std::size_t>(n);
-    else if (n == 0 || errno != EINTR)
-      ok = false;  // shorter than its size said, or unreadable
-  }
-  // A file that grew while being read is refused rather than cut.
-  char extra = 0;
-  ok = ok && ::read(fd, &extra, 1) == 0;
-  ::close(fd);
-  if (!ok) why = "cannot read the file";
-  return ok;
-}
-
 const Json* readJsonFile(const std::filesystem::path& file, JsonArena& arena, std::string& why,
                          std::size_t maxBytes, std::size_t maxDepth) {
   std::string text;
-  if (!readFile(file, maxBytes, text, why)) return nullptr;
+  if (files::readFile(file, maxBytes, text, why) != files::Read::ok) return nullptr;
   return parseJson(std::move(text), maxDepth, arena, why);
 }
 

@@ -17,13 +17,14 @@ class Scene;
 // (documented in docs/scene-format.md). A load that passes one fails with an error naming the
 // file and the limit.
 struct SceneLimits {
-  std::size_t fileBytes = 8 * 1024 * 1024;  // size of each file read
-  std::size_t jsonDepth = 100;              // arrays and objects nested in one file
-  std::size_t objectDepth = 50;             // levels of the expanded object tree
-  std::size_t objects = 50000;              // objects of the expanded scene
-  std::size_t expansions = 4096;            // include and prefab entries expanded in all
-  std::size_t includeDepth = 32;            // includes and prefabs opened inside one another
-  std::size_t errors = 100;                 // error lines reported; the rest are counted
+  std::size_t fileBytes = 8 * 1024 * 1024;       // size of each file read
+  std::size_t jsonDepth = 100;                   // arrays and objects nested in one file
+  std::size_t objectDepth = 50;                  // levels of the expanded object tree
+  std::size_t objects = 50000;                   // objects of the expanded scene
+  std::size_t expansions = 4096;                 // include and prefab entries expanded in all
+  std::size_t expandedBytes = 64 * 1024 * 1024;  // their files' bytes, counted at each use
+  std::size_t includeDepth = 32;                 // includes and prefabs opened inside one another
+  std::size_t errors = 100;                      // error lines reported; the rest are counted
 };
 
 // Builds the scene in `file` (with its includes and prefabs) into `scene`, a new scene that is

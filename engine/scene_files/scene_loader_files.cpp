@@ -3,6 +3,7 @@
 // with its components turned into a node of the tree.
 #include <string_view>
 
+#include "engine/files/data_files.h"
 #include "engine/scene_files/loader.h"
 
 namespace vel::scene_files {
@@ -95,8 +96,13 @@ const Loader::Document* Loader::openDocument(const std::string& file, bool norma
     return &doc;
   }
   std::string text, why;
-  if (!readFile(file, limits_.fileBytes, text, why) ||
-      (doc.root = parseJson(std::move(text), limits_.jsonDepth, arena_, why)) == nullptr)
+  doc.bytes = 0;
+  if (files::readFile(file, limits_.fileBytes, text, why) != files::Read::ok) {
+    error(doc.shown, nullptr, "", why);
+    return &doc;
+  }
+  doc.bytes = text.size();
+  if ((doc.root = parseJson(std::move(text), limits_.jsonDepth, arena_, why)) == nullptr)
     error(doc.shown, nullptr, "", why);
   return &doc;
 }
@@ -153,10 +159,20 @@ const Loader::Document* Loader::openReferenced(const Json& ref, const std::strin
   if (file.empty())
     file = (fs::path(*fromFile).parent_path() / fs::path(ref.str())).lexically_normal().string();
   const Document* doc = openDocument(file, true, fromFile, &at, what);
-  if (doc == nullptr)
+  if (doc == nullptr) {
     error(fromFile, &at, where(),
           std::string(what) + " file " + describe(ref) + " not found (" +
               inQuotes(file, kPathShown) + ")");
+    return nullptr;
+  }
+  // A file is read once but expanded at each use: its bytes count at each use too, so a large
+  // file included many times is stopped however few the entries.
+  expandedBytes_ += doc->bytes;
+  if (expandedBytes_ > limits_.expandedBytes) {
+    limit(fromFile, "more than " + std::to_string(limits_.expandedBytes) +
+                        " bytes of includes and prefabs expanded in the scene (the limit)");
+    return nullptr;
+  }
   return doc;
 }
 

@@ -1,18 +1,13 @@
 #include "engine/services/recording_services.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <utility>
 
 #include "engine/engine.h"
+#include "engine/files/data_files.h"
 #include "engine/services/system_opener.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -166,36 +161,6 @@ const char* statusName(Progression p) {
   return "start";
 }
 
-// Appends `text` to the regular file at `path`, made when missing. Anything else is refused: a
-// FIFO would block the game until a reader came, a device would swallow or spill the events.
-bool appendToRegularFile(const std::filesystem::path& path, std::string_view text,
-                         std::string& why) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    why = "it is not a regular file";
-    return false;
-  }
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);  // swapped in since the check
-  if (!ok) why = "it is not a regular file";
-  while (ok && !text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok)
-      text.remove_prefix(static_cast<std::size_t>(n));
-    else
-      why = std::strerror(errno);
-  }
-  ::close(fd);
-  return ok;
-}
-
 // Appends `text` as the inside of a JSON string: quotes, backslashes and control characters
 // escaped, other characters as they are. Names are game texts: a byte that is not part of a
 // valid UTF-8 sequence is replaced by U+FFFD (one per maximal invalid part) rather than
@@ -287,7 +252,7 @@ void RecordingAnalytics::append(const Entry& e) {
   line_ += "\"}\n";
 
   std::string why;
-  if (!appendToRegularFile(path_, line_, why) && !writeFailed_) {
+  if (!files::appendToFile(path_, line_, why) && !writeFailed_) {
     writeFailed_ = true;
     logWarning("analytics: events are not written to " + path_.string() + ": " + why);
   }
@@ -430,12 +395,12 @@ bool StateInput::key(std::string_view name) {
 
 Settings loadSettings(const std::filesystem::path& file) {
   Settings settings;
-  std::ifstream in(file);
-  if (!in) {
-    logWarning("settings: cannot read " + file.string() + "; using empty settings");
+  std::string text, why;
+  if (files::readFile(file, files::FileKind::config, text, why) != files::Read::ok) {
+    logWarning("settings: cannot read " + file.string() + ": " + why + "; using empty settings");
     return settings;
   }
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (!doc.is_object()) {
     logWarning("settings: " + file.string() + " is not a JSON object; using empty settings");
     return settings;

@@ -282,7 +282,53 @@ TEST_F(PlayCommand, AnalyticsBesideTheProfileMustBeARegularFile) {
   const std::string warning = "analytics: events are not written to ";
   ASSERT_NE(out.find(warning), std::string::npos) << out;
   EXPECT_EQ(out.find(warning), out.rfind(warning)) << "one warning\n" << out;
-  EXPECT_THAT(out, ::testing::HasSubstr(": it is not a regular file\n"));
+  EXPECT_THAT(out, ::testing::HasSubstr(": a named pipe, not a regular file\n"));
+}
+
+// A link planted where the analytics go is not followed: its target is left as it was.
+TEST_F(PlayCommand, AnalyticsAreNeverAppendedThroughALink) {
+  std::ofstream(dir_ / "elsewhere") << "precious\n";
+  fs::create_symlink(dir_ / "elsewhere", dir_ / "analytics.jsonl");
+  std::string out;
+  EXPECT_EQ(runExe("play --level 5 --seconds 5 " + profileArg(), out), 0) << out;
+  EXPECT_THAT(out, ::testing::HasSubstr("analytics: events are not written to "));
+  EXPECT_THAT(out, ::testing::HasSubstr(": a link, not a regular file\n"));
+  std::ifstream in(dir_ / "elsewhere");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(all, "precious\n");
+}
+
+// The diagnostic log goes only to a regular file: a link or a FIFO is refused at once, with
+// the reason, and a link's target is left as it was.
+TEST_F(PlayCommand, TheLogFileIsNeverALinkOrAPipe) {
+  std::ofstream(dir_ / "elsewhere") << "precious\n";
+  fs::create_symlink(dir_ / "elsewhere", dir_ / "linked.log");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.log").c_str(), 0644), 0);
+  const std::pair<const char*, const char*> cases[] = {
+      {"linked.log", "a link, not a regular file"},
+      {"pipe.log", "a named pipe, not a regular file"},
+  };
+  for (const auto& [name, reason] : cases) {
+    SCOPED_TRACE(name);
+    std::string out;
+    EXPECT_EQ(
+        runExe("play --level 5 --seconds 1 --log " + (dir_ / name).string() + " " + profileArg(),
+               out),
+        1)
+        << out;
+    EXPECT_THAT(out, ::testing::HasSubstr("cannot write the log file " + (dir_ / name).string() +
+                                          ": " + reason));
+  }
+  std::ifstream in(dir_ / "elsewhere");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+            "precious\n");
+  std::string out;
+  EXPECT_EQ(
+      runExe("play --level 5 --seconds 1 --log " + (dir_ / "run.log").string() + " " + profileArg(),
+             out),
+      0)
+      << out;
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "run.log"));
 }
 
 // Progress that cannot be saved makes the run fail, with what the player can do about it.

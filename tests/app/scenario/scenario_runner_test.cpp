@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -434,6 +435,29 @@ TEST_F(ScenarioRunnerTest, EveryFileGetsAFreshEngineAndTheSummaryAddsUp) {
   EXPECT_EQ(out.str(), "ok " + a + "\n" + b + ":4: expected ScenarioProbe.count 9, got 0\nFAIL " +
                            b + "\n" + m + ":0: expected a readable scenario file, got none at \"" +
                            m + "\"\nFAIL " + m + "\n4 passed, 2 failed\n");
+}
+
+// A scenario file that is no regular file fails at once with its reason, never waited on or
+// read for ever: nothing of it counts as passed.
+TEST_F(ScenarioRunnerTest, WhatIsNoRegularFileFailsWithoutWaiting) {
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.scn").c_str(), 0600), 0);
+  fs::create_directory(dir_ / "folder.scn");
+  fs::create_symlink("/dev/zero", dir_ / "zero.scn");
+  const std::pair<std::string, std::string> cases[] = {
+      {(dir_ / "pipe.scn").string(), "a named pipe, not a regular file"},
+      {(dir_ / "folder.scn").string(), "a folder, not a regular file"},
+      {(dir_ / "zero.scn").string(), "a device, not a regular file"},
+      {"/proc/self/mem", "Input/output error"},
+  };
+  for (const auto& [file, reason] : cases) {
+    SCOPED_TRACE(file);
+    std::ostringstream out;
+    ScenarioRunner runner(out, dir_ / "scenes", 1.0 / 60.0);
+    EXPECT_FALSE(runner.runFile(file));
+    EXPECT_EQ(runner.finish(), 1);
+    EXPECT_EQ(out.str(), file + ":0: expected a readable scenario file, got \"" + file +
+                             "\": " + reason + "\nFAIL " + file + "\n0 passed, 1 failed\n");
+  }
 }
 
 // The built executable: its exit status follows the summary.

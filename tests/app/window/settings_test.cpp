@@ -2,9 +2,11 @@
 // first start), and the settings panel of the menu scene pressed as a player would, with each
 // change reaching what the window applies (the mixer's levels, the look, the files) at once.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -14,6 +16,7 @@
 #include "app/window/settings_window.h"
 #include "engine/audio/audio_system.h"
 #include "engine/engine.h"
+#include "engine/input/config_file.h"
 #include "engine/registry.h"
 #include "engine/ui/ui_layout.h"
 #include "engine/ui/ui_press.h"
@@ -102,6 +105,124 @@ TEST(SettingsFile, AMissingFileIsWrittenWithTheDefaultsAndSavesRoundTrip) {
   messages.clear();
   EXPECT_EQ(app::loadSettings(file, messages), s);
   EXPECT_TRUE(messages.empty());
+}
+
+// Every value each setting can take on the panel's grid, values between, and both states of
+// every flag: what is written reads back exactly, with nothing to report.
+TEST(SettingsFile, EverySettingReadsBackAsWritten) {
+  const std::pair<float PlayerSettings::*, SettingRange> numbers[] = {
+      {&PlayerSettings::musicVolume, kVolumeRange},
+      {&PlayerSettings::effectsVolume, kVolumeRange},
+      {&PlayerSettings::uiScale, kUiScaleRange},
+      {&PlayerSettings::mouseSensitivity, kSensitivityRange},
+  };
+  bool PlayerSettings::*const flags[] = {&PlayerSettings::fullscreen, &PlayerSettings::vsync,
+                                         &PlayerSettings::invertLook,
+                                         &PlayerSettings::highContrast};
+  std::vector<PlayerSettings> all;
+  for (const auto& [member, range] : numbers) {
+    for (float v = range.min; v <= range.max + 1e-6f; v = stepped(v, range, 1)) {
+      PlayerSettings s;
+      s.*member = v;
+      all.push_back(s);
+      if (v >= range.max) break;
+    }
+    for (float v : {range.min + (range.max - range.min) / 3.0f, 0.7777777f * range.max}) {
+      PlayerSettings s;
+      s.*member = range.clamp(v);
+      all.push_back(s);
+    }
+  }
+  for (int bits = 0; bits < 16; ++bits) {
+    PlayerSettings s;
+    for (int i = 0; i < 4; ++i) s.*flags[i] = (bits >> i & 1) != 0;
+    all.push_back(s);
+  }
+  for (const PlayerSettings& s : all) {
+    std::vector<std::string> messages;
+    const std::string text = app::settingsFileText(s);
+    EXPECT_EQ(app::parseSettings(text, "s.toml", messages), s) << text;
+    EXPECT_TRUE(messages.empty()) << messages.front();
+  }
+}
+
+// A number that is not finite, or beyond any float, is refused with its line and key; the
+// default stays and the file written back reads again.
+TEST(SettingsFile, NonFiniteNumbersAreRefusedAndTheDefaultKept) {
+  for (const char* value : {"nan", "inf", "-inf", "1e300", "-1e39"}) {
+    SCOPED_TRACE(value);
+    std::vector<std::string> messages;
+    const PlayerSettings s = app::parseSettings(
+        std::string("[sound]\neffects_volume = 0.5\nmusic_volume = ") + value + "\n", "s.toml",
+        messages);
+    PlayerSettings expected;
+    expected.effectsVolume = 0.5f;
+    EXPECT_EQ(s, expected);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("s.toml:3: [sound] music_volume = ", 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find("; using the default 0.8"), std::string::npos) << messages[0];
+    messages.clear();
+    EXPECT_EQ(app::parseSettings(app::settingsFileText(s), "s.toml", messages), s);
+    EXPECT_TRUE(messages.empty());
+  }
+}
+
+TEST(SettingsFile, ManyUnknownKeysGiveAFewLinesAndACount) {
+  std::string text = "[sound]\n";
+  for (int i = 0; i < 100000; ++i) text += "k" + std::to_string(i) + "=0\n";
+  ASSERT_LT(text.size(), std::size_t{1} << 20);
+  std::vector<std::string> messages;
+  EXPECT_EQ(app::parseSettings(text, "s.toml", messages), PlayerSettings{});
+  ASSERT_EQ(messages.size(), devices::kConfigMessages + 1);
+  EXPECT_EQ(messages.back(), "s.toml: 99980 more problems not shown");
+}
+
+// settings.toml that is no regular file is refused with a message naming it and left alone;
+// a link planted where the temporary file used to go is never written through.
+TEST(SettingsFile, HostileSettingsFilesAreRefusedWithAMessage) {
+  test::TempDir dir;
+  const auto file = dir.path() / "settings.toml";
+  const std::pair<std::function<void()>, std::string> cases[] = {
+      {[&] { std::filesystem::create_directories(file / "x"); }, "a folder, not a regular file"},
+      {[&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "a named pipe, not a regular file"},
+      {[&] { std::filesystem::create_symlink("/dev/zero", file); }, "a device, not a regular file"},
+      {[&] {
+         std::ofstream{file};
+         std::filesystem::resize_file(file, 2'000'000'000ULL);
+       },
+       "a file of 2000000000 bytes, over the limit of 1048576 bytes"},
+      {[&] {
+         std::ofstream out(file);
+         out << "a";
+         for (int i = 0; i < 150000; ++i) out << ".a";
+         out << " = 1\n";
+       },
+       ""},  // reads, but does not parse
+  };
+  for (const auto& [make, reason] : cases) {
+    SCOPED_TRACE(reason);
+    std::filesystem::remove_all(file);
+    make();
+    std::vector<std::string> messages;
+    EXPECT_EQ(app::loadSettings(file, messages), PlayerSettings{});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], reason.empty()
+                               ? file.string() +
+                                     ":1: a key of more than 16 dotted parts (the limit); "
+                                     "using the default settings"
+                               : "settings: cannot read " + file.string() + ": " + reason +
+                                     "; using the default settings");
+  }
+
+  std::filesystem::remove_all(file);
+  std::ofstream(dir.path() / "victim") << "precious";
+  std::filesystem::create_symlink(dir.path() / "victim", file.string() + ".tmp");
+  std::vector<std::string> messages;
+  EXPECT_EQ(app::loadSettings(file, messages), PlayerSettings{});
+  EXPECT_EQ(messages,
+            std::vector<std::string>{"settings: wrote the default settings to " + file.string()});
+  EXPECT_EQ(readFile(dir.path() / "victim"), "precious");
+  EXPECT_EQ(readFile(file), app::settingsFileText({}));
 }
 
 // The menu scene with its intro skipped and the settings panel open; the window's settings

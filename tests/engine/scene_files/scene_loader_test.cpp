@@ -308,6 +308,11 @@ TEST_F(SceneLoaderTest, HostileFilesAreRefusedWithinTheLimits) {
         R"({"objects": [{"include": ")" + next + R"("}, {"include": ")" + next + R"("}]})");
   }
   doubling.emplace_back("d20.json", R"({"objects": [{"name": "Leaf"}]})");
+  // 1 MiB read once, included 100 times: few entries, many bytes.
+  Files manyLarge = {{"big.json", R"({"objects": [{"name": "L"}]})" + std::string(1 << 20, ' ')}};
+  std::string hundred = R"({"objects": [{"include": "big.json"})";
+  for (int i = 1; i < 100; ++i) hundred += R"(, {"include": "big.json"})";
+  manyLarge.emplace(manyLarge.begin(), "s.json", hundred + "]}");
   Files chain;  // 40 files, each including the next inside an object
   for (int i = 0; i < 40; ++i)
     chain.emplace_back("c" + std::to_string(i) + ".json",
@@ -331,6 +336,8 @@ TEST_F(SceneLoaderTest, HostileFilesAreRefusedWithinTheLimits) {
       {"a deep array in a vector field",
        {{"s.json", probeScene(R"("offset": )" + deepArray)}},
        "s.json: JSON nested deeper than 100 levels (the limit) at line 2, column 1"},
+      {"one large file included a hundred times", manyLarge,
+       "more than 67108864 bytes of includes and prefabs expanded in the scene (the limit)"},
       {"includes that double at each step", doubling,
        "more than 4096 includes and prefabs in the scene (the limit)"},
       {"includes nested in one another", chain,
@@ -378,7 +385,7 @@ TEST_F(SceneLoaderTest, FilesPastTheSizeAndObjectLimitsAreRefused) {
   vel::SceneLimits limits;
   limits.fileBytes = 100;
   EXPECT_EQ(load({{"s.json", R"({"objects": [)" + std::string(200, ' ') + "]}"}}, limits), nullptr);
-  EXPECT_NE(allErrors().find("s.json: file of 215 bytes is over the limit of 100 bytes"),
+  EXPECT_NE(allErrors().find("s.json: a file of 215 bytes, over the limit of 100 bytes"),
             std::string::npos)
       << allErrors();
 
@@ -426,11 +433,12 @@ TEST_F(SceneLoaderTest, AFolderLinkedOutOfTheScenesFolderIsRefused) {
 TEST_F(SceneLoaderTest, WhatIsNoFileIsRefusedWithoutWaiting) {
   fs::create_directories(dir / "folder.json");
   ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
-  for (const char* name : {"folder.json", "pipe.json"}) {
+  for (const auto& [name, what] :
+       {std::pair{"folder.json", "a folder"}, std::pair{"pipe.json", "a named pipe"}}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(load({{"s.json", std::string(R"({"objects": [{"include": ")") + name + "\"}]}"}}),
               nullptr);
-    EXPECT_EQ(allErrors(), (dir / name).string() + ": not a regular file\n");
+    EXPECT_EQ(allErrors(), (dir / name).string() + ": " + what + ", not a regular file\n");
   }
 }
 
