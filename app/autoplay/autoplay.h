@@ -16,6 +16,7 @@ struct AutoplayOptions {
   std::uint32_t seed = 1;
   int first = 1, last = 15;  // the levels to play, in order
   bool monkey = false;
+  bool human = false;   // the bot plays handicapped, as a person would (bot.h: Handicap)
   bool trace = false;   // the bot tells what it sees and presses
   double seconds = 60;  // the monkey's game seconds
 };

@@ -46,6 +46,9 @@ Run defineAutoplay(CLI::App& c) {
   c.add_option("--log", options->logFile,
                "Append the diagnostic log to this file (default: warnings and errors to stderr)");
   c.add_flag("--trace", options->trace, "The bot tells each screen it sees, its aims and presses");
+  c.add_flag("--human", options->human,
+             "The bot plays as a person would: by eye, through the controls, 0.25 s late, aiming "
+             "within 10 degrees");
   c.add_flag("--monkey", options->monkey,
              "Press, type and steer at random, checking the game's rules after every frame");
   c.add_option("--seconds", options->seconds, "The monkey's game seconds (default 60)")

@@ -15,6 +15,7 @@
 #include "app/autoplay/session.h"
 #include "app/cli/option_checks.h"
 #include "app/commands.h"
+#include "engine/settings/player_settings.h"
 #include "game/play/gameplay_handler_script.h"
 #include "game/profile/profile_keys.h"
 #include "platform/components/text.h"
@@ -141,6 +142,19 @@ RunResult playLevels(Session& session, const AutoplayOptions& options, std::ostr
   Bot& bot = player.bot;
   bot.wishes.level = options.first;
   if (options.trace) bot.trace = &out;
+  if (options.human) {
+    // A person at the window steers as the window does unless they change it: relative to
+    // the view.
+    engine.playerSettings().values.turnSteering = PlayerSettings{}.turnSteering;
+    Handicap h;
+    h.seed = options.seed;
+    bot.handicap(h);
+    out << fmt::format(
+        "handicapped bot: sees the screen only, acts {:.2f} s late, aims within {:.0f} degrees\n",
+        h.reaction, h.aimError);
+  }
+  bot.steering = engine.playerSettings().values.turnSteering ? Steering::TurnInPlace
+                                                             : Steering::CameraRelative;
   Reporter reporter(engine, out);
   while (true) {
     bot.wishes.goOn = reporter.lastCompleted() < options.last;

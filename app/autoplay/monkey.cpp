@@ -152,7 +152,7 @@ MonkeyResult monkeyAround(Session& session, std::uint32_t seed, double seconds, 
         ++r.presses;
       } else if (what < 62 && !view.fields.empty()) {
         InputField* f =
-            view.fields[static_cast<std::size_t>(roll(static_cast<int>(view.fields.size())))];
+            view.fields[static_cast<std::size_t>(roll(static_cast<int>(view.fields.size())))].field;
         const std::string& t = kTexts[static_cast<std::size_t>(roll(kTexts.size()))];
         did(fmt::format("type {} ({} bytes)", f->object().path(), t.size()));
         hands.type(*f, t);

@@ -351,9 +351,10 @@ class WindowRun {
     std::vector<std::string> messages = std::move(settingsMessages_);
     WindowSettings settings(settingsPath(), devices::bindingsPath(),
                             devices::loadBindings(devices::bindingsPath(), messages));
-    // The bot steers by turning in place, whatever the player chose.
+    // The bot steers by turning in place, whatever the player chose; the handicapped bot steers
+    // as the player does.
     PlayerSettings values = settings_;
-    if (options_.autoplay) values.turnSteering = true;
+    if (options_.autoplay && !options_.human) values.turnSteering = true;
     settings.start(*engine, values);
     auto owned = std::make_unique<devices::DeviceInput>(
         window_, lookBindings(settings.bindings(), settings_));
@@ -368,6 +369,11 @@ class WindowRun {
     if (options_.autoplay) {
       auto& bot = autoplay::BotSystem::addTo(*engine);
       bot.bot.wishes.level = std::max(1, options_.level);
+      if (options_.human) {
+        bot.bot.handicap({});
+        bot.bot.steering = values.turnSteering ? autoplay::Steering::TurnInPlace
+                                               : autoplay::Steering::CameraRelative;
+      }
       botDevices_ = std::move(owned);
     } else {
       engine->setInput(std::move(owned));

@@ -23,6 +23,7 @@ struct WindowOptions {
   std::string statusFile;   // where the player's position is written every frame (tests)
   bool bench = false;       // time frames of the busiest level at each quality
   bool autoplay = false;    // the bot plays, through the same input service headless bots use
+  bool human = false;       // with autoplay: the handicapped bot, steering as the player set it
   bool probe = false;       // only tell (exit status) whether a display can be opened
   std::string logFile;
   std::string logLevel = "info";

@@ -34,8 +34,12 @@ Run defineWindow(CLI::App& cmd) {
       ->check(wholeNumberFrom(1, 3, "a quality level"));
   cmd.add_option("--status-file", o->statusFile, "Write the player's position here every frame");
   cmd.add_flag("--bench", o->bench, "Time frames of the busiest level at each quality");
-  cmd.add_flag("--autoplay", o->autoplay,
-               "The bot plays (from --level, or level 1) while you watch");
+  auto* autoplay = cmd.add_flag("--autoplay", o->autoplay,
+                                "The bot plays (from --level, or level 1) while you watch");
+  cmd.add_flag("--human", o->human,
+               "With --autoplay: the bot plays as a person would (by eye, 0.25 s late, aiming "
+               "within 10 degrees), steering as your settings say")
+      ->needs(autoplay);
   cmd.add_flag("--probe", o->probe, "Exit 0 when a display can be opened, 1 when not");
   cmd.add_option("--log", o->logFile,
                  "Append the diagnostic log to this file (default: "

@@ -108,10 +108,7 @@ Vec3 OrbitCamera::keptClear(Vec3 focus, Vec3 place, float deltaTime, bool jumped
        obstacleLayer < 0 ? kNone : scene::componentsOf(MeshRenderer::bindings())) {
     const GameObject& o = c->object();
     if (o.layer() != obstacleLayer || !c->isActiveAndEnabled() || o.destroyed()) continue;
-    const Vec3 at = o.position(), size = o.lossyScale();
-    const Upright u{at.x, at.z, std::max(std::abs(size.x), std::abs(size.z)) * 0.5f,
-                    at.y + std::abs(size.y) * 0.5f, at.y - std::abs(size.y) * 0.5f};
-    t = std::min(t, castUpright(u, focus, place, r));
+    t = std::min(t, castUpright(uprightOf(o), focus, place, r));
   }
   if (!jumped && deltaTime > 0) t = std::min(t, reach_ + deltaTime * kPullOut);
   reach_ = t;

@@ -3,7 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/object.h"
+
 namespace vel {
+
+Upright uprightOf(const GameObject& o) {
+  const Vec3 at = o.position(), size = o.lossyScale();
+  return {at.x, at.z, std::max(std::abs(size.x), std::abs(size.z)) * 0.5f,
+          at.y + std::abs(size.y) * 0.5f, at.y - std::abs(size.y) * 0.5f};
+}
 
 float castUpright(const Upright& u, Vec3 from, Vec3 to, float radius) {
   // The shares of the way inside the circle (seen from above) and inside the band of heights;

@@ -13,6 +13,8 @@
 
 namespace vel {
 
+class GameObject;
+
 // An upright cylinder: centre (x, z), radius, the heights of its top and its bottom (a tree's
 // crown stands above its bare trunk).
 struct Upright {
@@ -46,5 +48,8 @@ class ViewObstacles {
 // The share of the way along the segment at which a ball of `radius` first touches `u`; 1 when
 // it does not (or when `from` is already inside it: the animal standing in a trunk).
 float castUpright(const Upright& u, Vec3 from, Vec3 to, float radius);
+
+// The upright a scene's own tree or rock stands for: as wide and as tall as its scale.
+Upright uprightOf(const GameObject& o);
 
 }  // namespace vel

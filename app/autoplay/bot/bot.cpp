@@ -19,8 +19,14 @@ constexpr double kReadingTime = 0.5;
 // The bot looks and decides every few frames, as a player's reactions go; it holds the axes
 // in between.
 constexpr std::uint64_t kLookEvery = 3;
-// Degrees of heading error at which the turn axis is full.
+// Degrees of heading error at which the turn axis is full; by eye, with a late view of the
+// animal's heading, a gentler hand keeps it from swinging past.
 constexpr float kFullTurn = 12.0f;
+constexpr float kFullTurnByEye = 40.0f;
+// The push on the stick that turns the animal where it stands (steering relative to the view).
+constexpr float kTurningPush = 0.15f;
+// The handicapped bot holds Sprint while its prey is further than this (times its size).
+constexpr float kSprintFrom = 6.0f;
 // How long the complete dialog may go without a Next control before Home is pressed.
 constexpr double kNoNextAfter = 4.0;
 // The bot buys an upgrade when the menu shows at least this much cash.
@@ -148,7 +154,7 @@ struct Screens {
   }
   static void pause(Bot& b) { b.pressAfterReading("ResumeButton"); }
   static void briefing(Bot& b) {
-    b.objective_ = std::string(b.view_.text("ObjectiveText"));
+    b.objective_ = std::string(b.view_->text("ObjectiveText"));
     b.plan_ = &planFor(b.objective_);
     b.pressAfterReading("OkButton");
   }
@@ -187,8 +193,8 @@ struct Screens {
       b.pressAfterReading("LaterButton");
       return;
     }
-    if (!b.view_.fields.empty() && b.view_.fields.front()->text.empty()) {
-      b.hands_.type(*b.view_.fields.front(), kName);
+    if (!b.view_->fields.empty() && b.view_->fields.front().empty) {
+      b.typeInto(b.view_->fields.front(), kName);
       return;
     }
     if (!b.flagged_ && b.pressAfterReading("Flag2")) {
@@ -213,7 +219,7 @@ struct Screens {
       if (b.pressAfterReading(("Skill" + std::to_string(next)).c_str())) b.skillTried_ = 1;
       return;
     }
-    if (numberShown(b.view_, "DiamondText") < kSkillPrice * next) {
+    if (numberShown(*b.view_, "DiamondText") < kSkillPrice * next) {
       b.skillTried_ = 2;
     } else if (b.pressAfterReading("BuySkillButton")) {
       ++b.skillsBought_;
@@ -226,7 +232,7 @@ struct Screens {
   // The animal shop: the next animal when the cash allows one, the skill shop when the
   // diamonds allow a skill, then Select (on an animal that is owned) into the level selection.
   static void animalShop(Bot& b) {
-    const long cash = numberShown(b.view_, "CashText");
+    const long cash = numberShown(*b.view_, "CashText");
     const int next = 3 + b.animalsBought_;  // animals 1 and 2 are everyone's
     if (b.wishes.spend && !b.animalTried_ && next <= 5 && cash >= kAnimalPrices[next - 3]) {
       if (b.pickedAnimal_ != next) {
@@ -242,7 +248,7 @@ struct Screens {
       return;
     }
     if (b.wishes.spend && b.skillTried_ == 0 && b.skillsBought_ < 4 &&
-        numberShown(b.view_, "DiamondText") >= kSkillPrice * (b.skillsBought_ + 1) &&
+        numberShown(*b.view_, "DiamondText") >= kSkillPrice * (b.skillsBought_ + 1) &&
         b.pressAfterReading("SkillsButton"))
       return;
     if (b.pressAfterReading("SelectButton")) return;
@@ -251,12 +257,12 @@ struct Screens {
   }
   static void menu(Bot& b) {
     // The gift chest when it is ready, an upgrade when there are earnings, then Play.
-    if (!b.giftTried_ && b.view_.text("ChestTimer") == "Ready") {
+    if (!b.giftTried_ && b.view_->text("ChestTimer") == "Ready") {
       b.giftTried_ = true;
       if (b.pressAfterReading("GiftButton")) return;
     }
     if (b.levelsDone_ > 0 && !b.named_ && b.pressAfterReading("ProfileButton")) return;
-    if (b.wishes.spend && !b.upgraded_ && numberShown(b.view_, "CashText") >= kSpendFrom &&
+    if (b.wishes.spend && !b.upgraded_ && numberShown(*b.view_, "CashText") >= kSpendFrom &&
         b.pressAfterReading("UpgradesButton"))
       return;
     b.pressAfterReading("PlayButton");
@@ -284,6 +290,45 @@ struct Screens {
   };
 };
 
+Bot::Bot(Engine& engine, Hands& hands) : engine_(engine), hands_(hands) {
+  seenAt_.fill(-1);
+}
+
+Bot::~Bot() = default;
+
+void Bot::handicap(const Handicap& h) {
+  handicap_ = h;
+  eye_ = std::make_unique<PlayerEye>(engine_);
+  aimRandom_.seed(h.seed);
+}
+
+void Bot::lookAndRemember() {
+  if (eye_ == nullptr) {
+    look(engine_, seen_[0]);
+    view_ = &seen_[0];
+    return;
+  }
+  const double now = engine_.unscaledTime();
+  eye_->look(seen_[next_]);
+  seenAt_[next_] = now;
+  next_ = (next_ + 1) % kRemembered;
+  // The newest view that is old enough: what the bot saw `reaction` seconds ago.
+  view_ = &nothingYet_;
+  double newest = -1;
+  for (std::size_t i = 0; i < kRemembered; ++i)
+    if (seenAt_[i] >= 0 && seenAt_[i] > newest && now - seenAt_[i] >= handicap_.reaction - 1e-6) {
+      newest = seenAt_[i];
+      view_ = &seen_[i];
+    }
+}
+
+void Bot::typeInto(const SeenField& field, const char* text) {
+  if (eye_ != nullptr)
+    hands_.typeAt(field.x, field.y, text);
+  else
+    hands_.type(*field.field, text);
+}
+
 void Bot::resetForLevel() {
   visited_ = {};
   aim_ = {};
@@ -296,8 +341,16 @@ double Bot::onScreenFor() const {
 }
 
 bool Bot::pressNow(const char* labelOrName) {
-  Button* b = view_.button(labelOrName);
-  if (b == nullptr || !hands_.press(*b)) return false;
+  if (eye_ != nullptr) {
+    // A click where the control was seen; whatever lies there now takes it.
+    const SeenButton* seen = nullptr;
+    for (const SeenButton& b : view_->buttons)
+      if (b.label == labelOrName || b.name == labelOrName) seen = &b;
+    if (seen == nullptr || !hands_.clickAt(seen->x, seen->y)) return false;
+  } else {
+    Button* b = view_->button(labelOrName);
+    if (b == nullptr || !hands_.press(*b)) return false;
+  }
   if (trace) *trace << "  [" << engine_.scaledTime() << " s] press " << labelOrName << "\n";
   return true;
 }
@@ -317,17 +370,17 @@ void Bot::tick() {
     biting_ = false;
   }
   if (!lookNow) return;
-  look(engine_, view_);
+  lookAndRemember();
   const Screens::Row* row = nullptr;
   for (const Screens::Row& r : Screens::kRows)
-    if (r.test(view_)) {
+    if (r.test(*view_)) {
       row = &r;
       break;
     }
   const std::string name = row != nullptr ? row->name : "waiting";
-  if (engine_.scene() != lastScene_) {
+  if (view_->sceneKey != lastScene_) {
     // A new screen visit: the menu's one-per-visit choices are open again.
-    lastScene_ = engine_.scene();
+    lastScene_ = view_->sceneKey;
     giftTried_ = upgraded_ = saidLocked_ = chose_ = animalTried_ = flagged_ = false;
     skillTried_ = 0;
     pickedAnimal_ = 0;
@@ -345,19 +398,22 @@ void Bot::play() {
   if (plan_ == nullptr) plan_ = &planFor(objective_);
   // Something to pick up in reach: pick it up.
   if (pressNow("PickButton")) {
-    visited_.add(view_.me);
+    visited_.add(view_->me);
     return;
   }
-  Aim aim = choose(*plan_, view_, visited_);
+  Aim aim = choose(*plan_, *view_, visited_);
+  // By eye the prey is often out of the picture while its dot is on the map: the dot is the
+  // animal, to be bitten when reached.
+  if (eye_ != nullptr && aim.want == Want::PreyOnMap) aim.animal = true;
   // Badly hurt: keep away from a hunter close by that is not the prey being taken.
-  if (const float health = healthShown(view_); health >= 0 && health < kLowHealth) {
-    for (const SeenThing& t : view_.things) {
+  if (const float health = healthShown(*view_); health >= 0 && health < kLowHealth) {
+    for (const SeenThing& t : view_->things) {
       if (t.kind != ThingKind::Animal ||
           (aim.animal && t.position.x == aim.at.x && t.position.z == aim.at.z))
         continue;
-      const Vec3 d = view_.me - t.position;
+      const Vec3 d = view_->me - t.position;
       if (d.x * d.x + d.z * d.z < kKeepAway * kKeepAway) {
-        aim = {true, view_.me + Vec3{d.x, 0, d.z}.normalized() * 10.0f, false, aim.want};
+        aim = {true, view_->me + Vec3{d.x, 0, d.z}.normalized() * 10.0f, false, aim.want};
         break;
       }
     }
@@ -370,13 +426,21 @@ void Bot::play() {
   }
   // A new aim (not the same thing moving a little) starts the progress watch again.
   const Vec3 moved = aim.at - lastAimAt_;
-  if (!aim_.has || aim.want != aim_.want || moved.dot(moved) > 4.0f) {
+  const bool newAim = !aim_.has || aim.want != aim_.want || moved.dot(moved) > 4.0f;
+  if (newAim) {
     stuckBest_ = 1e9f;
     stuckSince_ = engine_.scaledTime();
   }
+  if (eye_ != nullptr && (newAim || engine_.scaledTime() >= reaimAt_)) {
+    // A person's aim: off by a little, either way, each time they take it.
+    const double unit = static_cast<double>(aimRandom_() - aimRandom_.min()) /
+                        static_cast<double>(aimRandom_.max() - aimRandom_.min());
+    aimMiss_ = static_cast<float>((2 * unit - 1) * handicap_.aimError);
+    reaimAt_ = engine_.scaledTime() + handicap_.reaim;
+  }
   if (trace && (!aim_.has || aim.want != aim_.want))
     *trace << "  [" << engine_.scaledTime() << " s] " << plan_->name << ": " << nameOf(aim.want)
-           << " at " << aim.at.x << " " << aim.at.z << " (me " << view_.me.x << " " << view_.me.z
+           << " at " << aim.at.x << " " << aim.at.z << " (me " << view_->me.x << " " << view_->me.z
            << ")\n";
   aim_ = aim;
   lastAimAt_ = aim.at;
@@ -384,11 +448,11 @@ void Bot::play() {
 }
 
 void Bot::steer(const Aim& aim) {
-  Vec3 to = aim.at - view_.me;
+  Vec3 to = aim.at - view_->me;
   to.y = 0;
   const float dist = std::sqrt(to.x * to.x + to.z * to.z);
-  const float error = dist > 1e-4f ? wrapDegrees(yawOf(to) - yawOf(view_.facing)) : 0.0f;
-  const float s = std::max(view_.myScale, 0.1f);
+  const float error = dist > 1e-4f ? wrapDegrees(yawOf(to) - yawOf(view_->facing)) : 0.0f;
+  const float s = std::max(view_->myScale, 0.1f);
   const double now = engine_.scaledTime();
 
   if (dist + 0.25f < stuckBest_) {
@@ -403,15 +467,35 @@ void Bot::steer(const Aim& aim) {
 
   if (!aim.animal && dist < 1.0f) visited_.add(aim.at);
 
-  hands_.axis("Horizontal", std::clamp(error / kFullTurn, -1.0f, 1.0f));
-  float forward = std::fabs(error) > 70 ? 0.0f : 1.0f;
-  if (aim.animal && dist < 1.1f * s) forward = 0;  // close enough to bite: stand and bite
-  hands_.axis("Vertical", forward);
+  const bool closeEnough = aim.animal && dist < 1.1f * s;  // stand and bite
+  // By eye, a prey some way off is run down: Sprint held while it is.
+  if (eye_ != nullptr) hands_.key("Sprint", aim.animal && dist > kSprintFrom * s);
+  move(yawOf(to) + aimMiss_, wrapDegrees(error + aimMiss_), !closeEnough);
 
   if (aim.animal && dist < 1.8f * s + 0.6f && std::fabs(error) < 35 && now >= nextBite_) {
     hands_.key("Attack", true);
     biting_ = true;
     nextBite_ = now + kBitePeriod;
+  }
+}
+
+void Bot::move(float yaw, float error, bool walk) {
+  switch (steering) {
+    case Steering::TurnInPlace:
+      // Turn in proportion to the error, standing still to turn when it is large.
+      hands_.axis("Horizontal",
+                  std::clamp(error / (eye_ ? kFullTurnByEye : kFullTurn), -1.0f, 1.0f));
+      hands_.axis("Vertical", walk && std::fabs(error) <= 70 ? 1.0f : 0.0f);
+      break;
+    case Steering::CameraRelative: {
+      // The stick pushed toward the heading on the screen; standing, a light push turns the
+      // animal round without taking it far.
+      const float push = walk ? 1.0f : std::fabs(error) > 20 ? kTurningPush : 0.0f;
+      const float onScreen = wrapDegrees(yaw - view_->cameraYaw) / 57.2957795f;
+      hands_.axis("Horizontal", push * std::sin(onScreen));
+      hands_.axis("Vertical", push * std::cos(onScreen));
+      break;
+    }
   }
 }
 

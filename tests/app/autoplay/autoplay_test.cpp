@@ -13,6 +13,7 @@
 
 #include "app/autoplay/autoplay_cli.h"
 #include "app/autoplay/bot/plans.h"
+#include "app/autoplay/bot_system.h"
 #include "app/autoplay/eyes.h"
 #include "app/autoplay/hands.h"
 #include "app/autoplay/monkey.h"
@@ -21,6 +22,9 @@
 #include "game/play/gameplay_handler_script.h"
 #include "game/profile/profile_keys.h"
 #include "platform/components/button.h"
+#include "platform/components/camera.h"
+#include "platform/components/joystick.h"
+#include "platform/components/mesh_renderer.h"
 #include "platform/components/minimap_marker.h"
 #include "platform/scene.h"
 #include "tests/support/temp_dir.h"
@@ -212,6 +216,158 @@ TEST(Autoplay, TheEyesSeeOnlyWhatIsOnScreen) {
   int marked = 0;
   for (const SeenThing& t : v.things) marked += t.kind == ThingKind::Animal && t.marked;
   EXPECT_EQ(marked, 2);
+}
+
+// Level 1 in play: the opening text skipped and the briefing confirmed through the controls.
+void intoLevelOne(Session& session) {
+  pastTheMenus();
+  std::string error;
+  ASSERT_TRUE(session.engine().loadSceneNow("Tiger Scene", error)) << error;
+  Hands hands(session.engine());
+  View v;
+  session.engine().runFrames(6 * 60);
+  look(session.engine(), v);
+  ASSERT_NE(v.button("SkipButton"), nullptr);
+  ASSERT_TRUE(hands.press(*v.button("SkipButton")));
+  session.engine().runFrames(10 * 60);
+  look(session.engine(), v);
+  ASSERT_NE(v.button("OkButton"), nullptr);
+  ASSERT_TRUE(hands.press(*v.button("OkButton")));
+  session.engine().frame();
+}
+
+TEST(Autoplay, ThePlayersEyeSeesWhatTheCameraShowsAndWhatTheMinimapDraws) {
+  auto session = quietSession();
+  ASSERT_NO_FATAL_FAILURE(intoLevelOne(*session));
+  Engine& engine = session->engine();
+  PlayerEye eye(engine);
+  View v;
+  eye.look(v);
+  ASSERT_TRUE(v.steering);
+  // The rabbit far ahead, on the screen and marked by its dot, seen where it stands (to a
+  // pixel's worth).
+  GameObject* rabbit = nullptr;
+  float ahead = 0;
+  for (Component* c : engine.scene()->componentsOf(MinimapMarker::bindings())) {
+    if (!static_cast<MinimapMarker*>(c)->shown() || c->object().get("EnemyScript") == nullptr)
+      continue;
+    const float d = (c->object().position() - v.me).dot(v.facing);
+    if (d > ahead) ahead = d, rabbit = &c->object();
+  }
+  ASSERT_NE(rabbit, nullptr);
+  ASSERT_GT(ahead, 20);
+  auto seenAt = [&](Vec3 p) -> const SeenThing* {
+    for (const SeenThing& t : v.things) {
+      const float dx = t.position.x - p.x, dz = t.position.z - p.z;
+      if (t.kind == ThingKind::Animal && dx * dx + dz * dz < 0.5f * 0.5f) return &t;
+    }
+    return nullptr;
+  };
+  auto dotAt = [&](Vec3 p) {
+    for (const SeenMarker& m : v.markers) {
+      const float dx = m.position.x - p.x, dz = m.position.z - p.z;
+      if (m.kind == MarkerKind::Prey && dx * dx + dz * dz < 0.01f) return true;
+    }
+    return false;
+  };
+  ASSERT_NE(seenAt(rabbit->position()), nullptr);
+  EXPECT_TRUE(seenAt(rabbit->position())->marked);
+  EXPECT_TRUE(dotAt(rabbit->position()));
+  // A tree of the scene moved in between hides it; its dot stays.
+  GameObject* tree = nullptr;
+  for (Component* c : engine.scene()->componentsOf(MeshRenderer::bindings()))
+    if (c->object().name() == "Tree0") tree = &c->object();
+  ASSERT_NE(tree, nullptr);
+  const Vec3 treeWas = tree->position();
+  Vec3 between = (Camera::current()->object().position() + rabbit->position()) * 0.5f;
+  between.y = treeWas.y;
+  tree->setPosition(between);
+  eye.look(v);
+  EXPECT_EQ(seenAt(rabbit->position()), nullptr);
+  EXPECT_TRUE(dotAt(rabbit->position()));
+  tree->setPosition(treeWas);
+  eye.look(v);
+  ASSERT_NE(seenAt(rabbit->position()), nullptr);
+  // Controls come with their places on the screen, and a click there presses them.
+  const SeenButton* pause = nullptr;
+  for (const SeenButton& b : v.buttons)
+    if (b.name == "PauseButton") pause = &b;
+  ASSERT_NE(pause, nullptr);
+  EXPECT_GT(pause->x, 0);
+  EXPECT_LT(pause->x, kScreenWidth);
+  Hands hands(engine);
+  EXPECT_FALSE(hands.clickAt(kScreenWidth / 2, kScreenHeight / 2));  // the world: no control
+  ASSERT_TRUE(hands.clickAt(pause->x, pause->y));
+  engine.frame();
+  eye.look(v);
+  EXPECT_TRUE(v.showsText("Paused"));
+  ASSERT_NE(v.button("ResumeButton"), nullptr);
+  for (const SeenButton& b : v.buttons)
+    if (b.name == "ResumeButton") {
+      ASSERT_TRUE(hands.clickAt(b.x, b.y));
+    }
+  engine.frame();
+
+  // The view turned round: the rabbit is behind the camera, only its dot is left.
+  GameObject& camera = Camera::current()->object();
+  camera.setRotation(Quat::fromEuler({0, 180, 0}) * camera.rotation());
+  eye.look(v);
+  EXPECT_EQ(seenAt(rabbit->position()), nullptr);
+  EXPECT_TRUE(dotAt(rabbit->position()));
+  // Far away, its dot sits on the map's edge, in its direction.
+  rabbit->setPosition(v.me + Vec3{200, 0, 10});
+  eye.look(v);
+  EXPECT_TRUE(dotAt(v.me + Vec3{kMinimapRange, 0, kMinimapRange / 20}));
+  EXPECT_FALSE(dotAt(rabbit->position()));
+}
+
+TEST(Autoplay, TheHandicappedBotActsOnWhatItSawAQuarterSecondBefore) {
+  auto session = quietSession();
+  ASSERT_NO_FATAL_FAILURE(intoLevelOne(*session));
+  Engine& engine = session->engine();
+  BotSystem& player = BotSystem::addTo(engine);
+  player.bot.handicap({});
+  // The cub's place at the start of each frame.
+  std::vector<Vec3> at = {scene::find<Joystick>()->animal->position()};
+  int checked = 0;
+  for (int k = 0; k < 180; ++k) {
+    engine.frame();
+    const View& v = player.bot.view();
+    if (k < 15) {
+      EXPECT_FALSE(v.steering) << "nothing seen long enough ago at frame " << k;
+    }
+    if (v.steering) {
+      // Seen at the start of a frame at least 15 frames back (the bot looks every third).
+      bool found = false;
+      for (int j = k - 19; j <= k - 15; ++j)
+        if (j >= 0 && at[static_cast<std::size_t>(j)].x == v.me.x &&
+            at[static_cast<std::size_t>(j)].z == v.me.z)
+          found = true;
+      EXPECT_TRUE(found) << "frame " << k;
+      ++checked;
+    }
+    at.push_back(scene::find<Joystick>()->animal->position());
+  }
+  EXPECT_GT(checked, 150);
+  // The bot walked meanwhile, so what it saw was not the present.
+  EXPECT_GT((at.back() - at[at.size() - 30]).dot(at.back() - at[at.size() - 30]), 1.0f);
+}
+
+TEST(Autoplay, TheHandicappedBotsRunFollowsFromItsSeed) {
+  auto run = [](std::uint32_t seed) {
+    auto session = quietSession();
+    AutoplayOptions options;
+    options.human = true;
+    options.seed = seed;
+    options.first = options.last = 1;
+    std::ostringstream out;
+    const RunResult r = playLevels(*session, options, out);
+    EXPECT_EQ(r.completed, 1) << out.str();
+    return out.str();
+  };
+  const std::string once = run(4);
+  EXPECT_EQ(run(4), once);
+  EXPECT_NE(run(5), once);  // another seed aims otherwise, so the level takes another time
 }
 
 TEST(Autoplay, TheMonkeysRulesCatchABrokenGame) {
