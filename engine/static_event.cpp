@@ -36,7 +36,8 @@ class HandlerList {
   bool raising() const { return raises_ > 0; }
 
   void append(const Delegate& d) {
-    if (slots_.size() == limit_) rebuild(std::max({kSmallestList, 2 * limit_, std::bit_ceil(peak_ + 1)}));
+    if (slots_.size() == limit_)
+      rebuild(std::max({kSmallestList, 2 * limit_, std::bit_ceil(peak_ + 1)}));
     Bucket& b = find(d);
     const auto i = static_cast<std::uint32_t>(slots_.size());
     slots_.push_back(Slot{d, b.latest, false});
