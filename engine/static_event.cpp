@@ -67,13 +67,15 @@ class HandlerList {
     for (const Slot& s : from.slots_)
       if (!s.removed) slots_.push_back(s);
     live_ = from.live_;
-    peak_ = std::max(peak_, from.peak_);
+    peak_ = from.peak_;
     reindex(limitFor(live_ + 1));
   }
 
+  // Empties the list; a list that grows again starts small.
   void clear() {
     slots_.clear();
     live_ = 0;
+    peak_ = 0;
     reindex(kSmallestList);
   }
 
@@ -161,7 +163,7 @@ class HandlerList {
   std::vector<Bucket> index_;  // open addressing, 2 × limit_ entries
   std::uint32_t limit_ = 0;    // slots before the list is rebuilt
   std::uint32_t live_ = 0;     // handlers
-  std::uint32_t peak_ = 0;     // the most handlers the event held: room a list grows back to
+  std::uint32_t peak_ = 0;     // the most handlers since the last clear: room to grow back to
   int raises_ = 0;             // raises walking this list now
 };
 

@@ -26,9 +26,7 @@ class Delegate {
   }
 
  private:
-  friend class StaticEvent;
   using Thunk = void (*)(void*);
-  Delegate() = default;  // an empty slot of an event's storage, never called
   Delegate(void* target, Thunk thunk) : target_(target), thunk_(thunk) {}
   void* target_ = nullptr;
   Thunk thunk_ = nullptr;
