@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "game/play/gameplay_handler_script.h"
 #include "game/profile/profile_keys.h"
+#include "game/scene_names.h"
 #include "platform/components/button.h"
 #include "platform/components/text.h"
 #include "platform/numeric.h"
@@ -25,7 +26,6 @@ namespace vel::app {
 
 namespace {
 
-constexpr const char* kGameplayScene = "Tiger Scene";
 constexpr int kLastLevel = 15;
 // Game seconds the job keeps running after the complete or fail dialog appears, so the lines
 // that follow an ending (the next button, the reward) are seen too.
@@ -78,14 +78,15 @@ class PlayJob {
     std::string error;
     // The front end may have brought the gameplay scene up already.
     start_ = engine_.scaledTime();
-    if (scene::currentName() != kGameplayScene && !engine_.loadSceneNow(kGameplayScene, error)) {
-      std::cerr << "vellicor play: cannot load \"" << kGameplayScene << "\": " << shortened(error)
+    if (scene::currentName() != scenes::Gameplay &&
+        !engine_.loadSceneNow(scenes::Gameplay, error)) {
+      std::cerr << "vellicor play: cannot load \"" << scenes::Gameplay << "\": " << shortened(error)
                 << "\n";
       return kExitFailed;
     }
     auto* lc = scene::find<GameplayHandlerScript>();
     if (lc == nullptr) {
-      std::cerr << "vellicor play: the scene \"" << kGameplayScene
+      std::cerr << "vellicor play: the scene \"" << scenes::Gameplay
                 << "\" has no GameplayHandlerScript\n";
       return kExitFailed;
     }

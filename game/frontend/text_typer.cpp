@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "game/profile/profile_keys.h"
+#include "game/scene_names.h"
 #include "platform/components/audio_source.h"
 #include "platform/components/text.h"
 #include "platform/log.h"
@@ -66,7 +67,7 @@ void TextTyper::StartTyping() {
   message = textComp->text;
   textComp->text.clear();
   startSequence(TypeText());
-  if (vel::scene::currentName() == "MainMenu") return;
+  if (vel::scene::currentName() == scenes::Menu) return;
   const bool shortWait = curentLevel >= 2 && curentLevel <= 4;
   invokeAfter("OkBtnActive", shortWait ? kShortOkDelay : kLongOkDelay);
 }
