@@ -18,6 +18,7 @@
 #include "game/scene_names.h"
 #include "platform/components/button.h"
 #include "platform/components/text.h"
+#include "platform/log.h"
 #include "platform/numeric.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -211,9 +212,8 @@ class PlayJob {
   void press(GameObject* dialog, std::string_view operation) {
     Button* b = buttonFor(dialog, operation);
     if (b == nullptr) {
-      if (!warnedNoButton_)
+      if (once(warnedNoButton_))
         std::cout << fmt::format("no control bound to {} on screen\n", operation);
-      warnedNoButton_ = true;
       return;
     }
     pressControl(*b, operation, std::cout);
