@@ -290,9 +290,8 @@ inline bool EnemyScript::alreadyFacing(vel::Vec3 direction, float lengthSquared)
 void EnemyScript::UpdateMovement() {
   if (Handler == nullptr || !Handler->isGameStart) return;
   if (Player == nullptr) {
-    if (!rest_->warnedNoPlayer)
+    if (vel::once(rest_->warnedNoPlayer))
       vel::logWarning("EnemyScript on " + object().path() + ": no Player");
-    rest_->warnedNoPlayer = true;
     return;
   }
   // From here on what the script remembers holds: nothing the step calls changes a field by
