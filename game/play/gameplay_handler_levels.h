@@ -22,10 +22,10 @@ namespace gameplay {
 class LevelStage {
  public:
   struct Cast {
-    vel::GameObject* player;    // the player's animal
-    vel::GameObject* controls;  // the play controls
-    vel::GameObject* race;      // level 3's extra opening object
-    vel::GameObject* level3tiger;
+    vel::GameObject* player;                 // the player's animal
+    vel::GameObject* controls;               // the play controls
+    vel::GameObject* race;                   // level 3's extra opening object
+    vel::GameObject* level3tiger;            // level 3's tiger, marked at the briefing
     vel::GameObject* cave;                   // hidden in level 6
     vel::GameObject* light;                  // hidden in level 10
     std::vector<vel::GameObject*>& tigers;   // level 2's allied tigers
