@@ -40,7 +40,7 @@ void GameplayHandlerScript::Comp() {
   // The level's closing touches; levels without any wait a second before Final.
   float finalDelay = 1;
   if (const auto* rules = gameplay::levelRules(curentLevel)) {
-    if (rules->closing) rules->closing(*this);
+    if (rules->closing) rules->closing(stage());
     finalDelay = rules->closingDelay;
   }
   invokeAfter("Final", finalDelay);
