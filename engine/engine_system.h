@@ -2,10 +2,11 @@
 // bot). The app composes them as one ordered list; each runs in the frame phase it names, in
 // list order among the systems of that phase:
 //
-//   Input    phase 2, before the input service is polled (the bot sets its input here)
+//   Input    phase 2, before the input service is polled (the window's queued events are
+//            handed to the UI and the game's controls here; the bot sets its input)
 //   Physics  phase 4, after the pending starts and before the every-frame hooks
-//   Present  phase 11, after the end of frame: once per displayed frame (audio, rendering),
-//            also when the window's accumulator ran no step
+//   Present  phase 11, after the end of frame: once per displayed frame (audio, rendering,
+//            the UI), also when the window's accumulator ran no step
 #pragma once
 
 #include <string_view>

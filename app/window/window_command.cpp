@@ -9,19 +9,15 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "app/autoplay/bot_system.h"
-#include "app/autoplay/eyes.h"
 #include "app/cli/option_checks.h"
 #include "app/commands.h"
 #include "app/data_dir.h"
@@ -31,30 +27,24 @@
 #include "app/window/screenshot.h"
 #include "app/window/settings_file.h"
 #include "app/window/settings_window.h"
+#include "app/window/status_file.h"
+#include "app/window/ui_input_system.h"
+#include "app/window/window_events.h"
+#include "app/window/window_frame.h"
+#include "app/window/window_systems.h"
 #include "engine/audio/audio_system.h"
 #include "engine/engine.h"
 #include "engine/files/data_files.h"
 #include "engine/input/device_input.h"
-#include "engine/input/key_names.h"
 #include "engine/profile/profile_stores.h"
 #include "engine/registry.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_pass.h"
 #include "engine/render/world.h"
-#include "engine/ui/edge_arrows.h"
 #include "engine/ui/ui_interaction.h"
-#include "engine/ui/ui_layout.h"
 #include "game/profile/profile_keys.h"
 #include "game/register_game_components.h"
 #include "game/scene_names.h"
-#include "platform/components/button.h"
-#include "platform/components/camera.h"
-#include "platform/components/controller_event.h"
-#include "platform/components/input_field.h"
-#include "platform/components/joystick.h"
-#include "platform/components/text.h"
-#include "platform/object.h"
-#include "platform/scene.h"
 
 namespace vel::app {
 
@@ -69,155 +59,6 @@ std::filesystem::path assetsDir() {
 std::filesystem::path uiFont(std::string& missing) {
   return findUiFont({dataDir() / "fonts" / "DejaVuSans.ttf", VELLICOR_UI_FONT}, missing);
 }
-
-// The window's callbacks reach the run through the window's user pointer.
-struct WindowState {
-  devices::DeviceInput* devices = nullptr;
-  Engine* engine = nullptr;
-  WindowSettings* settings = nullptr;
-  std::vector<std::string> messages;  // from a key rebound in a callback, logged by the loop
-  UiInteraction* ui = nullptr;
-  bool uiOwnsKeys = true;    // no level is being played under the UI (a menu, a dialog)
-  float pixelsPerPoint = 1;  // framebuffer pixels per window coordinate (high DPI)
-  bool focusLost = false;
-  bool overlay = false;
-  int overlayKey = GLFW_KEY_F3;
-  bool screenshotAsked = false;  // F12
-};
-
-// Keys the UI takes first: the arrows and Enter while it owns the keys, Esc when the shown
-// screen has a back control, Backspace while a field is edited. The rest go to the game. The
-// gamepad's D-pad, south and east buttons take the same path (PadUi).
-bool uiKey(WindowState& s, int key) {
-  UiInteraction& ui = *s.ui;
-  if (ui.editing() != nullptr && key == GLFW_KEY_BACKSPACE) {
-    ui.erase();
-    return true;
-  }
-  UiCommand c{};
-  switch (key) {
-    case GLFW_KEY_UP:
-      c = UiCommand::Up;
-      break;
-    case GLFW_KEY_DOWN:
-      c = UiCommand::Down;
-      break;
-    case GLFW_KEY_LEFT:
-      c = UiCommand::Left;
-      break;
-    case GLFW_KEY_RIGHT:
-      c = UiCommand::Right;
-      break;
-    case GLFW_KEY_ENTER:
-    case GLFW_KEY_KP_ENTER:
-      c = UiCommand::Press;
-      break;
-    case GLFW_KEY_ESCAPE:
-      c = UiCommand::Back;
-      break;
-    default:
-      return ui.editing() != nullptr;  // typing is not playing
-  }
-  return ui.command(c, !s.uiOwnsKeys);
-}
-
-void onKey(GLFWwindow* w, int key, int, int action, int) {
-  auto* s = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
-  if (s == nullptr || (action != GLFW_PRESS && action != GLFW_REPEAT)) return;
-  // A key rebinding of the settings panel takes the next key, whatever it would do.
-  if (s->settings != nullptr && s->engine != nullptr && WindowSettings::awaitingKey(*s->engine)) {
-    if (action == GLFW_PRESS) s->settings->takeKey(*s->engine, devices::keyName(key), s->messages);
-    return;
-  }
-  if (s->ui != nullptr && uiKey(*s, key)) {
-    if (s->devices) s->devices->swallow(key);  // the game does not see it down too
-    return;
-  }
-  if (action != GLFW_PRESS) return;
-  if (s->devices) s->devices->noteDown(key);
-  if (key == s->overlayKey) s->overlay = !s->overlay;
-  if (key == GLFW_KEY_F12) s->screenshotAsked = true;
-}
-
-void onChar(GLFWwindow* w, unsigned int codepoint) {
-  auto* s = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
-  if (s != nullptr && s->ui != nullptr) s->ui->typeCodepoint(static_cast<char32_t>(codepoint));
-}
-
-void cursorAt(GLFWwindow* w, const WindowState& s, float& x, float& y) {
-  double cx = 0, cy = 0;
-  glfwGetCursorPos(w, &cx, &cy);
-  x = static_cast<float>(cx) * s.pixelsPerPoint;
-  y = static_cast<float>(cy) * s.pixelsPerPoint;
-}
-
-void onCursor(GLFWwindow* w, double, double) {
-  auto* s = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
-  if (s == nullptr || s->ui == nullptr) return;
-  float x = 0, y = 0;
-  cursorAt(w, *s, x, y);
-  s->ui->pointerMove(x, y);
-}
-
-// The left button goes to the UI first: a press on a control (or on a dialog's dimming) is a
-// click, not an attack.
-void onMouse(GLFWwindow* w, int button, int action, int) {
-  auto* s = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
-  if (s == nullptr) return;
-  if (s->ui != nullptr && button == GLFW_MOUSE_BUTTON_LEFT) {
-    float x = 0, y = 0;
-    cursorAt(w, *s, x, y);
-    const UiHit hit = s->ui->hit(x, y);
-    const bool onUi = hit.button != nullptr || hit.field != nullptr || hit.stick != nullptr ||
-                      hit.hold != nullptr || hit.blocked;
-    if (action == GLFW_PRESS) s->ui->pointerDown(x, y);
-    if (action == GLFW_RELEASE) s->ui->pointerUp(x, y);
-    if (onUi) {
-      // Held on a control or the joystick, the button is not the game's attack.
-      if (action == GLFW_PRESS && s->devices) s->devices->swallow(-2 - button);
-      return;
-    }
-  }
-  if (s->devices && action == GLFW_PRESS) s->devices->noteDown(-2 - button);
-}
-
-// Whether a level is being played under the UI: a shown joystick that no dialog covers.
-bool levelUnderUi(const UiLayout& layout, const UiInteraction& ui) {
-  for (const UiNode& n : layout.nodes())
-    if (n.shown && n.object->get<Joystick>() != nullptr)
-      return !ui.hit(n.rect.x + n.rect.w / 2, n.rect.y + n.rect.h / 2).blocked;
-  return false;
-}
-
-void onFocus(GLFWwindow* w, int focused) {
-  auto* s = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
-  if (s != nullptr && focused == GLFW_FALSE) s->focusLost = true;
-}
-
-// Draws the scene in the frame's present phase, with the scaled time since the last present
-// advancing the animations (and the step poses recorded by a StepPoseSystem for motion
-// between steps).
-class RenderSystem : public EngineSystem {
- public:
-  RenderSystem(render::Renderer& renderer, GLFWwindow* window)
-      : renderer_(renderer), window_(window) {}
-  std::string_view name() const override { return "render"; }
-  SystemPhase phase() const override { return SystemPhase::Present; }
-  void run(Engine& engine) override {
-    int w = 0, h = 0;
-    glfwGetFramebufferSize(window_, &w, &h);
-    // The time drawn: as far into the last step as the interpolation says.
-    const double now = engine.scaledTime() -
-                       (1 - engine.interpolation()) * static_cast<double>(engine.deltaTime());
-    renderer_.draw(engine, w, h, static_cast<float>(std::max(0.0, now - last_)));
-    last_ = now;
-  }
-
- private:
-  render::Renderer& renderer_;
-  GLFWwindow* window_;
-  double last_ = 0;
-};
 
 class WindowRun {
  public:
@@ -362,8 +203,36 @@ class WindowRun {
     for (const std::string& m : messages)
       log(m,
           m.find(": wrote the default ") != std::string::npos ? LogLevel::Info : LogLevel::Warning);
-    // The engine polls the devices in each step's input phase; sound and drawing present. With
-    // --autoplay the bot's hands hold the input instead, and the devices only serve the window.
+    // The window's callbacks only queue events; the UI input system hands them to the UI and
+    // the game's controls in the input phase of the next step, before the bot's hands.
+    WindowEvents events(window_);
+    WindowFrame frame;
+    UiInteraction ui(*engine);
+    render::UiPass uiPass;
+    const std::filesystem::path font = uiFont(uiProblem_);
+    if (!font.empty() && uiPass.init(font.string(), error)) {
+      frame.ui = &ui;
+      std::vector<std::string> problems;
+      uiPass.loadSprites(assetsDir() / "ui", problems);
+      for (const std::string& m : problems) log(m, LogLevel::Warning);
+    } else {
+      if (!font.empty()) uiProblem_ = error;
+      log("the UI cannot be drawn: " + uiProblem_, LogLevel::Warning);
+    }
+    auto mixer = std::make_unique<audio::AudioSystem>(assetsDir() / "sounds");
+    mixer->setVolumes(mixerVolumes(settings_));
+    audio::AudioSystem& sound = *mixer;
+    UiInputSystem::Options input;
+    input.botPlays = options_.autoplay;
+    input.fixedFrames = options_.frames > 0;
+    engine->addSystem(std::make_unique<UiInputSystem>(
+        events, frame, devices, settings, input, [&](const PlayerSettings& now) {
+          sound.setVolumes(mixerVolumes(now));
+          devices.setBindings(lookBindings(settings.bindings(), now));
+          applyDisplay(now);
+        }));
+    // The engine polls the devices in each step's input phase. With --autoplay the bot's hands
+    // hold the input instead, and the devices only serve the window.
     if (options_.autoplay) {
       auto& bot = autoplay::BotSystem::addTo(*engine);
       bot.bot.wishes.level = std::max(1, options_.level);
@@ -379,140 +248,72 @@ class WindowRun {
     // The view keeps out of the land's trees and rocks and above its hills, as drawn.
     engine->viewObstacles().setUprights(render::uprights(renderer.scattered()));
     engine->viewObstacles().setGround(render::groundHeight);
-    auto mixer = std::make_unique<audio::AudioSystem>(assetsDir() / "sounds");
-    mixer->setVolumes(mixerVolumes(settings_));
-    audio::AudioSystem& sound = *mixer;
+    // Once per displayed frame: sound, the world, the view's steering, the UI over the world,
+    // the notices, the status file and an asked-for screenshot.
     engine->addSystem(std::move(mixer));
     engine->addSystem(std::make_unique<render::StepPoseSystem>(renderer));
     engine->addSystem(std::make_unique<RenderSystem>(renderer, window_));
-    GameControls controls;
-    PadUi padUi;
-    WindowState state;
-    state.devices = &devices;
-    state.engine = engine.get();
-    state.settings = &settings;
-    glfwSetWindowUserPointer(window_, &state);
-    glfwSetKeyCallback(window_, onKey);
-    glfwSetMouseButtonCallback(window_, onMouse);
-    glfwSetWindowFocusCallback(window_, onFocus);
-    glfwSetCharCallback(window_, onChar);
-    glfwSetCursorPosCallback(window_, onCursor);
-    UiLayout uiLayout;
-    UiInteraction ui(*engine);
-    render::UiPass uiPass;
-    const std::filesystem::path font = uiFont(uiProblem_);
-    if (!font.empty() && uiPass.init(font.string(), error)) {
-      state.ui = &ui;
-      std::vector<std::string> problems;
-      uiPass.loadSprites(assetsDir() / "ui", problems);
-      for (const std::string& m : problems) log(m, LogLevel::Warning);
-    } else {
-      if (!font.empty()) uiProblem_ = error;
-      log("the UI cannot be drawn: " + uiProblem_, LogLevel::Warning);
-    }
+    engine->addSystem(std::make_unique<ViewSteerSystem>(devices));
+    if (frame.ui != nullptr)
+      engine->addSystem(std::make_unique<UiDrawSystem>(renderer, uiPass, window_, frame));
+    auto notices =
+        std::make_unique<NoticeSystem>(renderer, window_, frame, profilePath(), uiProblem_);
+    const NoticeSystem& shown = *notices;
+    engine->addSystem(std::move(notices));
+    if (!options_.statusFile.empty())
+      engine->addSystem(std::make_unique<StatusFileSystem>(options_.statusFile, frame, ui, shown));
+    if (options_.frames == 0 && !options_.screenshot.empty())
+      engine->addSystem(
+          std::make_unique<ScreenshotSystem>(renderer, window_, frame, options_.screenshot));
 
+    // Poll (the events queue), advance (the steps real time made due, exactly one with
+    // --frames, then the present), swap.
     auto last = std::chrono::steady_clock::now();
-    double frameMs = 0;
     int displayed = 0;
     while (!glfwWindowShouldClose(window_)) {
       const auto now = std::chrono::steady_clock::now();
       const double real = std::chrono::duration<double>(now - last).count();
       last = now;
-      frameMs = frameMs * 0.9 + real * 1000 * 0.1;
-
       glfwPollEvents();
-      for (const std::string& m : state.messages) log(m, LogLevel::Info);
-      state.messages.clear();
-      if (settings.takeChange(*engine, state.messages)) {
-        const PlayerSettings& now = engine->playerSettings().values;
-        sound.setVolumes(mixerVolumes(now));
-        devices.setBindings(lookBindings(settings.bindings(), now));
-        applyDisplay(now);
+      if (options_.frames > 0) {
+        if (!options_.autoplay) confirmUnattended(*engine, displayed);
+        engine->frame();
+      } else {
+        engine->advance(real);
       }
-      if (state.ui != nullptr) {
-        padUi.apply(devices, ui, !state.uiOwnsKeys);
-        devices.setTouchStick(ui.stick().x, ui.stick().y, ui.stickHeld() != nullptr);
-        devices.setTouchHold(ui.holding() != nullptr ? ui.holding()->eventName : std::string());
-      }
-      if (options_.autoplay) devices.poll();
-      controls.apply(devices, *engine);
-      if (state.focusLost) {
-        state.focusLost = false;
-        if (options_.frames == 0) controls.focusLost(*engine);
-      }
-      // A fixed-frame run has nobody at the keys: it confirms the opening text and the
-      // briefing after a second of reading, as headless play does, so the level gets going.
-      if (options_.frames > 0 && !options_.autoplay && displayed > 0 && displayed % 60 == 0)
-        if (!pressControl(*engine, "skip")) pressControl(*engine, "ObjectiveOkBtnClicked");
-
-      // The steps real time made due (exactly one with --frames), then the present phase:
-      // sound and drawing.
-      const int steps = options_.frames > 0 ? (engine->frame(), 1) : engine->advance(real);
-      controls.steerCamera(devices, *engine);
-      engine->linksService().poll();  // reaps the link openers that have ended
-      ++displayed;
-
-      int fw = 0, fh = 0;
-      glfwGetFramebufferSize(window_, &fw, &fh);
-      if (state.ui != nullptr && engine->scene() != nullptr) {
-        int ww = 0, wh = 0;
-        glfwGetWindowSize(window_, &ww, &wh);
-        state.pixelsPerPoint = ww > 0 ? static_cast<float>(fw) / static_cast<float>(ww) : 1;
-        const PlayerSettings& player = engine->playerSettings().values;
-        uiLayout.update(*engine->scene(), static_cast<float>(fw), static_cast<float>(fh),
-                        player.uiScale, renderer.viewProj().data());
-        ui.refresh(uiLayout);
-        state.uiOwnsKeys = !levelUnderUi(uiLayout, ui);
-        render::UiLook look;
-        look.time = static_cast<float>(engine->unscaledTime());
-        look.highContrast = player.highContrast;
-        uiPass.draw(*engine, uiLayout, &ui, fw, fh, look);
-      }
-      updateNotices(*engine, fw);
-      if (state.overlay) {
-        const auto& s = renderer.stats();
-        std::vector<std::string> lines = noticeLines_;
-        lines.insert(
-            lines.end(),
-            {fmt::format("{:.2f} ms  ({:.0f} fps)", frameMs, frameMs > 0 ? 1000 / frameMs : 0),
-             fmt::format("quality {}  draws {}  instances {}  skinned {}", renderer.quality(),
-                         s.drawCalls, s.instances, s.skinned),
-             fmt::format("{}x{}  steps {}", fw, fh, steps)});
-        renderer.drawText(lines, fw, fh);
-      } else if (!noticeLines_.empty()) {
-        renderer.drawText(noticeLines_, fw, fh);
-      }
-      writeStatus(*engine, uiLayout, ui);
-      if (state.screenshotAsked && options_.frames == 0 && !options_.screenshot.empty()) {
-        state.screenshotAsked = false;
-        std::vector<std::uint8_t> rgb;
-        renderer.readPixels(fw, fh, rgb);
-        const std::string tmp = options_.screenshot + ".tmp.png";
-        if (writePng(tmp, fw, fh, rgb)) {
-          std::error_code ec;
-          std::filesystem::rename(tmp, options_.screenshot, ec);
-        }
-      }
-
-      if (options_.frames > 0 && displayed >= options_.frames) {
-        if (!options_.screenshot.empty()) {
-          std::vector<std::uint8_t> rgb;
-          renderer.readPixels(fw, fh, rgb);
-          if (!writePng(options_.screenshot, fw, fh, rgb)) {
-            std::cerr << "vellicor window: " << shortened("cannot write " + options_.screenshot)
-                      << "\n";
-            finish(*engine);
-            return 1;
-          }
-          std::cout << "screenshot: " << options_.screenshot << " (" << fw << "x" << fh << ")\n";
-        }
-        break;
-      }
+      if (options_.frames > 0 && ++displayed >= options_.frames)
+        return lastFrame(*engine, renderer);
       glfwSwapBuffers(window_);
       if (engine->applicationService().quitRequested()) break;
       if (options_.seconds > 0 && engine->scaledTime() >= options_.seconds) break;
     }
     return finish(*engine);
+  }
+
+  // A fixed-frame run has nobody at the keys: it confirms the opening text and the briefing
+  // after a second of reading, between two steps as headless play does, so the level gets
+  // going.
+  static void confirmUnattended(Engine& engine, int displayed) {
+    if (displayed > 0 && displayed % 60 == 0 && !pressControl(engine, "skip"))
+      pressControl(engine, "ObjectiveOkBtnClicked");
+  }
+
+  // The last of a --frames run: its screenshot, then the run's end.
+  int lastFrame(Engine& engine, render::Renderer& renderer) {
+    if (!options_.screenshot.empty()) {
+      int fw = 0, fh = 0;
+      glfwGetFramebufferSize(window_, &fw, &fh);
+      std::vector<std::uint8_t> rgb;
+      renderer.readPixels(fw, fh, rgb);
+      if (!writePng(options_.screenshot, fw, fh, rgb)) {
+        std::cerr << "vellicor window: " << shortened("cannot write " + options_.screenshot)
+                  << "\n";
+        finish(engine);
+        return 1;
+      }
+      std::cout << "screenshot: " << options_.screenshot << " (" << fw << "x" << fh << ")\n";
+    }
+    return finish(engine);
   }
 
   // The last commit, and the run's status: a profile left unsaved or a scene that could not be
@@ -535,30 +336,6 @@ class WindowRun {
                                         : std::filesystem::path(options_.profilePath);
   }
 
-  // What the player must know whatever the screen shows, rebuilt only when it changes: the
-  // profile not being saved, a scene that failed to load, a UI that cannot be drawn.
-  void updateNotices(Engine& engine, int width) {
-    const bool unsaved = !engine.profileSaved();
-    if (unsaved == unsaved_ && engine.failedLoad() == failedLoad_ && width == noticeWidth_) return;
-    unsaved_ = unsaved;
-    failedLoad_ = engine.failedLoad();
-    noticeWidth_ = width;
-    notices_.clear();
-    if (unsaved)
-      notices_.push_back("Saving failed: your progress is not being stored in " +
-                         profilePath().string() +
-                         ". Make room on its disk (or close the program using it); the game "
-                         "keeps trying.");
-    if (!failedLoad_.empty()) notices_.push_back("The game cannot go on: the " + failedLoad_);
-    if (!uiProblem_.empty())
-      notices_.push_back("The menus and the HUD cannot be drawn: " + uiProblem_);
-    noticeLines_.clear();
-    // The built-in text is at most 12 pixels a character at its scale.
-    const auto columns = static_cast<std::size_t>(std::max(20, (width - 24) / 12));
-    for (const std::string& n : notices_)
-      for (std::string& line : wrapNotice(n, columns)) noticeLines_.push_back(std::move(line));
-  }
-
   // Fullscreen and vsync as the panel set them, where they differ from what the window has.
   void applyDisplay(const PlayerSettings& now) {
     if (now.fullscreen != applied_.fullscreen) {
@@ -579,85 +356,6 @@ class WindowRun {
     }
   }
 
-  // The status file, rewritten every frame for tests that drive the window: the frame, the
-  // time and the player's position (or "none"), the scene, the steered animal's heading
-  // (degrees from +z towards +x) and place ("heading DEG X Z"), the minimap's marks
-  // ("marker KIND X Z") and the things in sight ("thing KIND X Z marked"), in world units,
-  // then one line per control a player can press ("button X Y W H PATH"), per shown text
-  // ("text X Y W H PATH"), per input field ("field X Y W H PATH", a tab, its text) and for
-  // the joystick ("stick X Y W H PATH") and per control held down for an action, such as the
-  // Sprint control ("hold X Y W H PATH"), in pixels.
-  void writeStatus(Engine& engine, const UiLayout& layout, const UiInteraction& ui) {
-    if (options_.statusFile.empty() || engine.scene() == nullptr) return;
-    GameObject* player = engine.scene()->findPath("/Player");
-    const std::string tmp = options_.statusFile + ".tmp";
-    {
-      std::ofstream out(tmp);
-      out << fmt::format("frame {} time {:.3f} player ", engine.frameCount(), engine.scaledTime());
-      if (player != nullptr) {
-        const Vec3 p = player->position();
-        out << fmt::format("{:.3f} {:.3f} {:.3f}\n", p.x, p.y, p.z);
-      } else {
-        out << "none none none\n";
-      }
-      out << "scene " << engine.scene()->name << "\n";
-      for (const std::string& n : notices_) out << "notice " << n << "\n";
-      // Where the player's animal faces (degrees about y), and what a player reads off the
-      // minimap and sees around the animal (the bot's eyes), for a test that steers by keys.
-      if (player != nullptr) {
-        autoplay::View view;
-        autoplay::look(engine, view);
-        if (view.steering)
-          out << fmt::format("heading {:.1f} {:.3f} {:.3f}\n",
-                             std::atan2(view.facing.x, view.facing.z) * 57.2957795f, view.me.x,
-                             view.me.z);
-        static constexpr const char* kMarks[] = {"prey",   "ally", "goal", "checkpoint",
-                                                 "ground", "item", "other"};
-        static constexpr const char* kThings[] = {"animal", "coin",       "prey", "plant",
-                                                  "power",  "checkpoint", "goal", "finish"};
-        for (const autoplay::SeenMarker& m : view.markers)
-          out << fmt::format("marker {} {:.2f} {:.2f}\n", kMarks[static_cast<int>(m.kind)],
-                             m.position.x, m.position.z);
-        for (const autoplay::SeenThing& t : view.things)
-          out << fmt::format("thing {} {:.2f} {:.2f} {}\n", kThings[static_cast<int>(t.kind)],
-                             t.position.x, t.position.z, t.marked ? "marked" : "unmarked");
-        // The edge arrows as the HUD draws them (while the level is played).
-        if (view.steering) {
-          collectEdgeArrows(*engine.scene(), layout.viewProj(), layout.canvas().w,
-                            layout.canvas().h, render::kEdgeArrowInset * layout.scale(),
-                            render::kEdgeArrowSize * layout.scale(), player, arrows_);
-          for (const EdgeArrow& a : arrows_)
-            out << fmt::format("arrow {:.0f} {:.0f} {:.1f}\n", a.x, a.y, a.angle * 57.2957795f);
-        }
-      }
-      std::vector<Button*> buttons;
-      ui.reachable(buttons);
-      for (const UiNode& n : layout.nodes()) {
-        if (!n.shown) continue;
-        const char* kind = nullptr;
-        if (auto* b = n.object->get<Button>();
-            b != nullptr && std::find(buttons.begin(), buttons.end(), b) != buttons.end())
-          kind = "button";
-        else if (auto* t = n.object->get<Text>();
-                 t != nullptr && t->isActiveAndEnabled() && !t->text.empty())
-          kind = "text";
-        const auto* field = n.object->get<InputField>();
-        if (field != nullptr && field->isActiveAndEnabled()) kind = "field";
-        if (const auto* j = n.object->get<Joystick>(); j != nullptr && j->isActiveAndEnabled())
-          kind = "stick";
-        if (const auto* e = n.object->get<ControllerEvent>();
-            e != nullptr && e->isActiveAndEnabled() && n.object->get<Button>() == nullptr)
-          kind = "hold";
-        if (kind != nullptr)
-          out << fmt::format("{} {:.0f} {:.0f} {:.0f} {:.0f} {}", kind, n.rect.x, n.rect.y,
-                             n.rect.w, n.rect.h, n.object->path())
-              << (field != nullptr ? "\t" + field->text : std::string()) << "\n";
-      }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, options_.statusFile, ec);
-  }
-
   // Frame times of the busiest level at each quality, at the window's size: one step, its
   // drawing, the HUD and the swap, in wall-clock time and in the process's CPU time (all the
   // renderer's threads; steadier than the wall clock on a busy machine).
@@ -672,7 +370,7 @@ class WindowRun {
     }
     engine->addSystem(std::make_unique<render::StepPoseSystem>(renderer));
     engine->addSystem(std::make_unique<RenderSystem>(renderer, window_));
-    UiLayout uiLayout;
+    WindowFrame hudFrame;  // the HUD as a player sees it, with nobody pointing at it
     render::UiPass uiPass;
     std::string missing;
     const std::filesystem::path font = uiFont(missing);
@@ -682,6 +380,7 @@ class WindowRun {
       std::vector<std::string> problems;
       uiPass.loadSprites(assetsDir() / "ui", problems);
       for (const std::string& p : problems) log(p, LogLevel::Warning);
+      engine->addSystem(std::make_unique<UiDrawSystem>(renderer, uiPass, window_, hudFrame));
     } else {
       log("the bench runs without the HUD: " + error, LogLevel::Warning);
     }
@@ -695,11 +394,7 @@ class WindowRun {
       glfwPollEvents();
       const auto t0 = std::chrono::steady_clock::now();
       const std::clock_t c0 = std::clock();
-      engine->frame();  // one step and its drawing
-      if (hud && engine->scene() != nullptr) {
-        uiLayout.update(*engine->scene(), static_cast<float>(fw), static_cast<float>(fh));
-        uiPass.draw(*engine, uiLayout, nullptr, fw, fh, render::UiLook{});
-      }
+      engine->frame();  // one step and its drawing, the HUD's too
       if (keep) renderer.readPixels(fw, fh, shot);
       glfwSwapBuffers(window_);
       glFinish();
@@ -750,15 +445,9 @@ class WindowRun {
   PlayerSettings settings_;  // as read from settings.toml
   PlayerSettings applied_;   // what the window has (with the command line's overrides)
   std::vector<std::string> settingsMessages_;
-  std::vector<EdgeArrow> arrows_;          // the status file's, kept between frames
   int windowed_[4] = {64, 64, 1280, 720};  // the window's place and size before fullscreen
   std::unique_ptr<devices::DeviceInput> botDevices_;  // with --autoplay: not the input service
   std::string uiProblem_;                             // why the UI is not drawn (a missing font)
-  bool unsaved_ = false;                              // the notices as last built
-  std::string failedLoad_;
-  int noticeWidth_ = 0;
-  std::vector<std::string> notices_;      // one a reason, for the status file
-  std::vector<std::string> noticeLines_;  // wrapped to the window's width
 };
 
 }  // namespace
