@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "engine/files/data_files.h"
+#include "engine/json_writer.h"
 #include "engine/services/system_opener.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -161,82 +162,6 @@ const char* statusName(Progression p) {
   return "start";
 }
 
-// Appends `text` as the inside of a JSON string: quotes, backslashes and control characters
-// escaped, other characters as they are. Names are game texts: a byte that is not part of a
-// valid UTF-8 sequence is replaced by U+FFFD (one per maximal invalid part) rather than
-// written or thrown over.
-void appendJsonText(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto u = static_cast<unsigned char>(text[i]);
-    if (u < 0x80) {
-      switch (u) {
-        case '"':
-          out += "\\\"";
-          break;
-        case '\\':
-          out += "\\\\";
-          break;
-        case '\b':
-          out += "\\b";
-          break;
-        case '\f':
-          out += "\\f";
-          break;
-        case '\n':
-          out += "\\n";
-          break;
-        case '\r':
-          out += "\\r";
-          break;
-        case '\t':
-          out += "\\t";
-          break;
-        default:
-          if (u < 0x20) {
-            out += "\\u00";
-            out += kHex[u >> 4];
-            out += kHex[u & 0x0F];
-          } else {
-            out += static_cast<char>(u);
-          }
-      }
-      ++i;
-      continue;
-    }
-    // The sequence's length and the range of its second byte (which excludes overlong forms,
-    // surrogates and code points past U+10FFFF).
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (u >= 0xC2 && u <= 0xDF) {
-      length = 2;
-    } else if (u >= 0xE0 && u <= 0xEF) {
-      length = 3;
-      if (u == 0xE0) low = 0xA0;
-      if (u == 0xED) high = 0x9F;
-    } else if (u >= 0xF0 && u <= 0xF4) {
-      length = 4;
-      if (u == 0xF0) low = 0x90;
-      if (u == 0xF4) high = 0x8F;
-    }
-    std::size_t valid = length == 0 ? 0 : 1;
-    while (valid > 0 && valid < length && i + valid < text.size()) {
-      const auto c = static_cast<unsigned char>(text[i + valid]);
-      if (c < (valid == 1 ? low : 0x80) || c > (valid == 1 ? high : 0xBF)) break;
-      ++valid;
-    }
-    if (length != 0 && valid == length) {
-      out.append(text.substr(i, length));
-      i += length;
-    } else {
-      out += kReplacement;
-      i += valid == 0 ? 1 : valid;
-    }
-  }
-}
-
 }  // namespace
 
 void RecordingAnalytics::append(const Entry& e) {
@@ -248,7 +173,7 @@ void RecordingAnalytics::append(const Entry& e) {
     line_ += statusName(e.status);
   }
   line_ += R"(","name":")";
-  appendJsonText(line_, e.name);
+  json::appendStringContent(line_, e.name);
   line_ += "\"}\n";
 
   std::string why;
