@@ -50,6 +50,18 @@ std::unique_ptr<Engine> composeEngine(EngineSpec spec, std::string& error) {
   if (spec.registerExtra) spec.registerExtra(engine->registry());
   if (spec.headlessSettings) engine->playerSettings().values = headlessSettings();
 
+  // Opened before the log has its sink, as the file's set-up lines always were.
+  std::unique_ptr<ProfileStore> profile = std::move(spec.profile);
+  if (!profile) {
+    std::unique_ptr<CommittingProfileStore> store;
+    if (spec.profileFile.empty()) {
+      store = std::make_unique<MemoryProfileStore>();
+    } else if (!(store = SqliteProfileStore::open(spec.profileFile, error))) {
+      return nullptr;
+    }
+    profile = spec.wrapProfile ? spec.wrapProfile(std::move(store)) : std::move(store);
+  }
+
   if (!openLog(engine->logRecord(), spec.log, error)) return nullptr;
 
   if (!spec.analyticsBeside.empty()) {
@@ -58,8 +70,7 @@ std::unique_ptr<Engine> composeEngine(EngineSpec spec, std::string& error) {
                                           : std::filesystem::path(".");
     engine->setAnalytics(std::make_unique<RecordingAnalytics>(dir / "analytics.jsonl"));
   }
-  engine->setProfile(spec.profile ? std::move(spec.profile)
-                                  : std::make_unique<MemoryProfileStore>());
+  engine->setProfile(std::move(profile));
 
   if (spec.adsAlwaysReady) {
     RecordingAds& ads = engine->adsService();

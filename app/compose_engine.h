@@ -13,6 +13,7 @@
 
 #include "engine/engine.h"
 #include "engine/log_record.h"
+#include "engine/profile/profile_stores.h"
 #include "engine/scene_catalog.h"
 
 namespace vel::app {
@@ -36,8 +37,13 @@ struct EngineSpec {
   double step = 1.0 / 60.0;             // the fixed step, seconds
   std::uint32_t seed = 1;
   std::uint64_t wallClock = 0;  // ticks the wall clock stands at; 0: the system's local time
-  // The game's profile; null: a fresh one in memory.
+  // The game's profile, when the command opened it itself; else the SQLite file `profileFile`,
+  // opened once the engine exists; else, with no file either, a fresh profile in memory.
   std::unique_ptr<ProfileStore> profile;
+  std::filesystem::path profileFile;
+  // Wraps the store opened from `profileFile` or made in memory (the bot's run counts its
+  // commits); unset: the store as it is.
+  std::function<std::unique_ptr<ProfileStore>(std::unique_ptr<CommittingProfileStore>)> wrapProfile;
   // The profile's file: the analytics are written as "analytics.jsonl" in its folder. Empty:
   // the analytics are only recorded in memory.
   std::filesystem::path analyticsBeside;
@@ -50,8 +56,8 @@ struct EngineSpec {
   std::function<void(ComponentRegistry&)> registerExtra;
 };
 
-// The engine the spec describes; null with `error` saying why (a log file that cannot be
-// written).
+// The engine the spec describes; null with `error` saying why (a profile file that cannot be
+// opened, a log file that cannot be written).
 std::unique_ptr<Engine> composeEngine(EngineSpec spec, std::string& error);
 
 // The fixed wall clock of repeatable headless runs: 2026-01-01 12:00:00.

@@ -57,19 +57,14 @@ class WatchedStore : public CommittingProfileStore {
 
 std::unique_ptr<Session> Session::open(const SessionOptions& options, std::string& error) {
   auto s = std::make_unique<Session>();
-  std::unique_ptr<CommittingProfileStore> store;
-  if (options.profilePath.empty()) {
-    store = std::make_unique<MemoryProfileStore>();
-  } else {
-    s->profileFile_ = options.profilePath;
-    store = SqliteProfileStore::open(s->profileFile_, error);
-    if (!store) return nullptr;
-  }
   app::EngineSpec spec;
   spec.scenesDir = options.scenesDir;
   spec.seed = options.seed;
   spec.wallClock = app::fixedWallClock();
-  spec.profile = std::make_unique<WatchedStore>(std::move(store), s->commits_);
+  spec.profileFile = s->profileFile_ = options.profilePath;
+  spec.wrapProfile = [commits = s->commits_](std::unique_ptr<CommittingProfileStore> store) {
+    return std::make_unique<WatchedStore>(std::move(store), commits);
+  };
   spec.adsAlwaysReady = true;
   if (!options.quiet) {
     spec.log.to = options.logFile.empty() ? app::LogSink::To::Terminal : app::LogSink::To::File;

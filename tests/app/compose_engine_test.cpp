@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/profile/profile_stores.h"
 #include "engine/registry.h"
 #include "engine/settings/player_settings.h"
 #include "platform/services.h"
@@ -48,6 +49,35 @@ TEST(ComposeEngine, SetsUpWhatTheSpecSays) {
   std::stringstream text;
   text << lines.rdbuf();
   EXPECT_EQ(text.str(), "{\"kind\":\"event\",\"name\":\"composed\"}\n");
+}
+
+TEST(ComposeEngine, OpensTheProfileFileAndWrapsTheStore) {
+  test::TempDir dir("vellicor-compose");
+  EngineSpec spec;
+  spec.scenesDir = VELLICOR_SCENES_DIR;
+  spec.profileFile = dir.path() / "profile.db";
+  int wrapped = 0;
+  spec.wrapProfile = [&](std::unique_ptr<CommittingProfileStore> store) {
+    ++wrapped;
+    return store;
+  };
+  std::string error;
+  auto engine = composeEngine(std::move(spec), error);
+  ASSERT_NE(engine, nullptr) << error;
+  EXPECT_EQ(wrapped, 1);
+  engine->profileStore().setInt("Cash", 9);
+  EXPECT_TRUE(engine->saveProfile());
+  engine.reset();
+  std::string why;
+  auto reopened = SqliteProfileStore::open(dir.path() / "profile.db", why);
+  ASSERT_NE(reopened, nullptr) << why;
+  EXPECT_EQ(reopened->getInt("Cash", 0), 9);
+
+  EngineSpec folder;
+  folder.scenesDir = VELLICOR_SCENES_DIR;
+  folder.profileFile = dir.path();  // a folder, not a file
+  EXPECT_EQ(composeEngine(std::move(folder), error), nullptr);
+  EXPECT_FALSE(error.empty());
 }
 
 TEST(ComposeEngine, ALogFileThatCannotBeWrittenFailsUnlessTheTerminalMayTakeIt) {
