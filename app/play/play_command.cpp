@@ -19,6 +19,7 @@
 #include "engine/profile/profile_stores.h"
 #include "engine/scene_catalog.h"
 #include "game/profile/profile_keys.h"
+#include "game/scene_names.h"
 
 namespace vel::app {
 
@@ -26,7 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kGameplayScene = "Tiger Scene";
 constexpr int kLastLevel = 15;
 
 int fail(int status, const std::string& message) {
@@ -63,9 +63,9 @@ int runPlay(const PlayOptions& options) {
   std::string error;
   if (!catalog.read(scenesDir, error))
     return fail(kExitFailed, "the scene index cannot be used: " + error);
-  if (catalog.indexOf(kGameplayScene) < 0)
+  if (catalog.indexOf(scenes::Gameplay) < 0)
     return fail(kExitFailed, fmt::format("{} lists no scene named \"{}\"",
-                                         (scenesDir / "index.json").string(), kGameplayScene));
+                                         (scenesDir / "index.json").string(), scenes::Gameplay));
 
   auto file = SqliteProfileStore::open(profilePath, error);
   if (!file) return fail(kExitFailed, "cannot open the profile: " + error);
