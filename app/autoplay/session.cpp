@@ -1,13 +1,8 @@
 #include "app/autoplay/session.h"
 
-#include "app/commands.h"
+#include "app/compose_engine.h"
 #include "engine/profile/profile_stores.h"
 #include "engine/registry.h"
-#include "game/register_game_components.h"
-
-namespace vel {
-std::uint64_t ticksFromCivil(int year, int month, int day, int hour, int minute, int second);
-}
 
 namespace vel::autoplay {
 
@@ -62,41 +57,23 @@ class WatchedStore : public CommittingProfileStore {
 
 std::unique_ptr<Session> Session::open(const SessionOptions& options, std::string& error) {
   auto s = std::make_unique<Session>();
-  EngineConfig cfg;
-  cfg.scenesDir = options.scenesDir.empty() ? app::defaultScenesDir() : options.scenesDir;
-  cfg.seed = options.seed;
-  cfg.wallClockStart = ticksFromCivil(2026, 1, 1, 12, 0, 0);
-  s->engine_ = std::make_unique<Engine>(cfg);
-  Engine& e = *s->engine_;
-  registerEngineComponents(e.registry());
-  registerGameComponents(e.registry());
-  e.playerSettings().values = headlessSettings();
-  e.setWallClock(cfg.wallClockStart);
-
-  std::unique_ptr<CommittingProfileStore> store;
-  if (options.profilePath.empty()) {
-    store = std::make_unique<MemoryProfileStore>();
-  } else {
-    s->profileFile_ = options.profilePath;
-    store = SqliteProfileStore::open(s->profileFile_, error);
-    if (!store) return nullptr;
-  }
-  e.setProfile(std::make_unique<WatchedStore>(std::move(store), s->commits_));
-
-  RecordingAds& ads = e.adsService();
-  for (AdKind k : {AdKind::Interstitial, AdKind::Rewarded, AdKind::AppOpen}) ads.setReady(k, true);
-  ads.setRewardedWatched(true);
-  ads.setRewardedReportsAtOnce(true);
-
+  app::EngineSpec spec;
+  spec.scenesDir = options.scenesDir;
+  spec.seed = options.seed;
+  spec.wallClock = app::fixedWallClock();
+  spec.profileFile = s->profileFile_ = options.profilePath;
+  spec.wrapProfile = [commits = s->commits_](std::unique_ptr<CommittingProfileStore> store) {
+    return std::make_unique<WatchedStore>(std::move(store), commits);
+  };
+  spec.adsAlwaysReady = true;
   if (!options.quiet) {
-    if (options.logFile.empty()) {
-      e.logRecord().setSink(stderr, LogLevel::Warning);
-    } else if (std::string why;
-               !e.logRecord().openSinkFile(options.logFile, LogLevel::Info, &why)) {
-      error = "cannot write the log file " + options.logFile + ": " + why;
-      return nullptr;
-    }
+    spec.log.to = options.logFile.empty() ? app::LogSink::To::Terminal : app::LogSink::To::File;
+    spec.log.level = options.logFile.empty() ? LogLevel::Warning : LogLevel::Info;
+    spec.log.file = options.logFile;
   }
+  s->engine_ = app::composeEngine(std::move(spec), error);
+  if (!s->engine_) return nullptr;
+  Engine& e = *s->engine_;
   Session* self = s.get();
   e.logRecord().listener = [self](std::string_view line, LogLevel level) {
     if (level != LogLevel::Error) return;

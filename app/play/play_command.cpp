@@ -11,16 +11,14 @@
 
 #include "app/cli/option_checks.h"
 #include "app/commands.h"
+#include "app/compose_engine.h"
 #include "app/play/play_from_start.h"
 #include "app/play/play_job.h"
 #include "app/play/play_store.h"
 #include "engine/engine.h"
 #include "engine/profile/profile_stores.h"
-#include "engine/registry.h"
 #include "engine/scene_catalog.h"
-#include "engine/services/recording_services.h"
 #include "game/profile/profile_keys.h"
-#include "game/register_game_components.h"
 #include "game/scene_names.h"
 
 namespace vel::app {
@@ -88,24 +86,18 @@ int runPlay(const PlayOptions& options) {
   auto store = std::make_unique<PlayStore>(std::move(file), options.level, false);
   PlayStore& playing = *store;
 
-  EngineConfig cfg;
-  cfg.scenesDir = scenesDir;
-  Engine engine(cfg);
-  engine.setCatalog(std::move(catalog));
-  registerEngineComponents(engine.registry());
-  registerGameComponents(engine.registry());
-  engine.playerSettings().values = headlessSettings();
+  EngineSpec spec;
+  spec.scenesDir = scenesDir;
+  spec.catalog = std::move(catalog);
+  spec.profile = std::move(store);
+  spec.analyticsBeside = profilePath;
   // Info and above: the game's level-flow lines; the per-frame movement lines are Debug.
-  const LogLevel threshold = logLevelNamed(options.logLevel);
-  if (options.logFile.empty()) {
-    engine.logRecord().setSink(stderr, threshold);
-  } else if (std::string why; !engine.logRecord().openSinkFile(options.logFile, threshold, &why)) {
-    return fail(kExitFailed, "cannot write the log file " + options.logFile + ": " + why);
-  }
-  const fs::path profileDir =
-      profilePath.has_parent_path() ? profilePath.parent_path() : fs::path(".");
-  engine.setAnalytics(std::make_unique<RecordingAnalytics>(profileDir / "analytics.jsonl"));
-  engine.setProfile(std::move(store));
+  spec.log.level = logLevelNamed(options.logLevel);
+  spec.log.to = options.logFile.empty() ? LogSink::To::Terminal : LogSink::To::File;
+  spec.log.file = options.logFile;
+  const auto composed = composeEngine(std::move(spec), error);
+  if (!composed) return fail(kExitFailed, error);
+  Engine& engine = *composed;
 
   if (options.fromStart) {
     std::cout << fmt::format("starting the game from {}\n", profilePath.string());

@@ -1,48 +1,51 @@
 #include "app/scenario/scenario_dump.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/scenario/scenario_query.h"
 #include "engine/engine.h"
+#include "engine/json_writer.h"
 #include "platform/format.h"
 
 namespace vel::app {
 
 namespace {
 
-using json = nlohmann::ordered_json;  // keys in the order written: name first
-
 // Floats as the game writes them (0.1, not 0.100000001).
 double shortFloat(float f) {
   return std::stod(general(f));
 }
 
-json valueJson(const Value& v, const FieldInfo& f) {
-  struct Visit {
-    const FieldInfo& f;
-    json operator()(bool b) const { return b; }
-    json operator()(std::int32_t i) const {
-      if (f.kind == ValueKind::Enum && f.enumNames)
-        for (const auto& [name, value] : *f.enumNames)
-          if (value == i) return name;
-      return i;
-    }
-    json operator()(float x) const { return shortFloat(x); }
-    json operator()(const std::string& s) const { return s; }
-    json operator()(const Vec3& p) const {
-      return json::array({shortFloat(p.x), shortFloat(p.y), shortFloat(p.z)});
-    }
-    json operator()(GameObject* o) const { return o ? json(o->path()) : json(nullptr); }
-    json operator()(Component* c) const { return c ? json(c->object().path()) : json(nullptr); }
-  };
-  return std::visit(Visit{f}, v);
+void writeVector(json::Writer& w, const Vec3& p) {
+  w.beginArray().value(shortFloat(p.x)).value(shortFloat(p.y)).value(shortFloat(p.z)).endArray();
 }
 
-json componentJson(Engine& engine, Component& c) {
+void writeValue(json::Writer& w, const Value& v, const FieldInfo& f) {
+  struct Visit {
+    json::Writer& w;
+    const FieldInfo& f;
+    void operator()(bool b) const { w.value(b); }
+    void operator()(std::int32_t i) const {
+      if (f.kind == ValueKind::Enum && f.enumNames)
+        for (const auto& [name, value] : *f.enumNames)
+          if (value == i) {
+            w.value(name);
+            return;
+          }
+      w.value(i);
+    }
+    void operator()(float x) const { w.value(shortFloat(x)); }
+    void operator()(const std::string& s) const { w.value(s); }
+    void operator()(const Vec3& p) const { writeVector(w, p); }
+    void operator()(GameObject* o) const { o ? w.value(o->path()) : w.null(); }
+    void operator()(Component* c) const { c ? w.value(c->object().path()) : w.null(); }
+  };
+  std::visit(Visit{w, f}, v);
+}
+
+void writeComponent(json::Writer& w, Engine& engine, Component& c) {
   const ClassBinding& b = c.classBinding();
-  json j = json::object();
-  j["type"] = b.typeName;
-  j["enabled"] = c.enabled();
+  w.beginObject();
+  w.key("type").value(b.typeName);
+  w.key("enabled").value(c.enabled());
   // A reference to a removed object dangles: show it as null.
   auto read = [&](const FieldInfo& f, std::size_t i, Value& v) {
     if (!readField(c, f, i, v)) return false;
@@ -53,51 +56,57 @@ json componentJson(Engine& engine, Component& c) {
   for (const FieldInfo& f : b.fields) {
     Value v;
     if (f.isArray) {
-      json items = json::array();
-      std::size_t n = fieldSize(c, f);
-      for (std::size_t i = 0; i < n; ++i)
-        items.push_back(read(f, i, v) ? valueJson(v, f) : json(nullptr));
-      j[f.name] = std::move(items);
+      w.key(f.name).beginArray();
+      const std::size_t n = fieldSize(c, f);
+      for (std::size_t i = 0; i < n; ++i) {
+        if (read(f, i, v))
+          writeValue(w, v, f);
+        else
+          w.null();
+      }
+      w.endArray();
     } else if (read(f, 0, v)) {
-      j[f.name] = valueJson(v, f);
+      writeValue(w.key(f.name), v, f);
     }
   }
-  return j;
+  w.endObject();
 }
 
-json objectJson(Engine& engine, GameObject& o) {
-  json j = json::object();
-  j["name"] = o.name();
-  j["path"] = o.path();
-  j["tag"] = o.tag();
-  j["active"] = o.activeSelf();
-  j["visible"] = o.activeInHierarchy();
-  Vec3 p = o.position();
-  j["position"] = json::array({shortFloat(p.x), shortFloat(p.y), shortFloat(p.z)});
-  json comps = json::array();
-  for (const auto& c : o.components()) comps.push_back(componentJson(engine, *c));
-  j["components"] = std::move(comps);
-  json kids = json::array();
+void writeObject(json::Writer& w, Engine& engine, GameObject& o) {
+  w.beginObject();
+  w.key("name").value(o.name());
+  w.key("path").value(o.path());
+  w.key("tag").value(o.tag());
+  w.key("active").value(o.activeSelf());
+  w.key("visible").value(o.activeInHierarchy());
+  writeVector(w.key("position"), o.position());
+  w.key("components").beginArray();
+  for (const auto& c : o.components()) writeComponent(w, engine, *c);
+  w.endArray();
+  w.key("children").beginArray();
   for (GameObject* child : o.children())
-    if (child && !child->destroyed()) kids.push_back(objectJson(engine, *child));
-  j["children"] = std::move(kids);
-  return j;
+    if (child && !child->destroyed()) writeObject(w, engine, *child);
+  w.endArray();
+  w.endObject();
 }
+
+constexpr int kIndent = 2;
 
 }  // namespace
 
 std::string dumpObject(Engine& engine, GameObject& object) {
-  return objectJson(engine, object).dump(2, ' ', false, json::error_handler_t::replace);
+  json::Writer w(kIndent);
+  writeObject(w, engine, object);
+  return w.text();
 }
 
 std::string dumpScene(Engine& engine, const Scene& scene) {
-  json j = json::object();
-  j["scene"] = scene.name;
-  json roots = json::array();
+  json::Writer w(kIndent);
+  w.beginObject().key("scene").value(scene.name).key("objects").beginArray();
   for (GameObject* r : scene.roots)
-    if (r && !r->destroyed()) roots.push_back(objectJson(engine, *r));
-  j["objects"] = std::move(roots);
-  return j.dump(2, ' ', false, json::error_handler_t::replace);
+    if (r && !r->destroyed()) writeObject(w, engine, *r);
+  w.endArray().endObject();
+  return w.text();
 }
 
 }  // namespace vel::app

@@ -6,11 +6,11 @@
 #include <sstream>
 
 #include "app/commands.h"
+#include "app/compose_engine.h"
 #include "app/scenario/scenario_dump.h"
 #include "engine/engine.h"
 #include "engine/files/data_files.h"
 #include "engine/profile/profile_stores.h"
-#include "game/register_game_components.h"
 #include "platform/clock.h"
 #include "platform/format.h"
 #include "platform/numeric.h"
@@ -71,6 +71,26 @@ bool ScenarioFileRun::adKindOf(std::string_view s, AdKind& kind, bool withMrec) 
   return true;
 }
 
+namespace {
+
+// A scenario's engine: a fresh profile in memory, the fixed wall clock, every ad ready, and no
+// log sink (the run counts the lines itself).
+std::unique_ptr<Engine> composeScenarioEngine(
+    const std::filesystem::path& scenesDir, double dt,
+    const std::function<void(ComponentRegistry&)>& registerExtra) {
+  EngineSpec spec;
+  spec.scenesDir = scenesDir;
+  spec.step = dt;
+  spec.wallClock = fixedWallClock();
+  spec.profile = std::make_unique<MemoryProfileStore>();
+  spec.adsAlwaysReady = true;
+  spec.registerExtra = registerExtra;
+  std::string error;  // without a log file the composition cannot fail
+  return composeEngine(std::move(spec), error);
+}
+
+}  // namespace
+
 ScenarioFileRun::ScenarioFileRun(std::ostream& out, std::string file,
                                  std::filesystem::path scenesDir, double dt,
                                  const std::function<void(ComponentRegistry&)>& registerExtra)
@@ -78,21 +98,10 @@ ScenarioFileRun::ScenarioFileRun(std::ostream& out, std::string file,
       file_(std::move(file)),
       scenesDir_(std::move(scenesDir)),
       dt_(dt),
-      engine_(std::make_unique<Engine>(
-          EngineConfig{dt, 1, scenesDir_, ticksFromCivil(2026, 1, 1, 12, 0, 0)})),
+      engine_(composeScenarioEngine(scenesDir_, dt, registerExtra)),
+      // The store composeScenarioEngine gave the engine.
+      profile_(&static_cast<MemoryProfileStore&>(engine_->profileStore())),
       query_(*engine_) {
-  auto store = std::make_unique<MemoryProfileStore>();
-  profile_ = store.get();
-  engine_->setProfile(std::move(store));
-  registerEngineComponents(engine_->registry());
-  registerGameComponents(engine_->registry());
-  if (registerExtra) registerExtra(engine_->registry());
-  engine_->playerSettings().values = headlessSettings();
-  engine_->setWallClock(ticksFromCivil(2026, 1, 1, 12, 0, 0));
-  RecordingAds& ads = engine_->adsService();
-  for (AdKind k : {AdKind::Interstitial, AdKind::Rewarded, AdKind::AppOpen}) ads.setReady(k, true);
-  ads.setRewardedWatched(true);
-  ads.setRewardedReportsAtOnce(true);
   engine_->logRecord().listener = [this](std::string_view line, LogLevel) {
     auto it = logSinceMark_.find(line);
     if (it != logSinceMark_.end())

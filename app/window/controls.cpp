@@ -79,9 +79,7 @@ void PadUi::apply(devices::DeviceInput& devices, UiInteraction& ui, bool levelUn
       {GLFW_GAMEPAD_BUTTON_B, UiCommand::Back},   // east
   };
   GLFWgamepadstate pad{};
-  bool havePad = false;
-  for (int j = GLFW_JOYSTICK_1; j <= GLFW_JOYSTICK_LAST && !havePad; ++j)
-    havePad = glfwJoystickIsGamepad(j) && glfwGetGamepadState(j, &pad);
+  const bool havePad = devices::readFirstGamepad(pad);
   unsigned down = 0;
   if (havePad)
     for (int b = 0; b <= GLFW_GAMEPAD_BUTTON_LAST; ++b)

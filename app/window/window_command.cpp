@@ -20,6 +20,7 @@
 #include "app/autoplay/bot_system.h"
 #include "app/cli/option_checks.h"
 #include "app/commands.h"
+#include "app/compose_engine.h"
 #include "app/data_dir.h"
 #include "app/play/play_store.h"
 #include "app/window/controls.h"
@@ -43,7 +44,6 @@
 #include "engine/render/world.h"
 #include "engine/ui/ui_interaction.h"
 #include "game/profile/profile_keys.h"
-#include "game/register_game_components.h"
 #include "game/scene_names.h"
 
 namespace vel::app {
@@ -121,25 +121,23 @@ class WindowRun {
 
   // The diagnostic log: every line to `--log`, else to the default log file, where a player's
   // terminal is spared the game's own lines; warnings and errors also reach the terminal.
-  bool openLog(LogRecord& log, std::string& error) {
-    const LogLevel level = logLevelNamed(options_.logLevel);
-    std::string path = options_.logFile;
-    if (path.empty()) {
+  LogSink logSink() const {
+    LogSink sink;
+    sink.to = LogSink::To::File;
+    sink.level = logLevelNamed(options_.logLevel);
+    sink.file = options_.logFile;
+    sink.echoWarnings = true;
+    if (sink.file.empty()) {
       const std::filesystem::path file = defaultWindowLogPath();
       std::error_code ec;
       std::filesystem::create_directories(file.parent_path(), ec);
-      if (std::string why; !log.openSinkFile(file.string(), level, &why)) {
+      sink.file = file.string();
+      sink.toTerminalIfFileFails = [file](const std::string& why) {
         std::cerr << "vellicor window: cannot write the log file " << file.string() << ": " << why
                   << "; the log goes to the terminal\n";
-        log.setSink(stderr, level);
-        return true;
-      }
-    } else if (std::string why; !log.openSinkFile(path, level, &why)) {
-      error = "cannot write the log file " + path + ": " + why;
-      return false;
+      };
     }
-    log.setEcho(stderr, std::max(level, LogLevel::Warning));
-    return true;
+    return sink;
   }
 
   // The engine with the player's profile, the game's components and the log, as headless play
@@ -153,18 +151,16 @@ class WindowRun {
         level > 0 && file->getInt(keys::Tutorial.name, keys::Tutorial.fallback) == 0;
     auto store = std::make_unique<PlayStore>(std::move(file), level, pastTutorial);
     store->begin();
-    EngineConfig cfg;
-    cfg.scenesDir = options_.scenesDir.empty() ? defaultScenesDir() : options_.scenesDir;
-    if (options_.frames > 0 || options_.bench) cfg.wallClockStart = 638000000000000000ULL;
-    auto engine = std::make_unique<Engine>(cfg);
-    registerEngineComponents(engine->registry());
-    registerGameComponents(engine->registry());
-    if (!openLog(engine->logRecord(), error)) return nullptr;
-    const auto dir =
-        profilePath.has_parent_path() ? profilePath.parent_path() : std::filesystem::path(".");
-    engine->setAnalytics(std::make_unique<RecordingAnalytics>(dir / "analytics.jsonl"));
+    EngineSpec spec;
+    spec.scenesDir = options_.scenesDir;
+    if (options_.frames > 0 || options_.bench) spec.wallClock = 638000000000000000ULL;
+    spec.profile = std::move(store);
+    spec.analyticsBeside = profilePath;
+    spec.log = logSink();
+    spec.headlessSettings = false;  // the player's settings come from the settings file
+    auto engine = composeEngine(std::move(spec), error);
+    if (!engine) return nullptr;
     engine->setLinks(std::make_unique<RecordingLinks>(true));
-    engine->setProfile(std::move(store));
     // The game's quality setting holds from the first frame, also straight into a level (the
     // menu applies it again, and every change, through its quality controls).
     engine->application().setQualityLevel(

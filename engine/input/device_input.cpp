@@ -42,6 +42,12 @@ void DeviceInput::setTouchStick(float x, float y, bool held) {
   touchHeld_ = held;
 }
 
+bool readFirstGamepad(GLFWgamepadstate& pad) {
+  for (int j = GLFW_JOYSTICK_1; j <= GLFW_JOYSTICK_LAST; ++j)
+    if (glfwJoystickIsGamepad(j) && glfwGetGamepadState(j, &pad)) return true;
+  return false;
+}
+
 bool DeviceInput::codeDown(int code) const {
   if (std::find(swallowedKeys_.begin(), swallowedKeys_.end(), code) != swallowedKeys_.end())
     return false;
@@ -57,9 +63,7 @@ bool DeviceInput::padDown(const unsigned char* buttons, int b) const {
 
 void DeviceInput::poll() {
   GLFWgamepadstate pad{};
-  bool havePad = false;
-  for (int j = GLFW_JOYSTICK_1; j <= GLFW_JOYSTICK_LAST && !havePad; ++j)
-    if (glfwJoystickIsGamepad(j) && glfwGetGamepadState(j, &pad)) havePad = true;
+  const bool havePad = readFirstGamepad(pad);
 
   // What the UI took counts again once it has been let go.
   std::erase_if(swallowedKeys_, [&](int code) {

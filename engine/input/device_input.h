@@ -14,8 +14,13 @@
 #include "engine/services/engine_services.h"
 
 struct GLFWwindow;
+struct GLFWgamepadstate;
 
 namespace vel::devices {
+
+// Reads the first connected gamepad into `pad`; false when none is connected (`pad` is then
+// left as it was).
+bool readFirstGamepad(GLFWgamepadstate& pad);
 
 // A held key read as one press after another: down for `period - 1` steps, then up for one
 // step, for as long as it is held. The animal bites once per press of "Attack", so holding the

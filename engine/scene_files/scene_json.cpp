@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <nlohmann/json.hpp>
+
+#include "engine/json_writer.h"
 
 namespace vel::scene_files {
 
@@ -116,7 +117,7 @@ void render(const Json& j, std::string& out) {
       out += std::to_string(j.unsignedInteger());
       break;
     case Json::Type::Float:
-      out += nlohmann::json(j.number()).dump();
+      json::appendNumber(out, j.number());
       break;
     case Json::Type::String:
       out += inQuotes(j.str());
@@ -153,8 +154,8 @@ std::string excerpt(const Json& value) {
 
 std::string inQuotes(std::string_view s, std::size_t max) {
   // Escaped, so that a name from a file never puts a raw line break into a message.
-  std::string q = nlohmann::json(std::string(s.substr(0, max + 1)))
-                      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string q;
+  json::appendString(q, s.substr(0, max + 1));
   if (q.size() > max) q = q.substr(0, max - 3) + "...";
   return q;
 }

@@ -8,10 +8,10 @@
 
 #include "engine/engine.h"
 #include "engine/files/data_files.h"
+#include "engine/json_writer.h"
 #include "engine/services/system_opener.h"
 #include "platform/log.h"
 #include "platform/time.h"
-#include "platform/utf8.h"
 
 namespace vel {
 
@@ -162,60 +162,6 @@ const char* statusName(Progression p) {
   return "start";
 }
 
-// Appends `text` as the inside of a JSON string: quotes, backslashes and control characters
-// escaped, other characters as they are. Names are game texts: a byte that is not part of a
-// valid UTF-8 sequence is replaced by U+FFFD (one per maximal invalid part) rather than
-// written or thrown over.
-void appendJsonText(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto u = static_cast<unsigned char>(text[i]);
-    if (u < 0x80) {
-      switch (u) {
-        case '"':
-          out += "\\\"";
-          break;
-        case '\\':
-          out += "\\\\";
-          break;
-        case '\b':
-          out += "\\b";
-          break;
-        case '\f':
-          out += "\\f";
-          break;
-        case '\n':
-          out += "\\n";
-          break;
-        case '\r':
-          out += "\\r";
-          break;
-        case '\t':
-          out += "\\t";
-          break;
-        default:
-          if (u < 0x20) {
-            out += "\\u00";
-            out += kHex[u >> 4];
-            out += kHex[u & 0x0F];
-          } else {
-            out += static_cast<char>(u);
-          }
-      }
-      ++i;
-      continue;
-    }
-    const utf8::Decoded d = utf8::decode(text, i);
-    if (d.valid)
-      out.append(text.substr(i, d.length));
-    else
-      out += kReplacement;
-    i += d.length;
-  }
-}
-
 }  // namespace
 
 void RecordingAnalytics::append(const Entry& e) {
@@ -227,7 +173,7 @@ void RecordingAnalytics::append(const Entry& e) {
     line_ += statusName(e.status);
   }
   line_ += R"(","name":")";
-  appendJsonText(line_, e.name);
+  json::appendStringContent(line_, e.name);
   line_ += "\"}\n";
 
   std::string why;
