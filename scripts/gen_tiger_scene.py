@@ -89,10 +89,17 @@ def image(name, anchor, offset, size, colour=(1, 1, 1), fill=1, active=None, chi
     return obj(name, active=active, comps=[comp("Image", **fields)], children=children)
 
 
-def button(name, label, anchor, offset, size, clicks, active=None, children=None, extra=None):
+def button(name, label, anchor, offset, size, clicks, active=None, children=None, extra=None,
+           back=False):
     fields = dict(rect(anchor, offset, size), label=label, onClick=clicks)
+    if back:  # pressed by Esc or the east button: the control that closes or leaves a screen
+        fields["back"] = True
     return obj(name, active=active, comps=[comp("Button", **fields)] + (extra or []),
                children=children)
+
+
+def back_button(name, label, anchor, offset, size, clicks, **kw):
+    return button(name, label, anchor, offset, size, clicks, back=True, **kw)
 
 
 LC = "/Level Controller"
@@ -886,7 +893,7 @@ def canvas():
     pause = obj("PauseDialog", active=False, children=[
         image("Panel", (0.5, 0.5), (0, 0), (900, 660), colour=(0.1, 0.1, 0.15)),
         text("Title", "Paused", (0.5, 0.5), (0, 290), (600, 80), font=52),
-        button("ResumeButton", "Resume", (0.5, 0.5), (0, 30), (360, 90),
+        back_button("ResumeButton", "Resume", (0.5, 0.5), (0, 30), (360, 90),
                [on_lc("ResumeBtnClicked")]),
         button("RestartButton", "Restart", (0.5, 0.5), (0, -85), (360, 90),
                [on_lc("RestartBtnClicked")]),

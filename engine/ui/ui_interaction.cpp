@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <string>
-#include <string_view>
 
 #include "engine/engine.h"
 #include "engine/ui/ui_press.h"
@@ -18,15 +17,6 @@
 namespace vel {
 
 namespace {
-
-// The controls that close or leave a screen, pressed by Esc or the east button.
-constexpr std::string_view kBackNames[] = {"BackButton", "CloseButton", "ResumeButton"};
-
-bool isBack(const GameObject& o) {
-  for (std::string_view n : kBackNames)
-    if (o.name() == n) return true;
-  return false;
-}
 
 void appendUtf8(std::string& s, char32_t c) {
   if (c < 0x80) {
@@ -264,7 +254,7 @@ bool UiInteraction::back() {
   reachable(scratch_);
   // The topmost back control: a dialog's close control wins over the screen's under it.
   for (auto it = scratch_.rbegin(); it != scratch_.rend(); ++it)
-    if (isBack((*it)->object())) {
+    if ((*it)->back) {
       press(**it);
       return true;
     }
