@@ -1085,7 +1085,7 @@ def world():
     return obj("World", comps=[comp("WaterHandlerScript")], children=[
         obj("Terrain", pos=(0, 0, 0), scale=[1000, 1, 600],
             comps=[mesh("plane", [0.3, 0.45, 0.25], material="forest_floor")]),
-        obj("Sun", rot=(50, -30, 0)),
+        obj("Sun", rot=(50, -30, 0), comps=[comp("Light")]),
         prop("Cave", (LEVEL_CENTRES[5][0] + 10, 3, LEVEL_CENTRES[5][1] + 20),
              colour=(0.35, 0.33, 0.3), scale=[12, 6, 8], layer=LAYER_TREES),
         obj("Forest", children=trees),
