@@ -16,7 +16,7 @@ screen is a new function and an entry there; controls open and close screens thr
 import pathlib
 
 import ui_looks
-from scene_gen import comp, obj, rect, write
+from scene_gen import comp, mesh_renderer, obj, rect, write
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "scenes"
@@ -192,7 +192,7 @@ def menu_manager():
 def menu_tiger():
     """The animal standing in the menu: child s + 1 is skill s's effect, child 7 the shared one."""
     effects = [obj(f"Skill{s}Effect", active=False, comps=[
-        comp("MeshRenderer", shape="sphere", colour=[0.4, 0.7, 1.0], material="skill_glow"),
+        mesh_renderer(shape="sphere", colour=[0.4, 0.7, 1.0], material="skill_glow"),
         comp("DisabledParticals")])
         for s in range(SKILLS)]
     return obj("MenuTiger", pos=(0, 0, 0), rot=(0, SHOWN_YAW, 0), comps=[
@@ -200,9 +200,9 @@ def menu_tiger():
         obj("Rig"),
         *effects,
         obj("Stand", pos=(0, STAND / 2, 0), scale=[1.8, STAND, 2.8],
-            comps=[comp("MeshRenderer", shape="box", colour=[0.3, 0.25, 0.2])]),
+            comps=[mesh_renderer(shape="box", colour=[0.3, 0.25, 0.2])]),
         obj("SkillAura", active=False, comps=[
-            comp("MeshRenderer", shape="sphere", colour=[1.0, 0.9, 0.4], material="skill_aura")]),
+            mesh_renderer(shape="sphere", colour=[1.0, 0.9, 0.4], material="skill_aura")]),
         obj("Model", pos=(0, STAND, 0), children=[
             obj("Head"),
             cub_body(ANIMAL_NAMES[0], ANIMAL_COLOURS[0])]),
@@ -212,8 +212,8 @@ def menu_tiger():
 def cub_body(name, colour):
     """An animal of the shop as the level draws it: its skin's model in the cub's box (the
     primitive, in the animal's colour, where the model is missing)."""
-    return obj("Body", pos=(0, 0.6, 0), scale=[0.8, 1.1, 2.0], comps=[comp(
-        "MeshRenderer", shape="capsule", colour=list(colour),
+    return obj("Body", pos=(0, 0.6, 0), scale=[0.8, 1.1, 2.0], comps=[mesh_renderer(
+        shape="capsule", colour=list(colour),
         material=f"tiger_cub_{name.lower()}")])
 
 

@@ -14,7 +14,7 @@ import pathlib
 import sys
 
 import ui_looks
-from scene_gen import comp, obj, rect, write
+from scene_gen import comp, mesh_renderer, obj, rect, write
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "scenes"
@@ -33,7 +33,7 @@ def mesh(shape="box", colour=None, **kw):
     if colour is not None:
         fields["colour"] = colour
     fields.update(kw)
-    return comp("MeshRenderer", **fields)
+    return mesh_renderer(**fields)
 
 
 def prop(name, pos, shape="box", colour=(0.5, 0.5, 0.5), scale=None, layer=LAYER_PROPS,
