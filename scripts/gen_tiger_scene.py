@@ -975,8 +975,9 @@ def canvas():
 
 def sounds():
     def src(name, clip, loop=False, length=1.5, play=False):
+        # Heard as they are, wherever the camera is: the music, the stings, the interface.
         return obj(name, comps=[comp("AudioSource", clip=clip, loop=loop, clipLength=length,
-                                     playOnActivate=play)])
+                                     playOnActivate=play, flat=True)])
     return obj("Audio", children=[
         src("GameplayMusic", "forest_ambience", loop=True, length=120, play=True),
         src("BearAttack", "bear_attack"), src("DeerAttack", "deer_attack"),

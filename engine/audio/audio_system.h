@@ -1,7 +1,7 @@
 // Plays the scene's AudioSources through OpenAL: each source gets a voice when it starts
-// playing, with its clip (assets/sounds/<clip>.wav), loop flag and volume. Sources under the
-// scene root "Audio" (music, stings, interface sounds) play flat; all others are placed in 3D
-// at their object's position, heard from the listener's pose. Two volume groups set the
+// playing, with its clip (assets/sounds/<clip>.wav), loop flag and volume. Sources marked `flat`
+// (music, stings, interface sounds) play as they are; all others are placed in 3D at their
+// object's position, heard from the listener's pose. Two volume groups set the
 // sources' levels: music (sources marked `music`, the menu music) and effects (all others). The
 // profile's "Sound" = 1 mutes both.
 // Without a sound device (a server, CI) everything stays silent after one info line.
