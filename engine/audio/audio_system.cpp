@@ -151,7 +151,7 @@ std::string withStderrCaptured(F&& probe) {
 }  // namespace
 
 float masterGain(Engine& engine) {
-  return engine.profileStore().getInt("Sound", 0) == 1 ? 0.0f : 1.0f;
+  return engine.application().masterVolume();
 }
 
 AudioSystem::AudioSystem(std::filesystem::path soundsDir) : soundsDir_(std::move(soundsDir)) {

@@ -2,6 +2,7 @@
 
 #include "game/play/gameplay_handler_levels.h"
 #include "game/profile/profile_keys.h"
+#include "game/profile/sound_setting.h"
 #include "platform/binding.h"
 #include "platform/components/audio_source.h"
 #include "platform/components/camera.h"
@@ -188,6 +189,7 @@ vel::GameObject* GameplayHandlerScript::levelChild(std::initializer_list<int> pa
 }
 
 void GameplayHandlerScript::onStart() {
+  sound::applyStored();
   tuto = false;
   vel::time::setTimeScale(1);
 
