@@ -58,6 +58,9 @@ class Application {
   // Graphics quality level; `applyExpensive` also applies changes that stall a frame.
   virtual void setQualityLevel(int index, bool applyExpensive) = 0;
   virtual int qualityLevel() = 0;
+  // The level of every sound, 0 (muted) to 1; the mixer applies it with the next frame.
+  virtual void setMasterVolume(float volume) = 0;
+  virtual float masterVolume() = 0;
 };
 
 // Input axes ("Horizontal", "Vertical", "Mouse X", "Mouse Y"), -1..1, and keys held down.

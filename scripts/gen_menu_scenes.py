@@ -16,7 +16,7 @@ screen is a new function and an entry there; controls open and close screens thr
 import pathlib
 
 import ui_looks
-from scene_gen import comp, obj, rect, write
+from scene_gen import comp, mesh_renderer, obj, rect, write
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "scenes"
@@ -61,10 +61,17 @@ def image(name, anchor, offset, size, colour=(1, 1, 1), fill=1, sprite=None, act
                children=children)
 
 
-def button(name, label, anchor, offset, size, clicks, active=None, extra=None, children=None):
+def button(name, label, anchor, offset, size, clicks, active=None, extra=None, children=None,
+           back=False):
     fields = dict(rect(anchor, offset, size), label=label, onClick=clicks)
+    if back:  # pressed by Esc or the east button: the control that closes or leaves a screen
+        fields["back"] = True
     return obj(name, active=active, comps=[comp("Button", **fields)] + (extra or []),
                children=children)
+
+
+def back_button(name, label, anchor, offset, size, clicks, **kw):
+    return button(name, label, anchor, offset, size, clicks, back=True, **kw)
 
 
 def panel(name, children, active=False, colour=(0.08, 0.12, 0.08)):
@@ -185,7 +192,7 @@ def menu_manager():
 def menu_tiger():
     """The animal standing in the menu: child s + 1 is skill s's effect, child 7 the shared one."""
     effects = [obj(f"Skill{s}Effect", active=False, comps=[
-        comp("MeshRenderer", shape="sphere", colour=[0.4, 0.7, 1.0], material="skill_glow"),
+        mesh_renderer(shape="sphere", colour=[0.4, 0.7, 1.0], material="skill_glow"),
         comp("DisabledParticals")])
         for s in range(SKILLS)]
     return obj("MenuTiger", pos=(0, 0, 0), rot=(0, SHOWN_YAW, 0), comps=[
@@ -193,9 +200,9 @@ def menu_tiger():
         obj("Rig"),
         *effects,
         obj("Stand", pos=(0, STAND / 2, 0), scale=[1.8, STAND, 2.8],
-            comps=[comp("MeshRenderer", shape="box", colour=[0.3, 0.25, 0.2])]),
+            comps=[mesh_renderer(shape="box", colour=[0.3, 0.25, 0.2])]),
         obj("SkillAura", active=False, comps=[
-            comp("MeshRenderer", shape="sphere", colour=[1.0, 0.9, 0.4], material="skill_aura")]),
+            mesh_renderer(shape="sphere", colour=[1.0, 0.9, 0.4], material="skill_aura")]),
         obj("Model", pos=(0, STAND, 0), children=[
             obj("Head"),
             cub_body(ANIMAL_NAMES[0], ANIMAL_COLOURS[0])]),
@@ -205,8 +212,8 @@ def menu_tiger():
 def cub_body(name, colour):
     """An animal of the shop as the level draws it: its skin's model in the cub's box (the
     primitive, in the animal's colour, where the model is missing)."""
-    return obj("Body", pos=(0, 0.6, 0), scale=[0.8, 1.1, 2.0], comps=[comp(
-        "MeshRenderer", shape="capsule", colour=list(colour),
+    return obj("Body", pos=(0, 0.6, 0), scale=[0.8, 1.1, 2.0], comps=[mesh_renderer(
+        shape="capsule", colour=list(colour),
         material=f"tiger_cub_{name.lower()}")])
 
 
@@ -346,7 +353,7 @@ def settings_panel():
         toggle(here, "ContrastButton", "High contrast text", (420, -310), "HighContrast", 460),
         button("ControlsButton", "Controls", (1, 0), (-200, 80), (300, 90),
                go(here, ITEMS + "/ControlsPanel")),
-        button("BackButton", "Back", (0, 0), (130, 80), (200, 90), back_to_main(here)),
+        back_button("BackButton", "Back", (0, 0), (130, 80), (200, 90), back_to_main(here)),
     ]) | {"components": [comp("ActiveSwitch"), comp(
         "SettingsMenu", musicText=here + "/Music/Value", musicBar=here + "/Music/Frame/Bar",
         effectsText=here + "/Effects/Value", effectsBar=here + "/Effects/Frame/Bar",
@@ -376,7 +383,7 @@ def controls_panel():
              (0.5, 0.5), (0, 140), (1500, 60), font=30),
         obj("Keys", children=keys),
         toggle(here, "SteeringButton", "Turn-in-place steering", (0, -370), "TurnSteering", 640),
-        button("BackButton", "Back", (0, 0), (130, 80), (200, 90),
+        back_button("BackButton", "Back", (0, 0), (130, 80), (200, 90),
                go(here, ITEMS + "/SettingsPanel")),
     ]) | {"components": [comp("ActiveSwitch"), comp(
         "SettingsMenu", sensitivityText=here + "/Sensitivity/Value")]}
@@ -397,7 +404,7 @@ def upgrade_panel():
              (0.5, 1), (0, -290), (1200, 60), font=28),
         *controls,
         text("CashText", " 0", (1, 1), (-140, -160), (200, 60)),
-        button("BackButton", "Back", (0, 0), (130, 80), (200, 90), back_to_main(here)),
+        back_button("BackButton", "Back", (0, 0), (130, 80), (200, 90), back_to_main(here)),
     ])
 
 
@@ -411,7 +418,7 @@ def bank_panel():
         button("DiamondPack", "50 diamonds", (0.5, 0.5), (260, 60), (420, 140),
                [on_menu("AddDiamond", 50)]),
         text("DiamondText", " 0", (1, 1), (-140, -160), (200, 60)),
-        button("BackButton", "Back", (0, 0), (130, 80), (200, 90), back_to_main(here)),
+        back_button("BackButton", "Back", (0, 0), (130, 80), (200, 90), back_to_main(here)),
     ])
 
 
@@ -434,7 +441,7 @@ def level_selection():
         obj("Levels", children=[level_control(n) for n in range(1, LEVELS + 1)]),
         button("UnlockAllButton", "Unlock all levels", (1, 0), (-230, 80), (380, 90),
                [on_levels("UnlockAllLevels")]),
-        button("BackButton", "Back", (0, 0), (130, 80), (200, 90),
+        back_button("BackButton", "Back", (0, 0), (130, 80), (200, 90),
                go(here, ITEMS + "/AnimalShop")),
     ])
 
@@ -455,7 +462,7 @@ def gift_dialog():
                  colour=(1, 0.85, 0.1)),
             text("Caption", "cash from the chest", (0.5, 0.5), (0, -40), (600, 60)),
         ]),
-        button("CloseButton", "Close", (0.5, 0.5), (0, -260), (260, 90), [close(here)]),
+        back_button("CloseButton", "Close", (0.5, 0.5), (0, -260), (260, 90), [close(here)]),
     ])
 
 
@@ -470,7 +477,7 @@ def promotions():
             image("Panel", (0.5, 0.5), (0, 0), (800, 400), colour=(0.1, 0.1, 0.2),
                   sprite=f"promo{i}"),
             text("Offer", offer, (0.5, 0.5), (0, 40), (700, 120), font=36),
-            button("CloseButton", "Close", (0.5, 0.5), (0, -130), (240, 80), [close(here)]),
+            back_button("CloseButton", "Close", (0.5, 0.5), (0, -130), (240, 80), [close(here)]),
         ]))
     return obj("Promotions", children=promos)
 
@@ -602,7 +609,7 @@ def animal_shop():
                [on_shop("UnlockAllPowers")]),
         button("UnlockEverythingButton", "Unlock everything", (0, 0), (250, 120), (420, 80),
                [on_shop("UnlockEverything")]),
-        button("BackButton", "Back", (0, 1), (130, -170), (200, 90),
+        back_button("BackButton", "Back", (0, 1), (130, -170), (200, 90),
                [on_shop("BackBtnClicked"), close(here), on_menu("Main"), on_shop("AdCall")]),
         buy_dialog, not_enough,
     ])
@@ -635,7 +642,7 @@ def skill_shop():
                [on_skills("buyskillbtnclicked")], active=False),
         button("VideoButton", "+500 cash (video)", (1, 0), (-230, 200), (380, 90),
                [on_shop("VideoButtonClicked")]),
-        button("BackButton", "Back", (0, 1), (130, -80), (200, 90), go(here, ITEMS + "/AnimalShop")),
+        back_button("BackButton", "Back", (0, 1), (130, -80), (200, 90), go(here, ITEMS + "/AnimalShop")),
         # Copied onto this screen at each press short of diamonds; each copy removes itself.
         text("NotEnoughText", "Not enough diamonds", (0.5, 0.5), (0, 300), (700, 70), font=40,
              active=False, colour=(1, 0.3, 0.3), extra=[comp("DestroyScript")]),

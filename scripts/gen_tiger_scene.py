@@ -14,7 +14,7 @@ import pathlib
 import sys
 
 import ui_looks
-from scene_gen import comp, obj, rect, write
+from scene_gen import comp, mesh_renderer, obj, rect, write
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "scenes"
@@ -33,7 +33,7 @@ def mesh(shape="box", colour=None, **kw):
     if colour is not None:
         fields["colour"] = colour
     fields.update(kw)
-    return comp("MeshRenderer", **fields)
+    return mesh_renderer(**fields)
 
 
 def prop(name, pos, shape="box", colour=(0.5, 0.5, 0.5), scale=None, layer=LAYER_PROPS,
@@ -89,10 +89,17 @@ def image(name, anchor, offset, size, colour=(1, 1, 1), fill=1, active=None, chi
     return obj(name, active=active, comps=[comp("Image", **fields)], children=children)
 
 
-def button(name, label, anchor, offset, size, clicks, active=None, children=None, extra=None):
+def button(name, label, anchor, offset, size, clicks, active=None, children=None, extra=None,
+           back=False):
     fields = dict(rect(anchor, offset, size), label=label, onClick=clicks)
+    if back:  # pressed by Esc or the east button: the control that closes or leaves a screen
+        fields["back"] = True
     return obj(name, active=active, comps=[comp("Button", **fields)] + (extra or []),
                children=children)
+
+
+def back_button(name, label, anchor, offset, size, clicks, **kw):
+    return button(name, label, anchor, offset, size, clicks, back=True, **kw)
 
 
 LC = "/Level Controller"
@@ -886,7 +893,7 @@ def canvas():
     pause = obj("PauseDialog", active=False, children=[
         image("Panel", (0.5, 0.5), (0, 0), (900, 660), colour=(0.1, 0.1, 0.15)),
         text("Title", "Paused", (0.5, 0.5), (0, 290), (600, 80), font=52),
-        button("ResumeButton", "Resume", (0.5, 0.5), (0, 30), (360, 90),
+        back_button("ResumeButton", "Resume", (0.5, 0.5), (0, 30), (360, 90),
                [on_lc("ResumeBtnClicked")]),
         button("RestartButton", "Restart", (0.5, 0.5), (0, -85), (360, 90),
                [on_lc("RestartBtnClicked")]),
@@ -968,8 +975,9 @@ def canvas():
 
 def sounds():
     def src(name, clip, loop=False, length=1.5, play=False):
+        # Heard as they are, wherever the camera is: the music, the stings, the interface.
         return obj(name, comps=[comp("AudioSource", clip=clip, loop=loop, clipLength=length,
-                                     playOnActivate=play)])
+                                     playOnActivate=play, flat=True)])
     return obj("Audio", children=[
         src("GameplayMusic", "forest_ambience", loop=True, length=120, play=True),
         src("BearAttack", "bear_attack"), src("DeerAttack", "deer_attack"),
@@ -1078,7 +1086,7 @@ def world():
     return obj("World", comps=[comp("WaterHandlerScript")], children=[
         obj("Terrain", pos=(0, 0, 0), scale=[1000, 1, 600],
             comps=[mesh("plane", [0.3, 0.45, 0.25], material="forest_floor")]),
-        obj("Sun", rot=(50, -30, 0)),
+        obj("Sun", rot=(50, -30, 0), comps=[comp("Light")]),
         prop("Cave", (LEVEL_CENTRES[5][0] + 10, 3, LEVEL_CENTRES[5][1] + 20),
              colour=(0.35, 0.33, 0.3), scale=[12, 6, 8], layer=LAYER_TREES),
         obj("Forest", children=trees),

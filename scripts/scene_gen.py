@@ -38,6 +38,27 @@ def comp(type_name, **fields):
     return c
 
 
+# How the renderer shades a material: (shading kind, alpha). Materials not named here are lit
+# and opaque (the loader's defaults). Glows and rings are unlit and see-through; the shadow is a
+# soft blob; the forest floor stands for the ground, where the renderer draws its land.
+LOOKS = {
+    "glow": ("glow", 0.6), "skill": ("glow", 0.6), "skill_glow": ("glow", 0.6),
+    "skill_aura": ("glow", 0.3), "target_ring": ("glow", 0.6), "ally_ring": ("glow", 0.6),
+    "route_point": ("glow", 0.6), "goal_glow": ("glow", 0.6),
+    "water": ("water", 1), "shadow": ("blob", 1), "forest_floor": ("ground", 1),
+}
+
+
+def mesh_renderer(**fields):
+    """A MeshRenderer with its material's shading kind and alpha."""
+    shading, alpha = LOOKS.get(fields.get("material"), ("lit", 1))
+    if shading != "lit":
+        fields["shading"] = shading
+    if alpha != 1:
+        fields["alpha"] = alpha
+    return comp("MeshRenderer", **fields)
+
+
 def rect(anchor, offset, size):
     """A widget's place in reference pixels: the parent's point it hangs from (0..1), the
     offset of its centre from there, and its size."""

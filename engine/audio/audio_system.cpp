@@ -32,12 +32,6 @@ std::uint16_t u16(std::string_view s, std::size_t at) {
                                     (static_cast<unsigned char>(s[at + 1]) << 8));
 }
 
-bool flat(const GameObject& o) {
-  const GameObject* g = &o;
-  while (g->parent() != nullptr) g = g->parent();
-  return g->name() == "Audio";
-}
-
 }  // namespace
 
 bool readWav(const std::filesystem::path& file, WavData& out, std::string& error) {
@@ -157,7 +151,7 @@ std::string withStderrCaptured(F&& probe) {
 }  // namespace
 
 float masterGain(Engine& engine) {
-  return engine.profileStore().getInt("Sound", 0) == 1 ? 0.0f : 1.0f;
+  return engine.application().masterVolume();
 }
 
 AudioSystem::AudioSystem(std::filesystem::path soundsDir) : soundsDir_(std::move(soundsDir)) {
@@ -263,7 +257,7 @@ void AudioSystem::update(Engine& engine, Vec3 listener, Quat turn) {
     }
     alSourcei(v.source, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
     alSourcef(v.source, AL_GAIN, sourceGain(*s, volumes_));
-    const bool inWorld = !flat(s->object());
+    const bool inWorld = !s->flat;
     alSourcei(v.source, AL_SOURCE_RELATIVE, inWorld ? AL_FALSE : AL_TRUE);
     if (inWorld) {
       const Vec3 p = s->object().position();

@@ -1,9 +1,9 @@
 // Plays the scene's AudioSources through OpenAL: each source gets a voice when it starts
-// playing, with its clip (assets/sounds/<clip>.wav), loop flag and volume. Sources under the
-// scene root "Audio" (music, stings, interface sounds) play flat; all others are placed in 3D
-// at their object's position, heard from the listener's pose. Two volume groups set the
+// playing, with its clip (assets/sounds/<clip>.wav), loop flag and volume. Sources marked `flat`
+// (music, stings, interface sounds) play as they are; all others are placed in 3D at their
+// object's position, heard from the listener's pose. Two volume groups set the
 // sources' levels: music (sources marked `music`, the menu music) and effects (all others). The
-// profile's "Sound" = 1 mutes both.
+// master volume the game sets (its sound setting) scales both.
 // Without a sound device (a server, CI) everything stays silent after one info line.
 #pragma once
 
@@ -48,7 +48,7 @@ struct MixerVolumes {
 
 // The gain a source plays at: its own volume times its group's.
 float sourceGain(const AudioSource& source, const MixerVolumes& volumes);
-// The listener's gain: 0 while the profile's "Sound" is 1 (sound off), else 1.
+// The listener's gain: the master volume the game sets through the application (0: muted).
 float masterGain(Engine& engine);
 
 // The mixer as an engine system: it runs in the present phase, once per displayed frame, and

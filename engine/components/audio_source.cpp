@@ -11,6 +11,7 @@ const ClassBinding& AudioSource::bindings() {
                                         .field("playOnActivate", &AudioSource::playOnActivate)
                                         .field("volume", &AudioSource::volume)
                                         .field("music", &AudioSource::music)
+                                        .field("flat", &AudioSource::flat)
                                         .field("clipLength", &AudioSource::clipLength)
                                         .op("play", &AudioSource::play)
                                         .op("stop", &AudioSource::stop)

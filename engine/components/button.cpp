@@ -12,6 +12,7 @@ const ClassBinding& Button::bindings() {
   static const ClassBinding table = BindingBuilder<Button>("Button")
                                         .inherit(widgetBindings())
                                         .field("interactable", &Button::interactable)
+                                        .field("back", &Button::back)
                                         .field("label", &Button::label)
                                         .field("targets", &Button::targets)
                                         .field("components", &Button::components)

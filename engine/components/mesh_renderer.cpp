@@ -5,6 +5,13 @@
 #include "platform/log.h"
 #include "platform/object.h"
 
+template <>
+const vel::EnumNames& vel::enumNames<vel::Shading>() {
+  static const EnumNames names = {
+      {"lit", 0}, {"glow", 1}, {"water", 2}, {"blob", 3}, {"ground", 4}};
+  return names;
+}
+
 namespace vel {
 
 const ClassBinding& MeshRenderer::bindings() {
@@ -13,6 +20,8 @@ const ClassBinding& MeshRenderer::bindings() {
                                         .field("shape", &MeshRenderer::shape)
                                         .field("colour", &MeshRenderer::colour)
                                         .field("textureOffset", &MeshRenderer::textureOffset)
+                                        .field("shading", &MeshRenderer::shading)
+                                        .field("alpha", &MeshRenderer::alpha)
                                         .build();
   return table;
 }

@@ -16,6 +16,7 @@
 #include "platform/components/image.h"
 #include "platform/components/input_field.h"
 #include "platform/components/joystick.h"
+#include "platform/components/light.h"
 #include "platform/components/mesh_renderer.h"
 #include "platform/components/minimap_marker.h"
 #include "platform/components/nav_agent.h"
@@ -43,6 +44,7 @@ void registerEngineComponents(ComponentRegistry& registry) {
   registry.add<AnimationEvents>();
   registry.add<AudioSource>();
   registry.add<MeshRenderer>();
+  registry.add<Light>();
   registry.add<SkinnedMeshRenderer>();
   registry.add<Camera>();
   registry.add<OrbitCamera>();

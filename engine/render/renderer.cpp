@@ -12,6 +12,7 @@
 #include "engine/render/renderer_gl.h"
 #include "engine/render/shaders.h"
 #include "platform/components/camera.h"
+#include "platform/components/light.h"
 #include "platform/object.h"
 
 namespace vel::render {
@@ -235,11 +236,15 @@ void Renderer::draw(Engine& engine, int width, int height, float dt) {
     for (int c = 0; c < 4; ++c) f[c] /= l;
   }
 
-  // The sun: the scene's "Sun" light when it points downwards, else a late-morning sun.
+  // The sun: the scene's first Light (shown or not) when it points downwards, else a
+  // late-morning sun.
   sunDir_ = Vec3{-0.45f, 0.75f, -0.5f}.normalized();
   if (scene != nullptr)
-    if (GameObject* sun = scene->findPath("/World/Sun"))
-      if (sun->forward().y < -0.2f) sunDir_ = sun->forward() * -1.0f;
+    for (const Component* light : scene->componentsOf(Light::bindings())) {
+      const Vec3 ahead = light->object().forward();
+      if (ahead.y < -0.2f) sunDir_ = ahead * -1.0f;
+      break;
+    }
 
   if (scene != nullptr) collect(engine, eye, dt);
 

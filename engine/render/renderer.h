@@ -8,11 +8,11 @@
 //   into its object's unit box (the object's scale is the size of the thing); without such a
 //   file it draws its primitive `shape` in its `colour`. A skinned model plays the clip of the
 //   state of the nearest Animator up its hierarchy (see pose.h), cross-fading between clips.
-// - The scene's "forest_floor" stands for the physics' ground plane: the renderer draws its own
-//   land instead, flat at y = 0 under the map and hilly beyond, with a lake, a sky, and
-//   scattered trees and rocks, drawn instanced (one draw call per model).
-// - "water" draws as water with the material's scrolling texture offset; "shadow" as a soft
-//   blob; glowing materials unlit and translucent.
+// - A MeshRenderer's shading kind says how it looks: "ground" stands for the physics' ground
+//   plane, and the renderer draws its own land instead, flat at y = 0 under the map and hilly
+//   beyond, with a lake, a sky, and scattered trees and rocks, drawn instanced (one draw call
+//   per model); "water" draws as water with the material's scrolling texture offset; "blob" as
+//   a soft shadow blob; "glow" unlit. Its alpha below 1 makes it translucent.
 // - Quality 1..3 (the application's quality level) picks render scale, shadow resolution,
 //   draw distance and multisampling.
 // - Motion is smooth at any frame rate: every drawn object (and the camera) is drawn between
@@ -134,7 +134,8 @@ class Renderer {
   using Pose = StepPoses::Pose;
   Pose drawnPose(const GameObject& o) const;
   // What to draw, and instanced batches (renderer_instancing.cpp).
-  const Model* modelFor(const std::string& material);
+  // `fileExpected`: a missing file is worth a warning (a lit material names a model).
+  const Model* modelFor(const std::string& material, bool fileExpected = true);
   const Model* shapeFor(const std::string& shape);
   void collect(Engine& engine, Vec3 eye, float dt);
   void add(const Model* model, int mode, bool blended, const Mat4& world, const float tint[4]);

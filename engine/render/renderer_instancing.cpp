@@ -18,16 +18,7 @@
 
 namespace vel::render {
 
-namespace {
-
-bool isGlow(std::string_view m) {
-  return m == "glow" || m == "skill" || m == "skill_glow" || m == "skill_aura" ||
-         m == "target_ring" || m == "ally_ring" || m == "route_point" || m == "goal_glow";
-}
-
-}  // namespace
-
-const Model* Renderer::modelFor(const std::string& material) {
+const Model* Renderer::modelFor(const std::string& material, bool fileExpected) {
   if (material.empty()) return nullptr;
   auto it = models_.find(material);
   if (it != models_.end()) return it->second.get();
@@ -39,9 +30,9 @@ const Model* Renderer::modelFor(const std::string& material) {
                "; drawing its primitive shape instead");
     model.reset();
   } else if (!std::filesystem::exists(file)) {
-    // No model: the primitive shape is drawn. The renderer's own looks have no file by
-    // design; any other material names a model that should be there (said once: cached).
-    if (!isGlow(material) && material != "shadow" && material != "water")
+    // No model: the primitive shape is drawn. The renderer's own looks (glow, water, blob) have
+    // no file by design; a lit material names a model that should be there (said once: cached).
+    if (fileExpected)
       logWarning("renderer: no model \"" + material + "\" (looked for " + file.string() +
                  "); drawing its primitive shape instead");
     model.reset();
@@ -98,9 +89,9 @@ void Renderer::collect(Engine& engine, Vec3 eye, float dt) {
   waterOffset_ = waterOffset(scene);
 
   auto consider = [&](Component* c, const std::string& material, const std::string& shape,
-                      Vec3 colour) {
+                      Vec3 colour, Shading shading, float alpha) {
     if (!c->isActiveAndEnabled()) return;
-    if (material == "forest_floor") return;  // the land is drawn instead
+    if (shading == Shading::Ground) return;  // the land is drawn instead
     const GameObject& o = c->object();
     const Pose pose = drawnPose(o);
     const Vec3 pos = pose.position;
@@ -110,17 +101,16 @@ void Renderer::collect(Engine& engine, Vec3 eye, float dt) {
     const float reach =
         std::min(cam ? cam->drawDistance(o.layer()) : 1000.0f, q.drawDistance * 1.5f);
     if (distance(pos, eye) - radius > reach) return;
-    if (!visible(pos, radius) && material != "shadow") return;
+    if (!visible(pos, radius) && shading != Shading::Blob) return;
     const Mat4 world = Mat4::trs(pos, pose.rotation, scale);
-    const Model* model = modelFor(material);
-    const bool glow = isGlow(material);
-    const float alpha = material == "skill_aura" ? 0.3f : glow ? 0.6f : 1.0f;
+    const Model* model = modelFor(material, shading == Shading::Lit);
+    const bool glow = shading == Shading::Glow;
     if (model == nullptr) {
       const float tint[4] = {colour.x, colour.y, colour.z, alpha};
-      const int mode = material == "shadow"  ? kBlob
-                       : material == "water" ? kWater
-                       : glow                ? kGlow
-                                             : kLit;
+      const int mode = shading == Shading::Blob    ? kBlob
+                       : shading == Shading::Water ? kWater
+                       : glow                      ? kGlow
+                                                   : kLit;
       add(shapeFor(shape), mode, mode == kBlob || alpha < 1, world, tint);
       return;
     }
@@ -133,11 +123,11 @@ void Renderer::collect(Engine& engine, Vec3 eye, float dt) {
   };
   for (Component* c : scene.componentsOf(MeshRenderer::bindings())) {
     auto* m = static_cast<MeshRenderer*>(c);
-    consider(c, m->material, m->shape, m->colour);
+    consider(c, m->material, m->shape, m->colour, m->shading, m->alpha);
   }
   for (Component* c : scene.componentsOf(SkinnedMeshRenderer::bindings())) {
     auto* m = static_cast<SkinnedMeshRenderer*>(c);
-    consider(c, m->material, "capsule", m->colour);
+    consider(c, m->material, "capsule", m->colour, Shading::Lit, 1.0f);
   }
   addFadingBodies(scene, dt);
   // Drop the playbacks of objects that were not drawn (gone, hidden or far away).

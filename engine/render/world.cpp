@@ -105,7 +105,7 @@ bool inLake(float x, float z) {
 Vec2 waterOffset(const Scene& scene) {
   for (const Component* c : scene.componentsOf(MeshRenderer::bindings())) {
     const auto* m = static_cast<const MeshRenderer*>(c);
-    if (m->material == "water" && m->isActiveAndEnabled())
+    if (m->shading == Shading::Water && m->isActiveAndEnabled())
       return {m->textureOffset.x, m->textureOffset.y};
   }
   return {};

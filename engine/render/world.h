@@ -27,8 +27,8 @@ float groundHeight(float x, float z);
 // Whether (x, z) lies in the lake's basin (drawn as water).
 bool inLake(float x, float z);
 
-// The scrolling of the water's texture: the main-texture offset of the first shown mesh with the
-// "water" material (a scene's scroller moves it), or none. The lake and every water surface
+// The scrolling of the water's texture: the main-texture offset of the first shown mesh shaded
+// as water (a scene's scroller moves it), or none. The lake and every water surface
 // scroll by it, so the scene's data decides how the water flows.
 Vec2 waterOffset(const Scene& scene);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -283,6 +284,10 @@ bool RecordingLinks::open(std::string url) {
 void RecordingApplication::setQualityLevel(int index, bool applyExpensive) {
   quality_ = index;
   applyExpensive_ = applyExpensive;
+}
+
+void RecordingApplication::setMasterVolume(float volume) {
+  masterVolume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
 }
 
 namespace {

@@ -122,6 +122,8 @@ class RecordingApplication : public Application {
   void quit() override { quitRequested_ = true; }
   void setQualityLevel(int index, bool applyExpensive) override;
   int qualityLevel() override { return quality_; }
+  void setMasterVolume(float volume) override;
+  float masterVolume() override { return masterVolume_; }
   bool quitRequested() const { return quitRequested_; }
   bool lastApplyExpensive() const { return applyExpensive_; }
 
@@ -129,6 +131,7 @@ class RecordingApplication : public Application {
   bool quitRequested_ = false;
   int quality_ = 1;
   bool applyExpensive_ = false;
+  float masterVolume_ = 1;
 };
 
 // Input set by tests, the scenario runner and the bot: what is set between frames is latched

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <string>
-#include <string_view>
 
 #include "engine/engine.h"
 #include "engine/ui/ui_press.h"
@@ -19,15 +18,6 @@
 namespace vel {
 
 namespace {
-
-// The controls that close or leave a screen, pressed by Esc or the east button.
-constexpr std::string_view kBackNames[] = {"BackButton", "CloseButton", "ResumeButton"};
-
-bool isBack(const GameObject& o) {
-  for (std::string_view n : kBackNames)
-    if (o.name() == n) return true;
-  return false;
-}
 
 template <class T>
 T* shownComponent(const GameObject& o) {
@@ -247,7 +237,7 @@ bool UiInteraction::back() {
   reachable(scratch_);
   // The topmost back control: a dialog's close control wins over the screen's under it.
   for (auto it = scratch_.rbegin(); it != scratch_.rend(); ++it)
-    if (isBack((*it)->object())) {
+    if ((*it)->back) {
       press(**it);
       return true;
     }

@@ -1,6 +1,7 @@
 #include "game/frontend/loading_script.h"
 
 #include "game/profile/profile_keys.h"
+#include "game/profile/sound_setting.h"
 #include "game/scene_names.h"
 #include "platform/components/image.h"
 #include "platform/components/text.h"
@@ -28,6 +29,7 @@ const vel::ClassBinding& LoadingScript::bindings() {
 }
 
 void LoadingScript::onStart() {
+  sound::applyStored();
   if (vel::GameObject* o = vel::childAt(&object(), {0, 0})) {
     bar_ = o->get<vel::Image>();
     if (bar_ == nullptr) vel::logWarning("LoadingScript: the bar " + o->path() + " has no Image");

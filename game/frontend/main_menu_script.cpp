@@ -1,6 +1,7 @@
 #include "game/frontend/main_menu_script.h"
 
 #include "game/profile/profile_keys.h"
+#include "game/profile/sound_setting.h"
 #include "platform/components/audio_source.h"
 #include "platform/components/text.h"
 #include "platform/format.h"
@@ -88,6 +89,7 @@ const vel::ClassBinding& MainMenuScript::bindings() {
 }
 
 void MainMenuScript::onStart() {
+  sound::applyStored();
   // A pause left over from a level must not hold the menu.
   vel::time::setTimeScale(1);
   if (keys::read(keys::NoAds) != 0)
@@ -155,7 +157,7 @@ void MainMenuScript::SelectSound(std::int32_t val) {
   const bool on = val == 0;
   if (SoundOn) SoundOn->setActive(on);
   if (SoundOff) SoundOff->setActive(!on);
-  keys::write(keys::Sound, on ? 0 : 1);
+  sound::set(on);
   if (MainenuSound == nullptr) return;
   if (on)
     MainenuSound->play();

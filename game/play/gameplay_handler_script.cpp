@@ -3,6 +3,7 @@
 #include "game/play/gameplay_handler_helpers.h"
 #include "game/play/gameplay_handler_levels.h"
 #include "game/profile/profile_keys.h"
+#include "game/profile/sound_setting.h"
 #include "platform/binding.h"
 #include "platform/components/audio_source.h"
 #include "platform/components/camera.h"
@@ -230,6 +231,7 @@ void GameplayHandlerScript::animalRemoved() {
 }
 
 void GameplayHandlerScript::onStart() {
+  sound::applyStored();
   tuto = false;
   vel::time::setTimeScale(1);
 

@@ -16,6 +16,7 @@ class AudioSource : public Component {
   bool playOnActivate = false;
   float volume = 1;
   bool music = false;    // a music track: the player's music volume sets its level, else effects
+  bool flat = false;     // heard as is (music, stings, interface sounds), not placed in 3D
   float clipLength = 1;  // seconds; headless, a clip that does not loop stops after it
 
   void play();

@@ -14,6 +14,7 @@ class Button : public Widget {
   VEL_COMPONENT(Button)
  public:
   bool interactable = true;
+  bool back = false;  // closes or leaves its screen: pressed by Esc or the east button
   std::string label;
   std::vector<GameObject*> targets;
   std::vector<std::string> components;

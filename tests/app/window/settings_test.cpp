@@ -320,8 +320,8 @@ TEST_F(SettingsPanel, EachControlChangesItsSettingAtOnceAndTheFileKeepsIt) {
 }
 
 TEST_F(SettingsPanel, TheMenusQualityAndSoundControlsTakeEffectAtOnce) {
-  // The renderer reads the application's quality level every frame; the mixer the profile's
-  // "Sound" every frame, and MainStart applies the stored ones.
+  // The renderer reads the application's quality level every frame, the mixer its master volume
+  // (which the game sets from its sound choice), and MainStart applies the stored ones.
   EXPECT_EQ(engine.application().qualityLevel(), 1);
   press(kPanel + "/HighButton");
   EXPECT_EQ(engine.application().qualityLevel(), 3);

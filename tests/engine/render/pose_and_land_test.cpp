@@ -193,7 +193,7 @@ TEST(Land, TheWaterScrollsByTheShownWaterSurfacesOffset) {
   auto& hidden = building->create("Pond", nullptr).add<MeshRenderer>();
   auto& shown = building->create("Shallows", nullptr).add<MeshRenderer>();
   rock.setTextureOffset("_MainTex", {5, 5});
-  hidden.material = shown.material = "water";
+  hidden.shading = shown.shading = Shading::Water;
   hidden.setTextureOffset("_MainTex", {1, 1});
   hidden.object().setActive(false);
   engine.startScene(std::move(building));

@@ -246,7 +246,7 @@ constexpr const char* kScreen = R"([
     ]},
     {"name": "Dialog", "active": false, "components": [{"type": "Image", "anchor": [0, 0, 0],
       "anchorMax": [1, 1, 0], "size": [0, 0, 0], "blocksPointer": true}],
-      "children": [{"name": "CloseButton", "components": [{"type": "Button",
+      "children": [{"name": "CloseButton", "components": [{"type": "Button", "back": true,
         "offset": [300, 0, 0], "size": [200, 100, 0], "onClick": [{"target": "/Marks/Close",
         "component": "ActiveSwitch", "operation": "hide"}]}]}]}
   ]},

@@ -37,6 +37,13 @@ TEST_F(GameplayStartTest, NoAdsSuppressesTheBanner) {
   EXPECT_FALSE(engine.adsService().bannerShown());
 }
 
+// A level started straight (no menu before it) is as quiet as the stored choice says.
+TEST_F(GameplayStartTest, AStoredSoundOffMutesTheMixerAsTheLevelStarts) {
+  keys::write(keys::Sound, 1);
+  startLevel(2);
+  EXPECT_FLOAT_EQ(engine.application().masterVolume(), 0.0f);
+}
+
 TEST_F(GameplayStartTest, FirstRunSetsUpNoLevelButStillRecordsTheStoredLevel) {
   keys::write(keys::CurrentLevel, 4);  // "Tutorial" stays 0
   start();

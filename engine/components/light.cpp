@@ -1,0 +1,10 @@
+#include "platform/components/light.h"
+
+namespace vel {
+
+const ClassBinding& Light::bindings() {
+  static const ClassBinding table = BindingBuilder<Light>("Light").build();
+  return table;
+}
+
+}  // namespace vel
