@@ -12,6 +12,7 @@
 #include "engine/engine_access.h"
 #include "engine/physics/contact_grid.h"
 #include "engine/physics/mover_walk.h"
+#include "engine/physics/physics_world_impl.h"
 #include "platform/components/box_collider.h"
 #include "platform/components/collider.h"
 #include "platform/components/sphere_collider.h"
@@ -24,17 +25,11 @@ namespace {
 
 using physics_detail::CellRange;
 using physics_detail::ContactGrid;
-
-// What a volume is computed from. Two steps that see the same values see the same volume, so
-// its contacts stand as they were; a class the world does not know is looked at every step.
-enum class Kind : std::uint8_t { Box, Sphere, Other };
-struct Shape {
-  Vec3 position;
-  Quat rotation;
-  Vec3 scale;
-  Vec3 center;
-  Vec3 size;  // a box's size, a sphere's radius and arc (in x and y)
-};
+using physics_detail::Held;
+using physics_detail::IndexPair;
+using physics_detail::Kind;
+using physics_detail::Shape;
+using physics_detail::Tracked;
 
 // Bitwise, so that a NaN equals itself; field by field from registers, as a byte compare of
 // a copy just written would stall on reading it back.
@@ -51,45 +46,6 @@ bool sameShape(const Shape& l, const Shape& r) {
   return (differs(l.position, r.position) | turn | differs(l.scale, r.scale) |
           differs(l.center, r.center) | differs(l.size, r.size)) == 0;
 }
-
-// One collider of the scene, in collider order, with what the last steps saw of it.
-struct Tracked {
-  Collider* collider = nullptr;
-  GameObject* object = nullptr;
-  Kind kind = Kind::Other;
-  bool exact = false;      // its class's overlap test is the bounds test
-  bool seen = false;       // live when last looked at (its shape and flag below are valid)
-  bool takesPart = false;  // seen, with bounds of finite numbers
-  bool trigger = false;
-  bool forced = true;        // look at it afresh (new, or its contacts were ended from outside)
-  bool changed = false;      // since the contacts were last updated; listed in `changedList`
-  bool queued = false;       // to be looked at; listed in `toLook`
-  bool liveTrigger = false;  // live with its trigger flag on, as last noted
-  bool inGrid = false;       // in the grid at `cells`
-  bool large = false;        // takes part but spans too many cells for the grid
-  Shape shape{};
-  Vec3 min, max;
-  CellRange cells;
-};
-
-// A contact held between steps: entries i < j of the tracked list, with their colliders and
-// objects (the objects let a hidden subtree's contacts be ended without looking them up).
-struct Held {
-  std::uint32_t i, j;
-  Collider* a;
-  Collider* b;
-  GameObject* objectA;
-  GameObject* objectB;
-};
-
-// A pair of tracked entries in delivery order (first < second).
-struct IndexPair {
-  std::uint32_t first, second;
-  friend bool operator==(const IndexPair&, const IndexPair&) = default;
-  friend bool operator<(const IndexPair& l, const IndexPair& r) {
-    return l.first != r.first ? l.first < r.first : l.second < r.second;
-  }
-};
 
 bool before(const Held& h, const IndexPair& p) {
   return h.i != p.first ? h.i < p.first : h.j < p.second;
@@ -136,74 +92,6 @@ bool colliderBefore(const ClassBinding* l, const ClassBinding* r) {
 }
 
 }  // namespace
-
-struct PhysicsWorld::Impl {
-  // The scene's moving and collider classes, with their component lists (the scene's own,
-  // whose addresses stay valid while it lives).
-  struct ClassList {
-    const ClassBinding* type;
-    const std::vector<Component*>* components;
-    Kind kind;
-  };
-  Scene* scene = nullptr;
-  std::size_t classesSeen = 0;
-  std::vector<ClassList> movers, colliders;
-
-  // Every collider of the scene in collider order (box colliders before sphere colliders,
-  // each in creation order), rebuilt only when a collider is added or removed.
-  std::vector<Tracked> tracked;
-  std::vector<Tracked> earlier;  // the list before its last rebuild
-  std::vector<std::uint32_t> changedList;
-  std::vector<std::uint32_t> toLook;  // noted since they were last looked at
-  std::vector<std::uint32_t> always;  // of classes the world does not know: looked at each step
-  bool listStale = true;              // the tracked list must be built again
-  // The tracked colliders by object: an object's slot (kept in the object) names its entries
-  // [first, first + count) of `byObject`, so a moved object costs no look at its components.
-  struct ObjectColliders {
-    GameObject* object;
-    std::uint32_t first, count;
-  };
-  std::vector<ObjectColliders> objectSlots;
-  std::vector<std::uint32_t> byObject;
-  std::vector<std::pair<GameObject*, std::uint32_t>> objectScratch;
-  std::size_t liveTriggers = 0;          // tracked colliders live with their trigger flag on
-  std::vector<std::uint32_t> largeList;  // the large volumes that take part
-  bool largeStale = true;
-  // The tracked colliders by address, as of the last rebuild of the list.
-  std::vector<std::pair<const Collider*, std::uint32_t>> byAddress;
-  std::vector<float> scratch;
-  ContactGrid grid;
-  bool gridStale = true;
-  std::size_t gridTriggers = 0;  // the triggers the grid's cell width was chosen for
-  std::size_t triggersTakingPart = 0;
-  std::vector<IndexPair> found;
-  std::vector<Held> held, nextHeld;  // sorted by (i, j)
-  ContactChanges changes;
-  std::vector<const Collider*> warnedNonFinite;
-
-  std::size_t reservedFor = 0;  // the collider count the buffers have room for
-
-  void refreshClasses(Scene& s);
-  void reserveFor(std::size_t colliders);
-  void move(float dt);
-  void refresh();
-  void takeNotes();
-  void takeMoves();
-  void note(Collider& c);
-  void queue(std::uint32_t index);
-  void noteLiveTrigger(Tracked& t);
-  void lookAtQueued();
-  void rebuildTracked();
-  bool indexOf(const Collider* c, std::uint32_t& index) const;
-  void look(Tracked& t, std::uint32_t index);
-  [[gnu::noinline]] void reshape(Tracked& t, std::uint32_t index);
-  void markChanged(Tracked& t, std::uint32_t index);
-  void rebuildGrid();
-  void place(Tracked& t, std::uint32_t index);
-  void query(std::uint32_t i);
-  void testPair(std::uint32_t i, std::uint32_t j);
-  void updateContacts();
-};
 
 struct PhysicsStep::Supports {
   PhysicsWorld::Impl& world;
@@ -429,99 +317,6 @@ void PhysicsWorld::Impl::lookAtQueued() {
   toLook.clear();
 }
 
-// The colliders anew from the scene's lists (a collider was added or removed). One that was
-// there before keeps what the world knew of it, so only the new ones are tested again; the
-// contacts held are found again by address (one whose collider is gone ends without an exit).
-void PhysicsWorld::Impl::rebuildTracked() {
-  earlier.swap(tracked);
-  tracked.clear();
-  for (const ClassList& type : colliders)
-    for (Component* c : *type.components) {
-      auto* collider = static_cast<Collider*>(c);
-      Tracked& e = tracked.emplace_back();
-      std::uint32_t before = 0;
-      if (indexOf(collider, before)) {  // `byAddress` still indexes `earlier`
-        e = earlier[before];
-        e.inGrid = false;  // the grid is built again
-      }
-      e.collider = collider;
-      e.object = &collider->object();
-      e.kind = type.kind;
-      e.exact = type.type->boundsAreExact;
-      e.queued = false;
-    }
-  // Every collider is looked at once, so the notes taken so far are done with; from now on the
-  // tracked colliders and their objects note their changes.
-  ColliderNotes& notes = scene->colliderNotes;
-  for (const ObjectColliders& o : objectSlots)
-    EngineAccess::setColliderSlot(*o.object, EngineAccess::kNoColliders);
-  notes.moved.clear();
-  for (Collider* c : notes.changed) EngineAccess::noted(*c) = false;
-  notes.changed.clear();
-  toLook.clear();
-  always.clear();
-  liveTriggers = triggersTakingPart = 0;
-  for (std::uint32_t i = 0; i < tracked.size(); ++i) {
-    Tracked& e = tracked[i];
-    EngineAccess::trackedAt(*e.collider) = i;
-    e.liveTrigger = false;
-    noteLiveTrigger(e);
-    triggersTakingPart += e.takesPart && e.trigger;
-    if (e.kind == Kind::Other) always.push_back(i);
-    queue(i);
-  }
-  listStale = false;
-  objectScratch.clear();
-  for (std::uint32_t i = 0; i < tracked.size(); ++i)
-    objectScratch.push_back({tracked[i].object, i});
-  std::sort(objectScratch.begin(), objectScratch.end(), [](const auto& l, const auto& r) {
-    return std::less<const GameObject*>()(l.first, r.first);
-  });
-  objectSlots.clear();
-  byObject.clear();
-  for (const auto& [object, i] : objectScratch) {
-    if (objectSlots.empty() || objectSlots.back().object != object) {
-      EngineAccess::setColliderSlot(*object, static_cast<std::uint32_t>(objectSlots.size()));
-      objectSlots.push_back({object, static_cast<std::uint32_t>(byObject.size()), 0});
-    }
-    byObject.push_back(i);
-    ++objectSlots.back().count;
-  }
-  changedList.clear();
-  for (std::uint32_t i = 0; i < tracked.size(); ++i)
-    if (tracked[i].changed) changedList.push_back(i);
-  byAddress.clear();
-  for (std::uint32_t i = 0; i < tracked.size(); ++i) byAddress.push_back({tracked[i].collider, i});
-  std::sort(byAddress.begin(), byAddress.end(), [](const auto& l, const auto& r) {
-    return std::less<const Collider*>()(l.first, r.first);
-  });
-  nextHeld.clear();
-  for (Held h : held) {
-    if (!indexOf(h.a, h.i) || !indexOf(h.b, h.j)) continue;
-    if (h.j < h.i) {
-      std::swap(h.i, h.j);
-      std::swap(h.a, h.b);
-      std::swap(h.objectA, h.objectB);
-    }
-    nextHeld.push_back(h);
-  }
-  std::sort(nextHeld.begin(), nextHeld.end(),
-            [](const Held& l, const Held& r) { return l.i != r.i ? l.i < r.i : l.j < r.j; });
-  held.swap(nextHeld);
-  gridStale = true;
-  largeStale = true;
-}
-
-bool PhysicsWorld::Impl::indexOf(const Collider* c, std::uint32_t& index) const {
-  auto it = std::lower_bound(byAddress.begin(), byAddress.end(), c,
-                             [](const auto& entry, const Collider* key) {
-                               return std::less<const Collider*>()(entry.first, key);
-                             });
-  if (it == byAddress.end() || it->first != c) return false;
-  index = it->second;
-  return true;
-}
-
 // The grid's cells are one and a half times the median trigger wide; it is built again when
 // the colliders were rebuilt or the number of triggers has moved far from the one its width
 // was chosen for. The width changes the cost only, never the pairs found.
@@ -658,7 +453,10 @@ void PhysicsWorld::Impl::updateContacts() {
   changedList.clear();
 }
 
-const ContactChanges& PhysicsWorld::step(Scene& scene, float deltaTime) {
+// Flattened: the step's helpers are members of a class that physics_world_colliders.cpp shares,
+// and without it the compiler stops inlining them here (an idle step of 10,000 colliders took
+// 2.1 us instead of 1.3 in BM_PhysicsStep).
+[[gnu::flatten]] const ContactChanges& PhysicsWorld::step(Scene& scene, float deltaTime) {
   Impl& m = *impl_;
   m.changes.exits.clear();
   m.changes.enters.clear();
@@ -679,70 +477,6 @@ const ContactChanges& PhysicsWorld::step(Scene& scene, float deltaTime) {
   m.lookAtQueued();
   m.updateContacts();
   return m.changes;
-}
-
-// Ending contacts from outside leaves both colliders to be looked at afresh, so that a
-// collider shown or enabled again before the next step finds its contacts anew.
-void PhysicsWorld::forgetObject(const GameObject& object) {
-  Impl& m = *impl_;
-  std::erase_if(m.held, [&](const Held& c) {
-    if (!isSelfOrDescendant(c.objectA, object) && !isSelfOrDescendant(c.objectB, object))
-      return false;
-    m.tracked[c.i].forced = m.tracked[c.j].forced = true;
-    m.queue(c.i);
-    m.queue(c.j);
-    return true;
-  });
-}
-
-void PhysicsWorld::forgetCollider(const Collider& collider) {
-  Impl& m = *impl_;
-  std::erase_if(m.held, [&](const Held& c) {
-    if (c.a != &collider && c.b != &collider) return false;
-    m.tracked[c.i].forced = m.tracked[c.j].forced = true;
-    m.queue(c.i);
-    m.queue(c.j);
-    return true;
-  });
-  const std::uint32_t i = EngineAccess::trackedAt(collider);
-  if (i < m.tracked.size() && m.tracked[i].collider == &collider) {
-    m.tracked[i].forced = true;
-    m.queue(i);
-  }
-  // The collider of a destroyed object is leaving the scene's lists.
-  if (collider.object().destroyed()) m.listStale = true;
-  std::erase(m.warnedNonFinite, &collider);
-}
-
-void PhysicsWorld::clear() {
-  Impl& m = *impl_;
-  m.scene = nullptr;
-  m.classesSeen = 0;
-  m.reservedFor = 0;
-  m.movers.clear();
-  m.colliders.clear();
-  m.tracked.clear();
-  m.earlier.clear();
-  m.changedList.clear();
-  m.toLook.clear();
-  m.always.clear();
-  m.objectSlots.clear();
-  m.byObject.clear();
-  m.listStale = true;
-  m.liveTriggers = m.triggersTakingPart = 0;
-  m.largeList.clear();
-  m.byAddress.clear();
-  m.found.clear();
-  m.held.clear();
-  m.nextHeld.clear();
-  m.gridStale = m.largeStale = true;
-  m.changes.exits.clear();
-  m.changes.enters.clear();
-  m.warnedNonFinite.clear();
-}
-
-std::size_t PhysicsWorld::contactCount() const {
-  return impl_->held.size();
 }
 
 }  // namespace vel
