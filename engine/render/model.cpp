@@ -8,7 +8,9 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "engine/render/model_accessors.h"
 #include "engine/render/model_files.h"
+#include "engine/render/model_layout.h"
 #include "engine/render/tinygltf_include.h"
 #include "engine/scene_files/scene_json.h"
 #include "platform/numeric.h"
@@ -23,148 +25,12 @@ std::string str(std::size_t n) {
   return std::to_string(n);
 }
 
-// An accessor checked against the bytes it reads: element i starts at data + i * stride and
-// its `components` values of `componentSize` bytes lie inside the buffer.
-struct Elements {
-  const unsigned char* data = nullptr;
-  std::size_t count = 0;
-  std::size_t stride = 0;
-  int componentType = 0;
-  int componentSize = 0;
-  int components = 0;
-  bool normalized = false;
-};
-
-// Checks accessor `index` against its buffer view and buffer (overflow-safe: every offset and
-// length may be near 2^64). `what` names its use in the message.
-bool elementsOf(const tinygltf::Model& g, int index, std::string_view what, Elements& out,
-                std::string& error) {
-  const std::string name = "accessor " + std::to_string(index) + " (" + std::string(what) + ")";
-  if (index < 0 || static_cast<std::size_t>(index) >= g.accessors.size()) {
-    error = name + " does not exist";
-    return false;
-  }
-  const auto& a = g.accessors[static_cast<std::size_t>(index)];
-  if (a.sparse.isSparse || a.bufferView < 0 ||
-      static_cast<std::size_t>(a.bufferView) >= g.bufferViews.size()) {
-    error = name + " is sparse or has no buffer view";
-    return false;
-  }
-  const auto& view = g.bufferViews[static_cast<std::size_t>(a.bufferView)];
-  if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= g.buffers.size()) {
-    error = name + ": its buffer view names no buffer";
-    return false;
-  }
-  const auto& buf = g.buffers[static_cast<std::size_t>(view.buffer)].data;
-  if (view.byteLength > buf.size() || view.byteOffset > buf.size() - view.byteLength) {
-    error = "buffer view " + std::to_string(a.bufferView) + " runs past the end of its buffer";
-    return false;
-  }
-  out.componentType = a.componentType;
-  switch (a.componentType) {
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-      out.componentSize = 1;
-      break;
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
-      out.componentSize = 2;
-      break;
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-    case TINYGLTF_COMPONENT_TYPE_FLOAT:
-      out.componentSize = 4;
-      break;
-    default:
-      error = name + " has a component type this game does not read";
-      return false;
-  }
-  out.components = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
-  if (out.components <= 0) {
-    error = name + " has an unknown type";
-    return false;
-  }
-  const auto element = static_cast<std::size_t>(out.componentSize * out.components);
-  out.stride = view.byteStride != 0 ? view.byteStride : element;
-  if (out.stride < element) {
-    error = name + ": its stride is shorter than one element";
-    return false;
-  }
-  // The last element must end inside the view: offset + (count - 1) * stride + element.
-  const std::size_t room = view.byteLength;
-  if (a.count > 0 && (a.byteOffset > room || element > room - a.byteOffset ||
-                      (a.count - 1) > (room - a.byteOffset - element) / out.stride)) {
-    error = name + " claims " + str(a.count) + " elements, more than its buffer view holds";
-    return false;
-  }
-  out.data = buf.data() + view.byteOffset + (a.count > 0 ? a.byteOffset : 0);
-  out.count = a.count;
-  out.normalized = a.normalized;
-  return true;
-}
-
-// Reads `n` values of element `i` (i < e.count, n <= e.components) as floats: normalised
-// integers become 0..1. False when a value is not a finite number.
-bool readFloats(const Elements& e, std::size_t i, float* out, int n) {
-  const unsigned char* p = e.data + i * e.stride;
-  for (int c = 0; c < n; ++c) {
-    const unsigned char* q = p + c * e.componentSize;
-    switch (e.componentType) {
-      case TINYGLTF_COMPONENT_TYPE_FLOAT: {
-        float f;
-        std::memcpy(&f, q, 4);
-        if (!std::isfinite(f)) return false;
-        out[c] = f;
-        break;
-      }
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-        out[c] = e.normalized ? *q / 255.0f : *q;
-        break;
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-        std::uint16_t s;
-        std::memcpy(&s, q, 2);
-        out[c] = e.normalized ? s / 65535.0f : s;
-        break;
-      }
-      default: {
-        std::uint32_t s;
-        std::memcpy(&s, q, 4);
-        out[c] = static_cast<float>(s);
-        break;
-      }
-    }
-  }
-  return true;
-}
-
-// Element `i` of an index accessor, read as the integer it is stored as.
-std::uint32_t readIndex(const Elements& e, std::size_t i) {
-  const unsigned char* q = e.data + i * e.stride;
-  if (e.componentSize == 1) return *q;
-  if (e.componentSize == 2) {
-    std::uint16_t s;
-    std::memcpy(&s, q, 2);
-    return s;
-  }
-  std::uint32_t s;
-  std::memcpy(&s, q, 4);
-  return s;
-}
-
-// Checks an accessor and that it holds what its use needs: at least `width` values of one of
-// the component types listed (none listed: any the game reads).
-bool attribute(const tinygltf::Model& g, int index, std::string_view what, int width,
-               std::initializer_list<int> types, Elements& out, std::string& error) {
-  if (!elementsOf(g, index, what, out, error)) return false;
-  if (out.components < width || (types.size() > 0 && std::find(types.begin(), types.end(),
-                                                               out.componentType) == types.end())) {
-    error = "accessor " + std::to_string(index) + " (" + std::string(what) +
-            ") does not hold the values it must";
-    return false;
-  }
-  return true;
-}
-
-std::string notFinite(std::string_view what) {
-  return "the " + std::string(what) + " holds a value that is not a finite number";
-}
+using model_accessors::attribute;
+using model_accessors::Elements;
+using model_accessors::elementsOf;
+using model_accessors::notFinite;
+using model_accessors::readFloats;
+using model_accessors::readIndex;
 
 NodePose poseOf(const tinygltf::Node& n) {
   NodePose p;
@@ -239,128 +105,6 @@ void uploadModel(Model& model, const std::vector<Vertex>& vertices,
 }
 
 namespace {
-
-using scene_files::Json;
-
-// A whole number of at least 0, as the glTF reader takes an offset or a length.
-bool whole(const Json* j, std::uint64_t& out) {
-  if (j == nullptr) return false;
-  if (j->type() == Json::Type::Uint) {
-    out = j->unsignedInteger();
-    return true;
-  }
-  if (j->type() == Json::Type::Int && j->integer() >= 0) {
-    out = static_cast<std::uint64_t>(j->integer());
-    return true;
-  }
-  return false;
-}
-
-// An index member that, when it is an integer at all, must name one of `count` entries.
-bool indexFits(const Json& o, std::string_view key, std::size_t count) {
-  const Json* j = o.find(key);
-  if (j == nullptr || !j->isInteger()) return true;  // absent or not a number: the reader refuses
-  return j->type() == Json::Type::Int && j->integer() >= 0 &&
-         static_cast<std::uint64_t>(j->integer()) < count;
-}
-
-// About the number of values in JSON text, counted before anything is parsed: the reader keeps
-// several copies of every value (its "extras" among them), so their number costs memory, far
-// more than the bytes of the text do.
-std::size_t jsonValues(std::string_view text) {
-  std::size_t values = 1;
-  bool inString = false, escaped = false;
-  for (const char c : text) {
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == ',' || c == '[' || c == '{') {
-      ++values;
-    }
-  }
-  return values;
-}
-
-// The glTF reader itself hands an image's buffer view to its decoder without checking it, and
-// turns nested "extras" into values recursively. So before it sees the text: the nesting is
-// kept shallow, the values few, and every buffer view must lie inside the buffer it names.
-bool checkLayout(std::string_view text, std::string& error) {
-  if (jsonValues(text) > Limits::kJsonValues) {
-    error = "its JSON holds more than " + str(Limits::kJsonValues) + " values";
-    return false;
-  }
-  scene_files::JsonArena arena;
-  std::string why;
-  const Json* root = scene_files::parseJson(text, Limits::kJsonDepth, arena, why);
-  if (root == nullptr) {
-    error = "its JSON: " + why;
-    return false;
-  }
-  std::vector<std::uint64_t> bufferBytes;
-  std::vector<bool> bufferKnown;
-  if (const Json* buffers = root->find("buffers"); buffers != nullptr && buffers->isArray())
-    for (const Json& b : buffers->items()) {
-      std::uint64_t n = 0;
-      const bool known = b.isObject() && whole(b.find("byteLength"), n);
-      bufferBytes.push_back(n);
-      bufferKnown.push_back(known);
-    }
-  std::size_t viewCount = 0;
-  if (const Json* views = root->find("bufferViews"); views != nullptr && views->isArray()) {
-    viewCount = views->size();
-    for (std::size_t i = 0; i < views->size(); ++i) {
-      const Json& v = (*views)[i];
-      if (!v.isObject()) continue;
-      if (!indexFits(v, "buffer", bufferBytes.size())) {
-        error = "buffer view " + str(i) + " names a buffer that does not exist";
-        return false;
-      }
-      const Json* b = v.find("buffer");
-      std::uint64_t buffer = 0, offset = 0, length = 0;
-      if (!whole(b, buffer) || !whole(v.find("byteLength"), length) || !bufferKnown[buffer])
-        continue;  // the reader refuses a view or buffer without these
-      whole(v.find("byteOffset"), offset);
-      const std::uint64_t size = bufferBytes[buffer];
-      if (length > size || offset > size - length) {
-        error = "buffer view " + str(i) + " runs past the end of buffer " + str(buffer) + " (" +
-                str(size) + " bytes)";
-        return false;
-      }
-    }
-  }
-  if (const Json* images = root->find("images"); images != nullptr && images->isArray())
-    for (std::size_t i = 0; i < images->size(); ++i)
-      if ((*images)[i].isObject() && !indexFits((*images)[i], "bufferView", viewCount)) {
-        error = "image " + str(i) + " names a buffer view that does not exist";
-        return false;
-      }
-  return true;
-}
-
-// The JSON chunk of a binary glTF file.
-bool glbJson(std::span<const std::uint8_t> bytes, std::string_view& json, std::string& error) {
-  auto u32 = [&](std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
-                                      (static_cast<std::uint32_t>(bytes[at + 3]) << 24));
-  };
-  if (bytes.size() < 20 || std::memcmp(bytes.data(), "glTF", 4) != 0) {
-    error = "not a binary glTF file";
-    return false;
-  }
-  const std::uint32_t length = u32(12);
-  if (length > bytes.size() - 20 || u32(16) != 0x4E4F534Au) {
-    error = "its JSON chunk runs past the end of the file";
-    return false;
-  }
-  json = {reinterpret_cast<const char*>(bytes.data() + 20), length};
-  return true;
-}
 
 // The reader's image hook: nothing is decoded while the file is read. An image in a buffer
 // view stays there; one in a data uri keeps its encoded bytes. Only the image the model uses
@@ -742,8 +486,8 @@ bool decodeModel(std::span<const std::uint8_t> bytes, bool binary,
     return false;
   }
   std::string_view json(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (binary && !glbJson(bytes, json, error)) return false;
-  if (!checkLayout(json, error)) return false;
+  if (binary && !model_layout::glbJson(bytes, json, error)) return false;
+  if (!model_layout::checkLayout(json, error)) return false;
 
   tinygltf::TinyGLTF reader;
   reader.SetImageLoader(keepImageBytes, nullptr);
