@@ -26,7 +26,6 @@ namespace vel::render {
 
 using vel::kEdgeArrowInset;
 using vel::kEdgeArrowSize;
-using vel::kMinimapRange;
 using vel::UiLook;
 
 class UiPass {

@@ -11,6 +11,7 @@
 #include "platform/components/image.h"
 #include "platform/components/input_field.h"
 #include "platform/components/joystick.h"
+#include "platform/components/minimap.h"
 #include "platform/components/minimap_marker.h"
 #include "platform/components/text.h"
 #include "platform/object.h"
@@ -32,14 +33,17 @@ struct PaintFrame {
   const Button* held = nullptr;
   const Button* focused = nullptr;
   const InputField* editing = nullptr;
-  const GameObject* centre = nullptr;  // the animal the minimap centres on
-  bool playing = false;                // a level is played: its joystick is shown
+  const GameObject* steered = nullptr;  // the animal a shown joystick steers
+  bool playing = false;                 // a level is played: its joystick is shown
 };
 
-// What the painters of one object share: its button, whose label is painted after them.
+// What the painters of one object share: its button, whose label is painted after them, and
+// what its image drew.
 struct ObjectPaint {
   const Button* button = nullptr;
   bool labelBelow = false;
+  bool image = false;                    // a plain or filled image (not a ring, not radial)
+  const UiSpriteRect* sprite = nullptr;  // the sprite it drew
 };
 
 using Painter = void (*)(PaintFrame&, const UiNode&, const Component&, ObjectPaint&);
@@ -63,7 +67,8 @@ void paintButton(PaintFrame& f, const UiNode& n, const Component& comp, ObjectPa
 }
 
 // The ring, and the knob where the pointer holds it.
-void paintJoystick(PaintFrame& f, const UiRect& r, const UiSpriteRect* sp, UiColour c) {
+void paintJoystick(PaintFrame& f, const Joystick& j, const UiRect& r, const UiSpriteRect* sp,
+                   UiColour c) {
   const float rad = std::min(r.w, r.h) / 2;
   const UiStick at = f.interaction ? f.interaction->stick() : UiStick{};
   const float kx = r.x + r.w / 2 + at.x * rad * 0.62f;
@@ -72,7 +77,7 @@ void paintJoystick(PaintFrame& f, const UiRect& r, const UiSpriteRect* sp, UiCol
     f.list.sprite(r, *sp, c);
   else
     f.list.disc(r.x + r.w / 2, r.y + r.h / 2, rad, {c.r, c.g, c.b, 0.28f});
-  if (const UiSpriteRect* k = f.sprites.sprite("knob"))
+  if (const UiSpriteRect* k = j.knobSprite.empty() ? nullptr : f.sprites.sprite(j.knobSprite))
     f.list.sprite({kx - rad * 0.4f, ky - rad * 0.4f, rad * 0.8f, rad * 0.8f}, *k, c);
   else
     f.list.disc(kx, ky, rad * 0.38f, {1, 1, 1, 0.75f});
@@ -89,17 +94,21 @@ void paintRadial(PaintFrame& f, const UiRect& box, const UiSpriteRect* sp, UiCol
   f.list.spriteSweep(box, *sp, c, fill);
 }
 
-// The markers around the centre animal, the animal's arrow, and the edge arrows.
-void paintMinimap(PaintFrame& f, const UiNode& n, const UiSpriteRect* sp) {
+// The markers around the centre animal, the animal's arrow, and the edge arrows, over the
+// map's image.
+void paintMinimap(PaintFrame& f, const UiNode& n, const Component& comp, ObjectPaint& o) {
+  const auto& map = static_cast<const Minimap&>(comp);
+  const GameObject* centre = f.steered != nullptr ? f.steered : map.centre;
+  if (!o.image || centre == nullptr || !(map.range > 0)) return;
   const UiRect& r = n.rect;
-  if (sp == nullptr) f.list.frame(r, std::max(1.0f, 2 * n.scale), {1, 1, 1, 0.5f});
-  const Vec3 at = f.centre->position();
+  if (o.sprite == nullptr) f.list.frame(r, std::max(1.0f, 2 * n.scale), {1, 1, 1, 0.5f});
+  const Vec3 at = centre->position();
   const float half = std::min(r.w, r.h) / 2, cx = r.x + r.w / 2, cy = r.y + r.h / 2;
   for (Component* mc : f.scene.componentsOf(MinimapMarker::bindings())) {
     auto* m = static_cast<MinimapMarker*>(mc);
-    if (!m->shown() || &m->object() == f.centre) continue;
+    if (!m->shown() || &m->object() == centre) continue;
     const Vec3 p = m->object().position();
-    float dx = (p.x - at.x) / kMinimapRange, dy = -(p.z - at.z) / kMinimapRange;
+    float dx = (p.x - at.x) / map.range, dy = -(p.z - at.z) / map.range;
     const float len = std::max(std::fabs(dx), std::fabs(dy));
     if (len > 0.94f) dx *= 0.94f / len, dy *= 0.94f / len;  // beyond the map: its edge
     f.list.disc(cx + dx * half, cy + dy * half, std::max(3.0f, half * 0.05f),
@@ -111,7 +120,7 @@ void paintMinimap(PaintFrame& f, const UiNode& n, const UiSpriteRect* sp) {
   const UiLayout& l = f.layout;
   const float px = l.scale();
   collectEdgeArrows(f.scene, l.viewProj(), l.canvas().w, l.canvas().h, kEdgeArrowInset * px,
-                    kEdgeArrowSize * px, f.centre, f.arrows);
+                    kEdgeArrowSize * px, centre, f.arrows);
   for (const EdgeArrow& e : f.arrows)
     f.list.arrow(e.x, e.y, e.angle, kEdgeArrowSize * px, {e.colour.x, e.colour.y, e.colour.z, 1});
 }
@@ -129,7 +138,7 @@ void paintImage(PaintFrame& f, const UiNode& n, const Component& comp, ObjectPai
     box = {r.x + (r.w - side) / 2, r.y + r.h * 0.05f, side, side};
     o.labelBelow = true;
   }
-  if (obj.get<Joystick>() != nullptr) return paintJoystick(f, r, sp, c);
+  if (const Joystick* j = obj.get<Joystick>()) return paintJoystick(f, *j, r, sp, c);
   // A control held down for an action (Sprint) lights up while the pointer holds it.
   if (const ControllerEvent* h = f.interaction ? f.interaction->holding() : nullptr;
       h != nullptr && &h->object() == &obj)
@@ -140,7 +149,8 @@ void paintImage(PaintFrame& f, const UiNode& n, const Component& comp, ObjectPai
     f.list.sprite(box, *sp, c, 0, fill);
   else
     f.list.rect({box.x, box.y, box.w * fill, box.h}, c);
-  if (obj.name() == "Minimap" && f.centre != nullptr) paintMinimap(f, n, sp);
+  o.image = true;
+  o.sprite = sp;
 }
 
 void paintText(PaintFrame& f, const UiNode& n, const Component& comp, ObjectPaint&) {
@@ -203,7 +213,8 @@ Painter painterOf(const Component& c) {
   static const Entry kPainters[] = {{&Button::bindings(), paintButton},
                                     {&Image::bindings(), paintImage},
                                     {&Text::bindings(), paintText},
-                                    {&InputField::bindings(), paintInputField}};
+                                    {&InputField::bindings(), paintInputField},
+                                    {&Minimap::bindings(), paintMinimap}};
   const ClassBinding* type = &c.classBinding();
   for (const Entry& e : kPainters)
     if (e.type == type) return e.paint;
@@ -222,12 +233,11 @@ void UiPainter::paint(UiDrawList& list, const Scene& scene, const UiLayout& layo
     f.focused = interaction->keyboardMode() ? interaction->focused() : nullptr;
     f.editing = interaction->editing();
   }
-  // The animal the minimap centres on: the one the joystick steers, else the player. The
-  // edge arrows show only while a level is played (its joystick is shown).
-  f.centre = scene.findPath("/Player");
+  // The animal a shown joystick steers: the minimap centres on it, and the edge arrows show
+  // only while a level is played (its joystick is shown).
   for (Component* c : scene.componentsOf(Joystick::bindings()))
     if (auto* j = static_cast<Joystick*>(c); j->isActiveAndEnabled() && j->animal != nullptr) {
-      f.centre = j->animal;
+      f.steered = j->animal;
       f.playing = true;
     }
   for (const UiNode& n : layout.nodes()) {

@@ -4,9 +4,9 @@
 //
 // - Image: its sprite, tinted by its colour and opacity, or a plain tinted panel without a
 //   sprite; "horizontal" fill shows the left part, "radial" a clockwise sweep from 12 o'clock
-//   over a dimmed whole. On a labelled button the sprite sits above the label. The minimap
-//   also shows every shown MinimapMarker around the animal the Joystick steers (north up,
-//   kMinimapRange metres to the edge), and while a level is played the edge arrows
+//   over a dimmed whole. On a labelled button the sprite sits above the label.
+// - Minimap (beside an Image): every shown MinimapMarker around its centre animal
+//   (platform/components/minimap.h), and while a level is played the edge arrows
 //   (engine/ui/edge_arrows.h), over the play controls and under the screens after them.
 // - Text: at fontSize reference pixels, wrapped to its box, shrunk until it fits, aligned as
 //   asked and centred vertically; high contrast puts a dark band behind it.
@@ -14,7 +14,7 @@
 //   around the keyboard focus.
 // - InputField: its text or placeholder, a blinking caret, the selection, the letter count
 //   against its limit.
-// - Joystick (an Image beside it): its ring, with the knob where a drag holds it.
+// - Joystick (an Image beside it): its ring, with its knob sprite where a drag holds it.
 #pragma once
 
 #include <vector>
@@ -28,7 +28,6 @@ namespace vel {
 class Scene;
 class UiInteraction;
 
-inline constexpr float kMinimapRange = 60;  // metres from the animal to the map's edge
 // An edge arrow's size and how far its centre sits inside the window's edge, in reference
 // pixels.
 inline constexpr float kEdgeArrowSize = 46;

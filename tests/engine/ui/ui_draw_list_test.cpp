@@ -13,6 +13,8 @@
 #include "engine/scene_files/scene_loader.h"
 #include "engine/ui/ui_layout.h"
 #include "engine/ui/ui_painters.h"
+#include "platform/components/joystick.h"
+#include "platform/components/minimap.h"
 #include "platform/object.h"
 #include "tests/support/temp_dir.h"
 
@@ -171,6 +173,45 @@ TEST_F(UiDrawListTest, HiddenWidgetsEmitNothingAndTheRestComesInDrawOrder) {
   repaint();
   ASSERT_EQ(list.commands().size(), 2u);
   EXPECT_EQ(list.commands()[0].object, engine.scene()->findPath("/Coin"));
+}
+
+// The minimap's centre and range, and the joystick's knob, come from the scene.
+TEST_F(UiDrawListTest, TheMinimapAndTheKnobFollowTheirSceneData) {
+  paint(R"([{"name": "Cub", "position": [100, 0, 50]},
+            {"name": "Rabbit", "position": [105, 0, 50], "components": [{"type": "MinimapMarker",
+               "colour": [0, 1, 0]}]},
+            {"name": "Map", "components": [{"type": "Image", "colour": [0.2, 0.3, 0.2], )" +
+        at(1000, 0, 200, 200) + R"(}, {"type": "Minimap", "centre": "/Cub", "range": 10}]},
+            {"name": "Stick", "components": [{"type": "Joystick", "knobSprite": "coin"},
+               {"type": "Image", "sprite": "ring", )" +
+        at(0, 800, 200, 200) + "}]}]");
+  // The map's panel, its frame (it has no sprite), the rabbit half way to the east edge, and
+  // the cub's arrow in the middle.
+  const auto map = of("/Map");
+  ASSERT_EQ(map.size(), 4u);
+  EXPECT_EQ(map[0].kind, UiDrawKind::Panel);
+  EXPECT_EQ(map[1].kind, UiDrawKind::Frame);
+  EXPECT_EQ(map[2].kind, UiDrawKind::Shape);
+  EXPECT_EQ(map[2].colour, (UiColour{0, 1, 0, 1}));
+  EXPECT_FLOAT_EQ(map[2].rect.x + map[2].rect.w / 2, 1100 + 50);
+  EXPECT_FLOAT_EQ(map[2].rect.y + map[2].rect.h / 2, 100);
+  EXPECT_EQ(map[3].kind, UiDrawKind::Shape);
+  EXPECT_EQ(map[3].colour, (UiColour{1, 1, 1, 1}));
+  // No joystick steers an animal (it has none): no edge arrows. Its ring has no sprite (a
+  // disc), its knob is the scene's sprite, in the middle while nobody drags it.
+  const auto stick = of("/Stick");
+  ASSERT_EQ(stick.size(), 2u);
+  EXPECT_EQ(stick[0].kind, UiDrawKind::Shape);
+  EXPECT_EQ(stick[1].kind, UiDrawKind::Sprite);
+  expectRect(stick[1].rect, 100 - 40, 900 - 40, 80, 80);
+  const UiVertex& knob = list.vertices()[list.indices()[stick[1].firstIndex]];
+  EXPECT_FLOAT_EQ(knob.u, 2 + sprites.coin.u0);
+  // Without a knob sprite the knob is a plain disc; a map without a centre shows no marks.
+  engine.scene()->findPath("/Stick")->get<Joystick>()->knobSprite.clear();
+  engine.scene()->findPath("/Map")->get<Minimap>()->centre = nullptr;
+  repaint();
+  EXPECT_EQ(of("/Stick")[1].kind, UiDrawKind::Shape);
+  EXPECT_EQ(of("/Map").size(), 1u);
 }
 
 TEST_F(UiDrawListTest, ShapesAndTextThatShowNothingListNothing) {
