@@ -1,16 +1,14 @@
 // Static events: an ordered handler list that belongs to a class and outlives scene loads.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <memory>
-#include <utility>
 
 namespace vel {
 
 class StaticEvent;
 namespace detail {
-struct EventList;  // engine side
+struct EventLists;  // engine side
 }  // namespace detail
 
 // A handler with no arguments and no result: a target object and one of its operations.
@@ -28,63 +26,21 @@ class Delegate {
   }
 
  private:
-  friend class StaticEvent;
   using Thunk = void (*)(void*);
-  Delegate() = default;  // an empty slot of an event's storage, never called
   Delegate(void* target, Thunk thunk) : target_(target), thunk_(thunk) {}
   void* target_ = nullptr;
   Thunk thunk_ = nullptr;
 };
 
-// An atomic shared pointer: the standard library's where it has one, else the free atomic
-// functions on a plain shared pointer (older libraries).
-template <class T>
-class AtomicSharedPtr {
- public:
-  explicit AtomicSharedPtr(std::shared_ptr<T> p) : p_(std::move(p)) {}
-#if defined(__cpp_lib_atomic_shared_ptr)
-  std::shared_ptr<T> load() const {
-    return p_.load(std::memory_order_acquire);
-  }
-  void store(std::shared_ptr<T> p) {
-    p_.store(std::move(p), std::memory_order_release);
-  }
-  // Replaces the pointer by `desired` when it still is `expected`; else loads it into `expected`.
-  bool compareExchange(std::shared_ptr<T>& expected, std::shared_ptr<T> desired) {
-    return p_.compare_exchange_strong(expected, std::move(desired), std::memory_order_acq_rel,
-                                      std::memory_order_acquire);
-  }
-
- private:
-  std::atomic<std::shared_ptr<T>> p_;
-#else
-  std::shared_ptr<T> load() const {
-    return std::atomic_load_explicit(&p_, std::memory_order_acquire);
-  }
-  void store(std::shared_ptr<T> p) {
-    std::atomic_store_explicit(&p_, std::move(p), std::memory_order_release);
-  }
-  bool compareExchange(std::shared_ptr<T>& expected, std::shared_ptr<T> desired) {
-    return std::atomic_compare_exchange_strong_explicit(
-        &p_, &expected, std::move(desired), std::memory_order_acq_rel, std::memory_order_acquire);
-  }
-
- private:
-  std::shared_ptr<T> p_;
-#endif
-};
-
-// The handler list is immutable and replaced as a whole with a compare-and-swap loop, so a
-// change made concurrently from another thread is never lost. Raising reads the list once: it
-// calls the handlers of the list as it was when the raise began, in subscription order.
+// The handler list belongs to the game loop's thread. Raising reads the list once: it calls
+// the handlers of the list as it was when the raise began, in subscription order, so a handler
+// that subscribes or unsubscribes during a raise changes the next raise, not this one.
 //
-// Successive lists share one block of slots and differ only in how many slots they cover and
-// which of those they count as removed, so subscribing and unsubscribing cost amortised
-// constant time and, once the storage pools are warm, allocate nothing (see
-// engine/static_event.cpp).
+// Subscribing and unsubscribing cost amortised constant time and, once the event's storage has
+// grown to its largest list, allocate nothing (see engine/static_event.cpp).
 class StaticEvent {
  public:
-  StaticEvent();
+  StaticEvent() noexcept;
   ~StaticEvent();
   StaticEvent(const StaticEvent&) = delete;
   StaticEvent& operator=(const StaticEvent&) = delete;
@@ -99,7 +55,7 @@ class StaticEvent {
   void clear();
 
  private:
-  AtomicSharedPtr<const detail::EventList> list_;
+  std::unique_ptr<detail::EventLists> lists_;  // made by the first subscription
 };
 
 }  // namespace vel

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
 namespace vel {
 
@@ -39,6 +40,14 @@ void logValueThen(std::string_view prefix, double value, const LogText* next,
 // A fault in scene data or stored values (a missing child, an index out of range).
 inline void logWarning(std::string_view line) {
   log(line, LogLevel::Warning);
+}
+
+// True the first time it is asked about `flag`, false ever after: the guard of a warning
+// given once per component rather than once per frame. The line is only built when logged.
+//
+//   if (vel::once(warnedNoTarget_)) vel::logWarning("FollowScript on " + path + ": no Target");
+[[nodiscard]] constexpr bool once(bool& flag) noexcept {
+  return !std::exchange(flag, true);
 }
 
 }  // namespace vel

@@ -18,6 +18,7 @@
 #include "engine/settings/player_settings.h"
 #include "game/play/gameplay_handler_script.h"
 #include "game/profile/profile_keys.h"
+#include "game/scene_names.h"
 #include "platform/components/text.h"
 #include "platform/scene.h"
 
@@ -25,7 +26,6 @@ namespace vel::autoplay {
 
 namespace {
 
-constexpr const char* kGameplayScene = "Tiger Scene";
 // Game seconds a level may take, restarts included, before the run gives up on it; the level
 // timer ends a try within three minutes.
 constexpr double kLevelBudget = 900.0;
@@ -46,7 +46,7 @@ class Reporter {
 
   // Called after every frame.
   void observe() {
-    auto* lc = engine_.scene() != nullptr && engine_.scene()->name == kGameplayScene
+    auto* lc = engine_.scene() != nullptr && engine_.scene()->name == scenes::Gameplay
                    ? scene::find<GameplayHandlerScript>()
                    : nullptr;
     if (lc == nullptr || lc->curentLevel < 1) {
@@ -131,7 +131,7 @@ RunResult playLevels(Session& session, const AutoplayOptions& options, std::ostr
 
   const bool frontEnd = standInForMissingScreens(session, options.first, out);
   std::string error;
-  const char* first = frontEnd ? "Loading" : kGameplayScene;
+  const char* first = frontEnd ? scenes::Loading : scenes::Gameplay;
   if (!engine.loadSceneNow(first, error)) {
     out << fmt::format("cannot load \"{}\": {}\n", first, error);
     result.failed = true;

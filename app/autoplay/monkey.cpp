@@ -19,6 +19,7 @@
 #include "app/commands.h"
 #include "game/play/gameplay_handler_script.h"
 #include "game/profile/profile_keys.h"
+#include "game/scene_names.h"
 #include "platform/components/button.h"
 #include "platform/components/input_field.h"
 #include "platform/scene.h"
@@ -115,7 +116,7 @@ MonkeyResult monkeyAround(Session& session, std::uint32_t seed, double seconds, 
   };
 
   const Scene* lastScene = engine.scene();
-  const std::string start = lastScene != nullptr ? lastScene->name : "Loading";
+  const std::string start = lastScene != nullptr ? lastScene->name : scenes::Loading;
   std::uint64_t lastCommits = session.profileCommits();
   double idleSince = 0;
   const std::uint64_t frames = static_cast<std::uint64_t>(seconds / engine.config().step + 0.5);
@@ -237,7 +238,7 @@ int runMonkey(const SessionOptions& given, const AutoplayOptions& options, std::
     }
     std::string loadError;
     const bool frontEnd = standInForMissingScreens(*session, 1, out);
-    const char* start = frontEnd ? "Loading" : "Tiger Scene";
+    const char* start = frontEnd ? scenes::Loading : scenes::Gameplay;
     if (!session->engine().loadSceneNow(start, loadError)) {
       out << "cannot load \"" << start << "\": " << loadError << "\n";
     } else {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/format.h"
+#include "platform/utf8.h"
 
 namespace vel::app {
 
@@ -85,7 +86,7 @@ std::string shortened(std::string_view message) {
     const std::string_view word = message.substr(at, end - at);
     if (word.size() > kLongestWord) {
       // Cut between characters, never inside a UTF-8 sequence.
-      auto continuation = [&](std::size_t i) { return (word[i] & 0xC0) == 0x80; };
+      auto continuation = [&](std::size_t i) { return utf8::isContinuation(word[i]); };
       std::size_t head = kHead, tail = word.size() - kTail;
       while (head > 0 && continuation(head)) --head;
       while (tail < word.size() && continuation(tail)) ++tail;

@@ -21,6 +21,7 @@
 #include "engine/services/recording_services.h"
 #include "game/profile/profile_keys.h"
 #include "game/register_game_components.h"
+#include "game/scene_names.h"
 
 namespace vel::app {
 
@@ -28,7 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kGameplayScene = "Tiger Scene";
 constexpr int kLastLevel = 15;
 
 int fail(int status, const std::string& message) {
@@ -65,9 +65,9 @@ int runPlay(const PlayOptions& options) {
   std::string error;
   if (!catalog.read(scenesDir, error))
     return fail(kExitFailed, "the scene index cannot be used: " + error);
-  if (catalog.indexOf(kGameplayScene) < 0)
+  if (catalog.indexOf(scenes::Gameplay) < 0)
     return fail(kExitFailed, fmt::format("{} lists no scene named \"{}\"",
-                                         (scenesDir / "index.json").string(), kGameplayScene));
+                                         (scenesDir / "index.json").string(), scenes::Gameplay));
 
   auto file = SqliteProfileStore::open(profilePath, error);
   if (!file) return fail(kExitFailed, "cannot open the profile: " + error);

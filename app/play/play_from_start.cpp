@@ -17,6 +17,7 @@
 #include "game/frontend/main_menu_script.h"
 #include "game/frontend/text_typer.h"
 #include "game/profile/profile_keys.h"
+#include "game/scene_names.h"
 #include "platform/clock.h"
 #include "platform/components/button.h"
 #include "platform/components/text.h"
@@ -27,7 +28,6 @@ namespace vel::app {
 
 namespace {
 
-constexpr const char* kGameplayScene = "Tiger Scene";
 // How long the player looks at a screen before pressing its next control, in game seconds.
 constexpr double kReadingTime = 1.0;
 // The front end reaches the level within a minute or so; this bounds a run that is stuck.
@@ -68,13 +68,13 @@ class FrontEndRun {
 
   bool run() {
     std::string error;
-    if (!engine_.loadSceneNow("Loading", error)) {
+    if (!engine_.loadSceneNow(scenes::Loading, error)) {
       out_ << "cannot load \"Loading\": " << error << "\n";
       return false;
     }
     while (engine_.unscaledTime() < kSafetyLimit) {
       report();
-      if (scene::currentName() == kGameplayScene) return true;
+      if (scene::currentName() == scenes::Gameplay) return true;
       act();
       engine_.frame();
     }

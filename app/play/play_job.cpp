@@ -15,8 +15,10 @@
 #include "engine/engine.h"
 #include "game/play/gameplay_handler_script.h"
 #include "game/profile/profile_keys.h"
+#include "game/scene_names.h"
 #include "platform/components/button.h"
 #include "platform/components/text.h"
+#include "platform/log.h"
 #include "platform/numeric.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -25,7 +27,6 @@ namespace vel::app {
 
 namespace {
 
-constexpr const char* kGameplayScene = "Tiger Scene";
 constexpr int kLastLevel = 15;
 // Game seconds the job keeps running after the complete or fail dialog appears, so the lines
 // that follow an ending (the next button, the reward) are seen too.
@@ -78,14 +79,15 @@ class PlayJob {
     std::string error;
     // The front end may have brought the gameplay scene up already.
     start_ = engine_.scaledTime();
-    if (scene::currentName() != kGameplayScene && !engine_.loadSceneNow(kGameplayScene, error)) {
-      std::cerr << "vellicor play: cannot load \"" << kGameplayScene << "\": " << shortened(error)
+    if (scene::currentName() != scenes::Gameplay &&
+        !engine_.loadSceneNow(scenes::Gameplay, error)) {
+      std::cerr << "vellicor play: cannot load \"" << scenes::Gameplay << "\": " << shortened(error)
                 << "\n";
       return kExitFailed;
     }
     auto* lc = scene::find<GameplayHandlerScript>();
     if (lc == nullptr) {
-      std::cerr << "vellicor play: the scene \"" << kGameplayScene
+      std::cerr << "vellicor play: the scene \"" << scenes::Gameplay
                 << "\" has no GameplayHandlerScript\n";
       return kExitFailed;
     }
@@ -210,9 +212,8 @@ class PlayJob {
   void press(GameObject* dialog, std::string_view operation) {
     Button* b = buttonFor(dialog, operation);
     if (b == nullptr) {
-      if (!warnedNoButton_)
+      if (once(warnedNoButton_))
         std::cout << fmt::format("no control bound to {} on screen\n", operation);
-      warnedNoButton_ = true;
       return;
     }
     pressControl(*b, operation, std::cout);

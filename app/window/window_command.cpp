@@ -46,6 +46,7 @@
 #include "engine/ui/ui_layout.h"
 #include "game/profile/profile_keys.h"
 #include "game/register_game_components.h"
+#include "game/scene_names.h"
 #include "platform/components/button.h"
 #include "platform/components/camera.h"
 #include "platform/components/controller_event.h"
@@ -58,9 +59,6 @@
 namespace vel::app {
 
 namespace {
-
-constexpr const char* kGameplayScene = "Tiger Scene";
-constexpr const char* kFirstScene = "Loading";
 
 // Beside the installed scenes, or the source tree's for a program run from its build folder.
 std::filesystem::path assetsDir() {
@@ -341,8 +339,8 @@ class WindowRun {
       return 1;
     }
     const std::string first = !options_.scene.empty() ? options_.scene
-                              : options_.level > 0    ? kGameplayScene
-                                                      : kFirstScene;
+                              : options_.level > 0    ? scenes::Gameplay
+                                                      : scenes::Loading;
     if (!engine->loadSceneNow(first, error)) {
       std::cerr << "vellicor window: " << shortened("cannot load \"" + first + "\": " + error)
                 << "\n";
@@ -668,7 +666,7 @@ class WindowRun {
     constexpr int kWarmUp = 30, kTimed = 120;
     std::string error;
     auto engine = makeEngine(kBusiestLevel, error);
-    if (!engine || !engine->loadSceneNow(kGameplayScene, error)) {
+    if (!engine || !engine->loadSceneNow(scenes::Gameplay, error)) {
       std::cerr << "vellicor window --bench: " << shortened(error) << "\n";
       return 1;
     }

@@ -1,6 +1,7 @@
 #include "platform/components/input_field.h"
 
 #include "engine/components/widget_bindings.h"
+#include "platform/utf8.h"
 
 namespace vel {
 
@@ -28,7 +29,7 @@ void InputField::type(const std::string& t) {
     if (count == characterLimit) break;
     ++count;
     ++end;
-    while (end < t.size() && (static_cast<unsigned char>(t[end]) & 0xC0) == 0x80) ++end;
+    while (end < t.size() && utf8::isContinuation(t[end])) ++end;
   }
   text.assign(t, 0, end);
 }

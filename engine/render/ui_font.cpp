@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/files/data_files.h"
+#include "platform/utf8.h"
 
 namespace vel::render {
 
@@ -19,23 +20,9 @@ FT_Face faceOf(void* f) {
 }  // namespace
 
 char32_t nextCodepoint(std::string_view s, std::size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-  if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t c = extra == 0 ? b : b & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    const auto n = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-    if ((n & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    c = (c << 6) | (n & 0x3F);
-  }
-  i += static_cast<std::size_t>(extra) + 1;
-  return c;
+  const utf8::Decoded d = utf8::decode(s, i);
+  i += d.length;
+  return d.codepoint;
 }
 
 UiFont::~UiFont() {

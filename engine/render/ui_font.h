@@ -54,7 +54,7 @@ class UiFont {
 };
 
 // Decodes the next code point of UTF-8 text at `i` (advancing it); a broken sequence gives
-// U+FFFD and moves one byte on.
+// one U+FFFD and moves past its longest valid beginning.
 char32_t nextCodepoint(std::string_view s, std::size_t& i);
 
 }  // namespace vel::render

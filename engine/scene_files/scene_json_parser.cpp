@@ -10,6 +10,7 @@
 
 #include "engine/files/data_files.h"
 #include "engine/scene_files/scene_json.h"
+#include "platform/utf8.h"
 
 namespace vel::scene_files {
 
@@ -250,25 +251,6 @@ bool Parser::literal(std::string_view word, Json j) {
   return true;
 }
 
-// Appends the UTF-8 form of code point `cp`.
-void appendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 bool hex4(const char* p, std::uint32_t& out) {
   out = 0;
   for (int i = 0; i < 4; ++i) {
@@ -344,7 +326,7 @@ bool Parser::string(std::string_view& out) {
         } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
           return fail(p_ - 6, "a \\u escape of half a surrogate pair");
         }
-        appendUtf8(scratch_, cp);
+        utf8::append(scratch_, cp);
         break;
       }
       default:

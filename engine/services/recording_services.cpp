@@ -11,6 +11,7 @@
 #include "engine/services/system_opener.h"
 #include "platform/log.h"
 #include "platform/time.h"
+#include "platform/utf8.h"
 
 namespace vel {
 
@@ -206,34 +207,12 @@ void appendJsonText(std::string& out, std::string_view text) {
       ++i;
       continue;
     }
-    // The sequence's length and the range of its second byte (which excludes overlong forms,
-    // surrogates and code points past U+10FFFF).
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (u >= 0xC2 && u <= 0xDF) {
-      length = 2;
-    } else if (u >= 0xE0 && u <= 0xEF) {
-      length = 3;
-      if (u == 0xE0) low = 0xA0;
-      if (u == 0xED) high = 0x9F;
-    } else if (u >= 0xF0 && u <= 0xF4) {
-      length = 4;
-      if (u == 0xF0) low = 0x90;
-      if (u == 0xF4) high = 0x8F;
-    }
-    std::size_t valid = length == 0 ? 0 : 1;
-    while (valid > 0 && valid < length && i + valid < text.size()) {
-      const auto c = static_cast<unsigned char>(text[i + valid]);
-      if (c < (valid == 1 ? low : 0x80) || c > (valid == 1 ? high : 0xBF)) break;
-      ++valid;
-    }
-    if (length != 0 && valid == length) {
-      out.append(text.substr(i, length));
-      i += length;
-    } else {
+    const utf8::Decoded d = utf8::decode(text, i);
+    if (d.valid)
+      out.append(text.substr(i, d.length));
+    else
       out += kReplacement;
-      i += valid == 0 ? 1 : valid;
-    }
+    i += d.length;
   }
 }
 

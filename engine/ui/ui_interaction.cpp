@@ -14,6 +14,7 @@
 #include "platform/components/input_field.h"
 #include "platform/components/joystick.h"
 #include "platform/object.h"
+#include "platform/utf8.h"
 
 namespace vel {
 
@@ -26,24 +27,6 @@ bool isBack(const GameObject& o) {
   for (std::string_view n : kBackNames)
     if (o.name() == n) return true;
   return false;
-}
-
-void appendUtf8(std::string& s, char32_t c) {
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 template <class T>
@@ -276,7 +259,7 @@ void UiInteraction::typeCodepoint(char32_t c) {
   if (editing_ == nullptr || control || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return;
   std::string t = selectAll_ ? std::string() : editing_->text;
   selectAll_ = false;
-  appendUtf8(t, c);
+  utf8::append(t, c);
   InputField* f = editing_;
   engine_.guarded("type", *f, [&] { f->type(t); });
 }
@@ -287,7 +270,7 @@ void UiInteraction::erase() {
   if (selectAll_) {
     t.clear();
   } else {
-    while (!t.empty() && (static_cast<unsigned char>(t.back()) & 0xC0) == 0x80) t.pop_back();
+    while (!t.empty() && utf8::isContinuation(t.back())) t.pop_back();
     if (!t.empty()) t.pop_back();
   }
   selectAll_ = false;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/profile/profile_keys.h"
+#include "game/scene_names.h"
 #include "platform/components/animator.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -15,7 +16,6 @@ namespace {
 constexpr std::int32_t kLevelCount = 15;
 constexpr float kAdDelay = 0.1f;    // seconds from the choice to the interstitial
 constexpr float kLoadDelay = 3.0f;  // seconds from the choice to the gameplay scene
-constexpr const char* kGameplayScene = "Tiger Scene";
 }  // namespace
 
 const vel::ClassBinding& LevelSelectionScript::bindings() {
@@ -84,5 +84,5 @@ void LevelSelectionScript::LoadAd() {
 }
 
 void LevelSelectionScript::LoadLevel() {
-  vel::scene::load(kGameplayScene);
+  vel::scene::load(scenes::Gameplay);
 }

@@ -1,6 +1,7 @@
 #include "game/frontend/loading_script.h"
 
 #include "game/profile/profile_keys.h"
+#include "game/scene_names.h"
 #include "platform/components/image.h"
 #include "platform/components/text.h"
 #include "platform/log.h"
@@ -56,7 +57,7 @@ vel::Sequence LoadingScript::LT() {
   co_await vel::waitSeconds(1);
   ShowAppOpenAdWithDelay();
   co_await vel::waitSeconds(1);
-  vel::scene::load("MainMenu");
+  vel::scene::load(scenes::Menu);
 }
 
 void LoadingScript::say(const char* line) {

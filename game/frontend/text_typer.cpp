@@ -3,11 +3,13 @@
 #include <string_view>
 
 #include "game/profile/profile_keys.h"
+#include "game/scene_names.h"
 #include "platform/components/audio_source.h"
 #include "platform/components/text.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/sequence.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -15,14 +17,6 @@ namespace {
 constexpr float kStartDelay = 0.001f;
 constexpr float kShortOkDelay = 1;  // levels 2 to 4
 constexpr float kLongOkDelay = 5;   // every other level
-
-// Bytes of the UTF-8 letter that starts with `lead`, so a letter is never typed in halves.
-std::size_t letterLength(unsigned char lead) {
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
 
 }  // namespace
 
@@ -66,7 +60,7 @@ void TextTyper::StartTyping() {
   message = textComp->text;
   textComp->text.clear();
   startSequence(TypeText());
-  if (vel::scene::currentName() == "MainMenu") return;
+  if (vel::scene::currentName() == scenes::Menu) return;
   const bool shortWait = curentLevel >= 2 && curentLevel <= 4;
   invokeAfter("OkBtnActive", shortWait ? kShortOkDelay : kLongOkDelay);
 }
@@ -77,7 +71,7 @@ vel::Sequence TextTyper::TypeText() {
   vel::Text* text = textComp;
   if (text == nullptr) co_return;
   for (std::size_t i = 0; i < message.size() && run == typingRun_;) {
-    const std::size_t n = letterLength(static_cast<unsigned char>(message[i]));
+    const std::size_t n = vel::utf8::decode(message, i).length;  // never half a letter
     text->text.append(std::string_view(message).substr(i, n));
     i += n;
     co_await vel::waitSeconds(letterPause);

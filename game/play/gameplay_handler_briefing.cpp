@@ -29,7 +29,7 @@ void GameplayHandlerScript::ObjectiveOkBtnClicked() {
   } else {
     vel::show(cam2);
   }
-  if (rules && rules->briefing) rules->briefing(*this);
+  if (rules && rules->briefing) rules->briefing(stage());
 }
 
 void GameplayHandlerScript::skip() {
@@ -38,7 +38,7 @@ void GameplayHandlerScript::skip() {
   const bool levelSetUp = curentLevel >= 1;  // also past the last level
   if (levelSetUp) {
     vel::show(levelChild({0}));
-    if (rules && rules->skipped) rules->skipped(*this);
+    if (rules && rules->skipped) rules->skipped(stage());
   }
   const float delay = !levelSetUp                     ? kSkipDelayNoLevel
                       : rules && rules->openingScreen ? rules->briefingDelay

@@ -4,6 +4,7 @@
 #include "game/play/gameplay_handler_levels.h"
 #include "game/play/gameplay_handler_script.h"
 #include "game/profile/profile_keys.h"
+#include "game/scene_names.h"
 #include "platform/components/text.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -39,7 +40,7 @@ void GameplayHandlerScript::Comp() {
   // The level's closing touches; levels without any wait a second before Final.
   float finalDelay = 1;
   if (const auto* rules = gameplay::levelRules(curentLevel)) {
-    if (rules->closing) rules->closing(*this);
+    if (rules->closing) rules->closing(stage());
     finalDelay = rules->closingDelay;
   }
   invokeAfter("Final", finalDelay);
@@ -160,7 +161,7 @@ void GameplayHandlerScript::ResumeBtnClicked() {
 void GameplayHandlerScript::RestartBtnClicked() {
   vel::time::setTimeScale(1);
   if (totalLevels >= kLastLevel)
-    vel::scene::load("MainMenu");
+    vel::scene::load(scenes::Menu);
   else
     vel::scene::reload();
 }
@@ -168,14 +169,14 @@ void GameplayHandlerScript::RestartBtnClicked() {
 void GameplayHandlerScript::NextBtnClicked() {
   curentLevel = keys::read(keys::CurrentLevel);
   if (curentLevel > kLastLevel)
-    vel::scene::load("MainMenu");
+    vel::scene::load(scenes::Menu);
   else
     vel::scene::reload();
 }
 
 void GameplayHandlerScript::HomeBtnClicked() {
   vel::time::setTimeScale(1);
-  vel::scene::load("MainMenu");
+  vel::scene::load(scenes::Menu);
 }
 
 void GameplayHandlerScript::VideoButtonClicked() {

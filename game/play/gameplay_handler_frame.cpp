@@ -57,16 +57,10 @@ void GameplayHandlerScript::runPlayStep() {
   }
 }
 
-void GameplayHandlerScript::revealTarget(int n) {
-  vel::show(levelChild({1, n}));
-  gameplay::enableMarker(levelChild({1, n, 0}));
-  vel::show(levelChild({1, n, 0, 4}));
-}
-
 void GameplayHandlerScript::runLevelWatchers() {
   // A completed level's number already names the next level, whose watchers would look for
   // that level's objects under this one (a warning every frame).
   if (outcome_ == Outcome::Completed) return;
   if (const auto* rules = gameplay::levelRules(curentLevel); rules && rules->watch)
-    rules->watch(*this, currentKillCount);
+    rules->watch(stage(), currentKillCount);
 }

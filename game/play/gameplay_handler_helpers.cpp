@@ -4,8 +4,21 @@
 #include "platform/components/audio_source.h"
 #include "platform/components/minimap_marker.h"
 #include "platform/object.h"
+#include "platform/scene.h"
 
 namespace gameplay {
+
+vel::GameObject* childOfLevel(vel::GameObject* level, std::initializer_list<int> path) {
+  if (level == nullptr) return nullptr;
+  // Walked by hand first; childAt walks again only to write its warning about the missing
+  // step.
+  vel::GameObject* o = level;
+  for (int i : path) {
+    o = i >= 0 ? o->child(static_cast<std::size_t>(i)) : nullptr;
+    if (o == nullptr) return vel::childAt(level, path);
+  }
+  return o;
+}
 
 void enableMarker(vel::GameObject* o) {
   if (o == nullptr) return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ const T* entryAt(const std::vector<T>& v, long i, std::string_view what) {
   return nullptr;
 }
 
+// Child `path` of the level object `level` (nullptr, silently, when `level` is null; a missing
+// step warns). The happy path allocates nothing: the per-frame watchers use it.
+vel::GameObject* childOfLevel(vel::GameObject* level, std::initializer_list<int> path);
 // Enables the minimap marker on `o`; warns when `o` carries none. Null `o` is skipped (its
 // look-up has already warned).
 void enableMarker(vel::GameObject* o);

@@ -115,7 +115,7 @@ void GameplayHandlerScript::UpdateKillCount(std::int32_t val) {
   if (currentKillCount != LevelWiseTotalKillCount) return;
   // The level's own step; without a level set up the count completes as most levels do.
   if (const auto* rules = gameplay::levelRules(curentLevel)) {
-    if (rules->targetReached) rules->targetReached(*this);
+    if (rules->targetReached) rules->targetReached(stage());
   } else {
     invokeAfter("Comp", 2);
   }

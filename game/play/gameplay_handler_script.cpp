@@ -1,5 +1,6 @@
 #include "game/play/gameplay_handler_script.h"
 
+#include "game/play/gameplay_handler_helpers.h"
 #include "game/play/gameplay_handler_levels.h"
 #include "game/profile/profile_keys.h"
 #include "platform/binding.h"
@@ -176,15 +177,56 @@ const vel::ClassBinding& GameplayHandlerScript::bindings() {
 }
 
 vel::GameObject* GameplayHandlerScript::levelChild(std::initializer_list<int> path) const {
-  if (CL == nullptr) return nullptr;
-  // Walked by hand first: the per-frame watchers use this, and the happy path must not
-  // allocate. childAt walks again only to write its warning about the missing step.
-  vel::GameObject* o = CL;
-  for (int i : path) {
-    o = i >= 0 ? o->child(static_cast<std::size_t>(i)) : nullptr;
-    if (o == nullptr) return vel::childAt(CL, path);
+  return gameplay::childOfLevel(CL, path);
+}
+
+gameplay::LevelStage GameplayHandlerScript::stage() {
+  return gameplay::LevelStage(
+      *this, CL,
+      {Player, GameplayButtons, race, level3tiger, Cave, light, tigers, Tiger4, Tigers9, ibex},
+      currentKillCount, level15Requested_);
+}
+
+const vel::ClassBinding& LevelEvents::bindings() {
+  return GameplayHandlerScript::bindings();
+}
+
+void GameplayHandlerScript::attackedBy(std::string_view kind) {
+  if (AttackingAnimal != kind) AttackingAnimal = kind;
+}
+
+void GameplayHandlerScript::rewardKill() {
+  AddHealth(0);  // refreshes the health display only
+  AddStamina(5);
+  AddExperience(50);
+  AddCash(50);
+  AddDiamond(2);
+}
+
+void GameplayHandlerScript::killed(DeathCry cry) {
+  vel::AudioSource* sound = nullptr;
+  switch (cry) {
+    case DeathCry::None:
+      break;
+    case DeathCry::Pig:
+      sound = PigDieSound;
+      break;
+    case DeathCry::Fox:
+      sound = FoxDieSound;
+      break;
+    case DeathCry::Deer:
+      sound = DeerDieSound;
+      break;
+    case DeathCry::Bear:
+      sound = BearDieSound;
+      break;
   }
-  return o;
+  if (sound != nullptr) sound->play();
+  UpdateKillCount(1);
+}
+
+void GameplayHandlerScript::animalRemoved() {
+  if (AngrySound != nullptr) AngrySound->stop();
 }
 
 void GameplayHandlerScript::onStart() {

@@ -12,10 +12,10 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/event.h"
+#include "game/play/level_events.h"
 #include "platform/sequence.h"
 
 namespace vel {
@@ -26,16 +26,17 @@ class Image;
 class Text;
 }  // namespace vel
 
-class GameplayHandlerScript : public vel::Component {
+namespace gameplay {
+class LevelStage;
+}
+
+// The level the animals see (LevelEvents: `Move`, `isGameStart` and what they tell it).
+class GameplayHandlerScript : public LevelEvents {
   VEL_COMPONENT(GameplayHandlerScript)
-  friend struct LevelSteps;  // the per-level steps (gameplay_handler_levels.cpp)
 
  public:
-  // The wild animals' per-frame movement step: no arguments, no result.
+  // The wild animals' per-frame movement step (subscribed to `Move`): no arguments, no result.
   using AiMove = vel::Delegate;
-  // Raised once per frame while play runs. Belongs to the class and outlives scene loads:
-  // subscribers add themselves on activation and remove themselves on deactivation.
-  static inline vel::StaticEvent Move;
 
   // --- Start-up (scene data unless noted) ---
   vel::GameObject* Player = nullptr;  // the player's animal
@@ -70,10 +71,10 @@ class GameplayHandlerScript : public vel::Component {
   std::int32_t curentLevel = 0;   // 1..15 once GameStart ran, 0 before
   std::int32_t currentBus = 0;
   std::int32_t currentLevelGA = 0;  // level number used in analytics names
-  bool isGameStart = false;         // play runs: set by the briefing's OK, cleared at the end
-  bool timerIsRunning = false;      // the level timer counts
-  bool tuto = false;                // the first-run cut-scene's tiger walks
-  float timeRemaining = 150;        // seconds on the level timer (180 in level 10)
+  // isGameStart (LevelEvents): play runs, set by the briefing's OK and cleared at the end.
+  bool timerIsRunning = false;  // the level timer counts
+  bool tuto = false;            // the first-run cut-scene's tiger walks
+  float timeRemaining = 150;    // seconds on the level timer (180 in level 10)
 
   // --- Meters, balances, kill count ---
   float health = 0;         // health capacity
@@ -147,6 +148,16 @@ class GameplayHandlerScript : public vel::Component {
   vel::AudioSource* FoxDieSound = nullptr;
   vel::AudioSource* DeerDieSound = nullptr;
   vel::AudioSource* BearDieSound = nullptr;
+
+  // --- What the animals tell the level (LevelEvents) ---
+  vel::GameObject* player() const override { return Player; }
+  bool tutorialWalks() const override { return tuto; }
+  void attackedBy(std::string_view kind) override;  // becomes AttackingAnimal
+  void bitten(float damage) override { DamageCall(damage); }
+  void rewardKill() override;          // health shown again, stamina, experience, cash, diamonds
+  void killed(DeathCry cry) override;  // the cry's die sound, then one kill counted
+  vel::GameObject* preyToLeave() const override { return InsGhost; }
+  void animalRemoved() override;  // AngrySound stops
 
   // --- Hooks ---
   void onStart() override;   // the level start-up
@@ -248,12 +259,13 @@ class GameplayHandlerScript : public vel::Component {
 
   // Child `path` of CL (nullptr, silently, when no level object is set).
   vel::GameObject* levelChild(std::initializer_list<int> path) const;
+  // What the level's own steps (gameplay_handler_levels.cpp) may reach and change.
+  gameplay::LevelStage stage();
   void levelStartSetup();  // start-up steps after GameStart
   void endLevel();         // completion or failure has begun: the level timer stops
   void runTimer();
   void runPlayStep();
   void runLevelWatchers();
-  void revealTarget(int n);  // show CL/1/n, its marker and its child 4
   void showHealth();
   // Level 9: Tigers9[n] (0..2) takes the play from the current actor; ibex[n] is released.
   void handOverTo(int n);

@@ -139,7 +139,7 @@ void GameplayHandlerScript::GameStart() {
 
   vel::hide(GameplayButtons);
 
-  if (rules.setUp) rules.setUp(*this);
+  if (rules.setUp) rules.setUp(stage());
 }
 
 vel::Sequence GameplayHandlerScript::blacktext() {

@@ -11,9 +11,7 @@
 namespace {
 // One warning per missing part for the component's life, not one per frame.
 void warnOnce(bool& warned, const vel::GameObject& o, const char* what) {
-  if (warned) return;
-  warned = true;
-  vel::logWarning("AiWAlk on " + o.path() + ": " + what);
+  if (vel::once(warned)) vel::logWarning("AiWAlk on " + o.path() + ": " + what);
 }
 }  // namespace
 

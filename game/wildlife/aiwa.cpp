@@ -1,6 +1,6 @@
 #include "game/wildlife/aiwa.h"
 
-#include "game/play/gameplay_handler_script.h"
+#include "game/play/level_events.h"
 #include "game/wildlife/forward_step.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -13,11 +13,11 @@ const vel::ClassBinding& AIWA::bindings() {
 }
 
 void AIWA::onStart() {
-  TUT = vel::scene::find<GameplayHandlerScript>();
+  TUT = vel::scene::find<LevelEvents>();
   // Without a controller the animal never walks; said once here rather than every frame.
   if (TUT == nullptr) vel::logWarning("AIWA on " + object().path() + ": no level controller");
 }
 
 void AIWA::onUpdate() {
-  if (TUT != nullptr && TUT->tuto) wildlife::stepForward(object());
+  if (TUT != nullptr && TUT->tutorialWalks()) wildlife::stepForward(object());
 }

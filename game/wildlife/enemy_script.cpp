@@ -6,10 +6,9 @@
 #include <string_view>
 #include <tuple>
 
-#include "game/play/gameplay_handler_script.h"
+#include "game/play/level_events.h"
 #include "game/profile/profile_keys.h"
 #include "platform/components/animator.h"
-#include "platform/components/audio_source.h"
 #include "platform/components/box_collider.h"
 #include "platform/components/image.h"
 #include "platform/components/mesh_renderer.h"
@@ -45,31 +44,33 @@ constexpr float kRemovalDelay = 2;
 constexpr std::int32_t kPreyLevel = 11;    // a kill leaves a prey item to carry
 constexpr std::int32_t kHuntersLevel = 9;  // the controller hands each ibex its own hunter
 
-// What sets one kind apart. Empty strings and null members mean "none".
+using Cry = LevelEvents::DeathCry;
+
+// What sets one kind apart. Empty strings and null keys mean "none"; the level plays the cry.
 struct KindRow {
   std::string_view tag;
   float defense;
   float attackPower;
   const keys::IntKey* killKey;
-  vel::AudioSource* GameplayHandlerScript::*deathSound;
+  Cry deathCry;
   std::string_view attackerName;
 };
 
 constexpr std::array<KindRow, 9> kKinds = {{
-    {"Rabbits", 100, 5, &keys::RabbitsKilled, &GameplayHandlerScript::PigDieSound, ""},
-    {"Fox", 50, 5, &keys::FoxKilled, &GameplayHandlerScript::FoxDieSound, ""},
-    {"Deer", 50, 5, &keys::DeerKilled, &GameplayHandlerScript::DeerDieSound, "Deer"},
-    {"Ibex", 50, 5, &keys::IbexKilled, nullptr, ""},
-    {"Sheep", 50, 5, nullptr, nullptr, ""},
-    {"Bear", 50, 5, &keys::BearKilled, &GameplayHandlerScript::BearDieSound, "Bear"},
-    {"Moose", 50, 5, nullptr, nullptr, ""},
-    {"Pig", 50, 5, &keys::PigKilled, &GameplayHandlerScript::PigDieSound, ""},
-    {"Crocodile", 50, 10, nullptr, nullptr, ""},
+    {"Rabbits", 100, 5, &keys::RabbitsKilled, Cry::Pig, ""},
+    {"Fox", 50, 5, &keys::FoxKilled, Cry::Fox, ""},
+    {"Deer", 50, 5, &keys::DeerKilled, Cry::Deer, "Deer"},
+    {"Ibex", 50, 5, &keys::IbexKilled, Cry::None, ""},
+    {"Sheep", 50, 5, nullptr, Cry::None, ""},
+    {"Bear", 50, 5, &keys::BearKilled, Cry::Bear, "Bear"},
+    {"Moose", 50, 5, nullptr, Cry::None, ""},
+    {"Pig", 50, 5, &keys::PigKilled, Cry::Pig, ""},
+    {"Crocodile", 50, 10, nullptr, Cry::None, ""},
 }};
 
 // A kind number outside the table (bad scene data) behaves as a plain fighter that keeps
 // its tag and counts no statistic of its own.
-constexpr KindRow kUnknownKind = {"", 50, 5, nullptr, nullptr, ""};
+constexpr KindRow kUnknownKind = {"", 50, 5, nullptr, Cry::None, ""};
 
 const KindRow& rowOf(AnimalType kind) {
   auto i = static_cast<std::int32_t>(kind);
@@ -119,9 +120,9 @@ void EnemyScript::onActivate() {
   rest_->dead = false;
   rest_->warnedNoPlayer = false;
 
-  Handler = vel::scene::find<GameplayHandlerScript>();
+  Handler = vel::scene::find<LevelEvents>();
   if (Handler == nullptr) vel::logWarning("EnemyScript on " + where() + ": no level controller");
-  if (currentLevel != kHuntersLevel && Handler != nullptr) Player = Handler->Player;
+  if (currentLevel != kHuntersLevel && Handler != nullptr) Player = Handler->player();
 
   const bool ibex = AnimalTyp == AnimalType::Ibex;
   rest_->HealthBar = nullptr;
@@ -169,11 +170,11 @@ void EnemyScript::onActivate() {
   if (rest_->collider != nullptr) rest_->collider->setEnabled(true);
 
   HidePoints();
-  GameplayHandlerScript::Move.subscribe(vel::Delegate::bind<&EnemyScript::UpdateMovement>(this));
+  LevelEvents::Move.subscribe(vel::Delegate::bind<&EnemyScript::UpdateMovement>(this));
 }
 
 void EnemyScript::onDeactivate() {
-  GameplayHandlerScript::Move.unsubscribe(vel::Delegate::bind<&EnemyScript::UpdateMovement>(this));
+  LevelEvents::Move.unsubscribe(vel::Delegate::bind<&EnemyScript::UpdateMovement>(this));
 }
 
 void EnemyScript::findParts() {
@@ -290,9 +291,8 @@ inline bool EnemyScript::alreadyFacing(vel::Vec3 direction, float lengthSquared)
 void EnemyScript::UpdateMovement() {
   if (Handler == nullptr || !Handler->isGameStart) return;
   if (Player == nullptr) {
-    if (!rest_->warnedNoPlayer)
+    if (vel::once(rest_->warnedNoPlayer))
       vel::logWarning("EnemyScript on " + object().path() + ": no Player");
-    rest_->warnedNoPlayer = true;
     return;
   }
   // From here on what the script remembers holds: nothing the step calls changes a field by
@@ -386,8 +386,7 @@ void EnemyScript::UpdateMovement() {
         islook = true;
         goTo(here);
         const std::string_view attacker = rowOf(AnimalTyp).attackerName;
-        if (!attacker.empty() && Handler->AttackingAnimal != attacker)
-          Handler->AttackingAnimal = attacker;
+        if (!attacker.empty()) Handler->attackedBy(attacker);
       }
     } else if (!bear) {
       line = &kWanderLine;
@@ -441,30 +440,19 @@ void EnemyScript::damagecall() {
   stop();
   if (rest_->collider != nullptr) rest_->collider->setEnabled(false);
 
-  if (Handler != nullptr) {
-    Handler->AddHealth(0);  // refreshes the health display only
-    Handler->AddStamina(5);
-    Handler->AddExperience(50);
-    Handler->AddCash(50);
-    Handler->AddDiamond(2);
-  }
+  if (Handler != nullptr) Handler->rewardKill();
   keys::add(keys::HuntedAnimals, 1);
   keys::add(keys::AnimalsKilled, 1);
   const KindRow& row = rowOf(AnimalTyp);
   if (row.killKey != nullptr) keys::add(*row.killKey, 1);
-  if (Handler != nullptr) {
-    if (row.deathSound != nullptr) {
-      if (vel::AudioSource* sound = Handler->*row.deathSound) sound->play();
-    }
-    Handler->UpdateKillCount(1);
-  }
+  if (Handler != nullptr) Handler->killed(row.deathCry);
   if (rest_->marker != nullptr) rest_->marker->setMarkerActive(false);
   invokeAfter("EnemyFalse", kRemovalDelay);
 }
 
 void EnemyScript::Damage() {
   if (Handler != nullptr && Handler->isGameStart) {
-    Handler->DamageCall(rest_->AttackPower);
+    Handler->bitten(rest_->AttackPower);
   } else {
     setFlag(Flag::Attack, false);
   }
@@ -493,15 +481,15 @@ void EnemyScript::EnemyFalse() {
   vel::log(level.view());
 
   if (currentLevel == kPreyLevel) {
-    if (Handler == nullptr || Handler->InsGhost == nullptr) {
+    vel::GameObject* const ghost = Handler != nullptr ? Handler->preyToLeave() : nullptr;
+    if (ghost == nullptr) {
       vel::logWarning("EnemyScript on " + object().path() + ": no InsGhost prey to leave");
     } else {
-      vel::GameObject& prey =
-          vel::scene::copy(*Handler->InsGhost, object().position(), object().rotation());
+      vel::GameObject& prey = vel::scene::copy(*ghost, object().position(), object().rotation());
       prey.setActive(true);
       vel::log("Ghoshat Moota");
     }
   }
   object().setActive(false);
-  if (Handler != nullptr && Handler->AngrySound != nullptr) Handler->AngrySound->stop();
+  if (Handler != nullptr) Handler->animalRemoved();
 }

@@ -3,7 +3,8 @@
 // takes the player's hits and, on death, pays the kill rewards and is removed 2 s later.
 //
 // It has no per-frame hook of its own: while active it subscribes UpdateMovement to the
-// level controller's Move event, which the controller raises once per frame during play.
+// level's Move event (LevelEvents), which the level raises once per frame during play; it
+// tells the level its bites, kills and removal through that interface.
 //
 // Scene layout it relies on: the animal's parent has the route points container at child 1
 // (each point carries a MeshRenderer); the health bar Image sits at child 3/0/0 of the animal
@@ -22,7 +23,7 @@
 #include "platform/components/animator.h"
 #include "platform/math.h"
 
-class GameplayHandlerScript;
+class LevelEvents;
 
 namespace vel {
 class BoxCollider;
@@ -36,7 +37,7 @@ class EnemyScript : public vel::Component {
   VEL_COMPONENT(EnemyScript)
 
  public:
-  // One movement-and-fight step; called only through GameplayHandlerScript::Move.
+  // One movement-and-fight step; called only through LevelEvents::Move.
   void UpdateMovement();
   // The animal takes one hit; at zero health or below the death sequence runs once.
   void damagecall();
@@ -86,8 +87,8 @@ class EnemyScript : public vel::Component {
 
   // The fields in the order a movement step reads them, in the component's first 192 bytes
   // (with the object pointer the component starts with).
-  GameplayHandlerScript* Handler = nullptr;  // looked up on every activation
-  vel::GameObject* Player = nullptr;         // whom this animal watches, charges and bites
+  LevelEvents* Handler = nullptr;     // the level, looked up on every activation
+  vel::GameObject* Player = nullptr;  // whom this animal watches, charges and bites
 
  private:
   vel::NavAgent* agent_ = nullptr;

@@ -24,8 +24,8 @@ void FollowScript::onStart() {
 
 void FollowScript::onUpdate() {
   if (Target == nullptr) {
-    if (!warnedNoTarget_) vel::logWarning("FollowScript on " + object().path() + ": no Target");
-    warnedNoTarget_ = true;
+    if (vel::once(warnedNoTarget_))
+      vel::logWarning("FollowScript on " + object().path() + ": no Target");
     return;
   }
   const vel::Vec3 goal = Target->position();

@@ -41,8 +41,8 @@ void TigerNCp::onStart() {
 
 void TigerNCp::onUpdate() {
   if (player == nullptr) {
-    if (!warnedNoPlayer_) vel::logWarning("TigerNCp on " + object().path() + ": no player");
-    warnedNoPlayer_ = true;
+    if (vel::once(warnedNoPlayer_))
+      vel::logWarning("TigerNCp on " + object().path() + ": no player");
     return;
   }
   distance = vel::distance(player->position(), object().position());

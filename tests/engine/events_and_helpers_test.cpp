@@ -1,8 +1,8 @@
 // Static events, the random source, the tick clock and the text formats.
 #include <gtest/gtest.h>
 
-#include <latch>
-#include <thread>
+#include <functional>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/log_record.h"
@@ -93,31 +93,6 @@ TEST(StaticEvent, EveryListStaysAsPublishedWhileLaterOnesGrow) {
   EXPECT_EQ(calls[98], 100);
   EXPECT_EQ(calls[99], 0);
   EXPECT_EQ(calls[100], 500);
-}
-
-// The threads start together, so their changes overlap from the first one; that contention,
-// not the count, is what the test needs (each change copies the list, which under the address
-// sanitizer's quarantine costs memory with the square of the count).
-TEST(StaticEvent, ConcurrentSubscriptionsAreNeverLost) {
-  StaticEvent e;
-  constexpr int kThreads = 8, kEach = 300;
-  std::vector<Counter> targets(kThreads * kEach);
-  std::vector<int> sink;
-  for (auto& t : targets) t.calls = &sink;
-  std::latch start(kThreads);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      start.arrive_and_wait();
-      for (int i = 0; i < kEach; ++i) {
-        Counter* c = &targets[static_cast<std::size_t>(t * kEach + i)];
-        e.subscribe(Delegate::bind<&Counter::hit>(c));
-        if (i % 2 == 1) e.unsubscribe(Delegate::bind<&Counter::hit>(c));
-      }
-    });
-  }
-  for (auto& th : threads) th.join();
-  EXPECT_EQ(e.size(), static_cast<std::size_t>(kThreads * kEach / 2));
 }
 
 // What a raise calls, as the ids of the counters in order.
@@ -222,44 +197,88 @@ TEST(StaticEvent, SubscribingAndUnsubscribingAllocateNothingOnceWarm) {
   EXPECT_EQ(test_support::allocationCount() - before, 0u);
 }
 
-// Threads that subscribe, hide their handlers from the first and raise all at once: no change
-// is lost and every raise sees a whole list (each handler once, in order).
-struct Tally {
-  std::atomic<int> hits{0};
-  void hit() { hits.fetch_add(1, std::memory_order_relaxed); }
+// Changes made by handlers while the event is raised: each raise calls the list it began
+// with, a raise from inside a handler calls the list as changed so far, and the next raise
+// calls the changed list.
+struct Scripted {
+  std::vector<int>* calls;
+  int id;
+  std::function<void()> then;  // done once, at the next call
+  void hit() {
+    calls->push_back(id);
+    if (auto f = std::move(then)) {
+      then = nullptr;
+      f();
+    }
+  }
 };
 
-TEST(StaticEvent, ConcurrentChangesAndRaisesSeeWholeLists) {
+TEST(StaticEvent, ChangesDuringARaiseTakeEffectFromTheNextRaise) {
   StaticEvent e;
-  constexpr int kThreads = 6, kEach = 400;
-  std::vector<Tally> targets(kThreads * kEach);
-  auto d = [&](int t, int i) {
-    return Delegate::bind<&Tally::hit>(&targets[static_cast<std::size_t>(t * kEach + i)]);
+  std::vector<int> calls;
+  std::vector<Scripted> h;
+  for (int id = 1; id <= 5; ++id) h.push_back(Scripted{&calls, id, nullptr});
+  auto d = [&](int id) {
+    return Delegate::bind<&Scripted::hit>(&h[static_cast<std::size_t>(id - 1)]);
   };
-  std::latch start(kThreads + 1);
-  std::atomic<bool> done{false};
-  std::thread raiser([&] {
-    start.arrive_and_wait();
-    while (!done.load()) e.raise();
-  });
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      start.arrive_and_wait();
-      for (int i = 0; i < kEach; ++i) e.subscribe(d(t, i));
-      for (int i = 0; i < kEach; i += 3) e.unsubscribe(d(t, i));
-    });
+  for (int id : {1, 2, 3, 4}) e.subscribe(d(id));
+
+  // 2 removes a later and an earlier handler, adds a new one and itself again, then raises.
+  h[1].then = [&] {
+    e.unsubscribe(d(4));
+    e.unsubscribe(d(1));
+    e.subscribe(d(5));
+    e.subscribe(d(2));
+    e.raise();
+  };
+  EXPECT_EQ(raised(e, calls), (std::vector<int>{1, 2, 2, 3, 5, 2, 3, 4}));
+  EXPECT_EQ(raised(e, calls), (std::vector<int>{2, 3, 5, 2}));
+
+  // Unsubscribing an equal handler during the raise takes the last one, which is still called.
+  h[2].then = [&] { e.unsubscribe(d(2)); };
+  EXPECT_EQ(raised(e, calls), (std::vector<int>{2, 3, 5, 2}));
+  EXPECT_EQ(raised(e, calls), (std::vector<int>{2, 3, 5}));
+
+  // Clearing during the raise empties the list from the next raise on.
+  h[0].then = nullptr;
+  h[2].then = [&] { e.clear(); };
+  EXPECT_EQ(raised(e, calls), (std::vector<int>{2, 3, 5}));
+  EXPECT_TRUE(raised(e, calls).empty());
+  EXPECT_EQ(e.size(), 0u);
+  e.subscribe(d(1));
+  EXPECT_EQ(raised(e, calls), (std::vector<int>{1}));
+}
+
+// A handler that moves the first handler to the end at every raise: once the event's lists
+// are warm, raising with such changes allocates nothing either.
+struct Hits {
+  int count = 0;
+  void hit() { ++count; }
+};
+struct Rotator {
+  StaticEvent* event;
+  std::vector<Hits>* targets;
+  std::size_t next = 0;
+  void hit() {
+    const auto d = Delegate::bind<&Hits::hit>(&(*targets)[next]);
+    event->unsubscribe(d);
+    event->subscribe(d);
+    next = (next + 1) % targets->size();
   }
-  for (auto& th : threads) th.join();
-  done = true;
-  raiser.join();
-  for (auto& x : targets) x.hits = 0;
-  e.raise();
-  for (int t = 0; t < kThreads; ++t)
-    for (int i = 0; i < kEach; ++i)
-      EXPECT_EQ(targets[static_cast<std::size_t>(t * kEach + i)].hits.load(), i % 3 == 0 ? 0 : 1)
-          << "thread " << t << " handler " << i;
-  EXPECT_EQ(e.size(), static_cast<std::size_t>(kThreads * (kEach - (kEach + 2) / 3)));
+};
+
+TEST(StaticEvent, ChangesDuringRaisesAllocateNothingOnceWarm) {
+  StaticEvent e;
+  std::vector<Hits> targets(300);
+  Rotator r{&e, &targets};
+  e.subscribe(Delegate::bind<&Rotator::hit>(&r));
+  for (auto& t : targets) e.subscribe(Delegate::bind<&Hits::hit>(&t));
+  for (int i = 0; i < 3; ++i) e.raise();
+  const std::uint64_t before = test_support::allocationCount();
+  for (int i = 0; i < 20; ++i) e.raise();
+  EXPECT_EQ(test_support::allocationCount() - before, 0u);
+  EXPECT_EQ(e.size(), 301u);
+  for (const auto& t : targets) EXPECT_EQ(t.count, 23);
 }
 
 TEST(Random, StaysInsideTheHalfOpenRangeAndReachesBothEnds) {

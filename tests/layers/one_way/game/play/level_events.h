@@ -1,0 +1,2 @@
+// The level's interface: it includes nothing of game/.
+#pragma once

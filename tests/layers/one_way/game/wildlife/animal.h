@@ -1,0 +1,3 @@
+#pragma once
+
+#include "game/play/level_events.h"
