@@ -4,15 +4,11 @@
 // (engine/render/ui_font.h) and the sprite atlas (engine/render/ui_sprites.h).
 #pragma once
 
-#include <epoxy/gl.h>
-
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "engine/render/ui_font.h"
-#include "engine/render/ui_sprites.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_layout.h"
 #include "engine/ui/ui_painters.h"
@@ -30,7 +26,7 @@ using vel::UiLook;
 
 class UiPass {
  public:
-  UiPass() = default;
+  UiPass();
   ~UiPass();
   UiPass(const UiPass&) = delete;
   UiPass& operator=(const UiPass&) = delete;
@@ -43,34 +39,14 @@ class UiPass {
   int drawCalls() const { return drawCalls_; }
 
  private:
-  // The font as the draw list asks for it.
-  struct Glyphs final : UiGlyphs {
-    UiFont* font = nullptr;
-    const UiGlyph& glyph(char32_t c, int pixels) override { return font->glyph(c, pixels); }
-    float ascent(int pixels) override { return font->ascent(pixels); }
-    float lineHeight(int pixels) override { return font->lineHeight(pixels); }
-    float whiteU() const override { return font->whiteU(); }
-    float whiteV() const override { return font->whiteV(); }
-    char32_t next(std::string_view s, std::size_t& i) const override { return nextCodepoint(s, i); }
-  };
-  // The sprite atlas; without one every image draws plain.
-  struct Sprites final : UiSpriteSource {
-    UiSprites atlas;
-    bool loaded = false;
-    const UiSpriteRect* sprite(const std::string& name) override {
-      return loaded ? atlas.use(name) : nullptr;
-    }
-  };
+  // The font, the sprite atlas and the GL objects, in ui_pass.cpp (GL stays out of headers).
+  struct Gl;
   // Draws the list in one call.
   void submit(int width, int height);
 
-  UiFont font_;
-  Glyphs glyphs_;
-  Sprites sprites_;
+  std::unique_ptr<Gl> gl_;
   UiPainter painter_;
   UiDrawList list_;
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0;
-  GLint screenAt_ = -1, atlasAt_ = -1, spritesAt_ = -1;  // uniform locations
   int drawCalls_ = 0;
 };
 
