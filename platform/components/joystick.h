@@ -8,7 +8,7 @@
 
 namespace vel {
 
-class Joystick : public Component {
+class Joystick final : public Component {
   VEL_COMPONENT(Joystick)
  public:
   GameObject* animal = nullptr;
