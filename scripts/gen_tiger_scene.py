@@ -103,6 +103,8 @@ def back_button(name, label, anchor, offset, size, clicks, **kw):
 
 
 LC = "/Level Controller"
+# Metres from the animal to the minimap's edge (the bot reads the map the same way).
+MINIMAP_RANGE = 60
 
 
 def on_lc(operation, argument=None):
@@ -835,7 +837,9 @@ def canvas():
         text("TargetCount", "0 / 0", (0.5, 1), (10, -50), (140, 40)),
         image("TimerIcon", (0.5, 1), (-90, -100), (40, 40), colour=(1, 1, 1), sprite="clock"),
         text("TimeText", "02:30", (0.5, 1), (10, -100), (140, 40)),
-        image("Minimap", (1, 1), (-160, -300), (240, 240), colour=(0.2, 0.3, 0.2), sprite="minimap"),
+        obj("Minimap", comps=[comp("Image", **rect((1, 1), (-160, -300), (240, 240)),
+                                   colour=[0.2, 0.3, 0.2], fillAmount=1, sprite="minimap"),
+                              comp("Minimap", centre="/Player", range=MINIMAP_RANGE)]),
     ])
     control = comp("CommonOnScreenControl")
     skill_buttons = []
@@ -856,7 +860,7 @@ def canvas():
     skill_buttons[0]["children"] = [image("Lock0", (0.5, 0.5), (0, 0), (90, 90), sprite="lock",
                                           active=False)]
     buttons = obj("GameplayButtons", children=[
-        obj("Joystick", comps=[comp("Joystick", animal="/Player"),
+        obj("Joystick", comps=[comp("Joystick", animal="/Player", knobSprite="knob"),
                                comp("Image", **rect(*CONTROL_RECTS["Joystick"]),
                                     colour=[1, 1, 1], sprite="joystick"), control]),
         obj("SprintButton", comps=[comp("Image", **rect(*CONTROL_RECTS["SprintButton"]),

@@ -5,8 +5,10 @@
 namespace vel {
 
 const ClassBinding& Joystick::bindings() {
-  static const ClassBinding table =
-      BindingBuilder<Joystick>("Joystick").field("animal", &Joystick::animal).build();
+  static const ClassBinding table = BindingBuilder<Joystick>("Joystick")
+                                        .field("animal", &Joystick::animal)
+                                        .field("knobSprite", &Joystick::knobSprite)
+                                        .build();
   return table;
 }
 

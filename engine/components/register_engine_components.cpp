@@ -18,6 +18,7 @@
 #include "platform/components/joystick.h"
 #include "platform/components/light.h"
 #include "platform/components/mesh_renderer.h"
+#include "platform/components/minimap.h"
 #include "platform/components/minimap_marker.h"
 #include "platform/components/nav_agent.h"
 #include "platform/components/orbit_camera.h"
@@ -54,6 +55,7 @@ void registerEngineComponents(ComponentRegistry& registry) {
   registry.add<Button>();
   registry.add<InputField>();
   registry.add<MinimapMarker>();
+  registry.add<Minimap>();
   registry.add<Joystick>();
   // Scene wiring: panels opened and closed by controls, overlays that block them.
   registry.add<ActiveSwitch>();

@@ -12,14 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/ui/ui_draw_list.h"
+
 namespace vel::render {
 
-struct Glyph {
-  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas coordinates
-  float left = 0, top = 0;               // bitmap offset from the pen, pixels (top: up)
-  float width = 0, height = 0;           // bitmap size, pixels
-  float advance = 0;                     // pen advance, pixels
-};
+using Glyph = UiGlyph;  // the draw list's glyph (engine/ui/ui_draw_list.h)
 
 class UiFont {
  public:

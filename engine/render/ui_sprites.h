@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ui/ui_draw_list.h"
+
 namespace vel::render {
 
-struct SpriteRect {
-  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas coordinates
-};
+using SpriteRect = UiSpriteRect;  // the draw list's (engine/ui/ui_draw_list.h)
 
 // Reads the index's text for an atlas of `width` x `height` pixels. Blank lines and lines
 // starting with '#' are skipped; a line that is not "name x y w h" with the rectangle inside

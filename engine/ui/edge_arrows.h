@@ -3,7 +3,7 @@
 // marker's point lies outside the window, or behind the camera, an arrow sits on the window's
 // edge (inset a little) on the line from the window's centre towards the point, and points
 // there; while the point is on screen there is none. Pure arithmetic over the camera's matrix,
-// so it is tested without GL; the window's HUD draws the arrows (engine/render/ui_pass.h).
+// so it is tested without GL; the minimap's painter draws the arrows (engine/ui/ui_painters.h).
 #pragma once
 
 #include <optional>

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/engine.h"
+#include "engine/ui/ui_layout_fit.h"
 #include "platform/components/active_switch.h"
 #include "platform/components/collider.h"
 #include "platform/components/widget.h"
@@ -15,9 +16,6 @@ namespace vel {
 namespace {
 // Widgets over the world keep their full size up to this far from the camera (metres).
 constexpr float kFullSizeDepth = 15;
-// Widgets that lie apart at 100 % keep at least this much (window pixels) between them when
-// they grow, so rounding never lets them touch.
-constexpr float kGap = 0.01f;
 constexpr float kNoLimit = std::numeric_limits<float>::infinity();
 // A widget that grows keeps this far (reference pixels at 100 %) from the window's edges, or
 // what it has at 100 % if less.
@@ -46,37 +44,6 @@ UiRect place(const Widget& w, const UiRect& p, float scale, float canvasH) {
   return {left, canvasH - (bottom + rh), rw, rh};
 }
 
-// A length that grows linearly with the scale k: value + slope * k.
-struct Linear {
-  float value, slope;
-  float at(float k) const { return value + slope * k; }
-};
-
-// The scales around `base` at which `g` stays at least `gap` (or what it has at `base`, if
-// less): [lo, hi] with lo <= base <= hi. False when `g` is negative at `base`.
-bool keepsPositive(const Linear& g, float base, float gap, float& lo, float& hi) {
-  const float now = g.at(base);
-  if (now < 0) return false;
-  lo = -kNoLimit, hi = kNoLimit;
-  const float need = std::min(now, gap);
-  if (g.slope < 0) hi = std::max(base, (need - g.value) / g.slope);
-  if (g.slope > 0) lo = std::min(base, (need - g.value) / g.slope);
-  return true;
-}
-
-// The four edges of a rectangle as functions of the scale, from its places at scale 0 and 1.
-struct Edges {
-  Linear left, right, top, bottom;
-};
-Edges edgesOf(const UiRect& a, const UiRect& b) {
-  return {{a.x, b.x - a.x},
-          {a.x + a.w, (b.x + b.w) - (a.x + a.w)},
-          {a.y, b.y - a.y},
-          {a.y + a.h, (b.y + b.h) - (a.y + a.h)}};
-}
-Linear minus(const Linear& a, const Linear& b) {
-  return {a.value - b.value, a.slope - b.slope};
-}
 }  // namespace
 
 Widget* widgetOf(const GameObject& o) {
@@ -117,9 +84,22 @@ std::int32_t UiLayout::screenOf(const GameObject& o) {
 }
 
 void UiLayout::fit(float base, float wanted) {
-  const std::size_t count = nodes_.size();
   const std::size_t screens = screens_.size();
   if (screens == 0) return;
+  placeAtScaleZeroAndOne();
+  fit::groupByScreen(nodes_, screens, first_, order_);
+  if (sameAsLastFit(base, wanted)) {
+    // The search below costs the square of the widgets; a frame usually changes none.
+    for (std::size_t s = 0; s < screens; ++s) screens_[s].scale = fitScales_[s], placeScreen(s);
+    return;
+  }
+  for (std::size_t s = 0; s < screens; ++s) rangeOnItsOwn(s, base);
+  placeScreens(base, wanted);
+  rememberFit(base, wanted);
+}
+
+void UiLayout::placeAtScaleZeroAndOne() {
+  const std::size_t count = nodes_.size();
   at0_.resize(count);
   at1_.resize(count);
   key_.resize(count);
@@ -131,151 +111,124 @@ void UiLayout::fit(float base, float wanted) {
     at0_[i] = place(*n.widget, n.parent < 0 ? canvas_ : at0_[up], 0, canvas_.h);
     at1_[i] = place(*n.widget, n.parent < 0 ? canvas_ : at1_[up], 1, canvas_.h);
   }
-  // The nodes grouped by screen, in screen order and within a screen in draw order (a stable
-  // counting sort, so no allocation once warm).
-  first_.assign(screens + 1, 0);
-  for (const UiNode& n : nodes_)
-    if (n.screen >= 0) ++first_[static_cast<std::size_t>(n.screen) + 1];
-  for (std::size_t s = 1; s <= screens; ++s) first_[s] += first_[s - 1];
-  order_.resize(static_cast<std::size_t>(first_.back()));
-  for (std::size_t i = 0; i < count; ++i)
-    if (nodes_[i].screen >= 0)
-      order_[static_cast<std::size_t>(first_[static_cast<std::size_t>(nodes_[i].screen)]++)] =
-          static_cast<std::int32_t>(i);
-  for (std::size_t s = screens; s > 0; --s) first_[s] = first_[s - 1];
-  first_[0] = 0;
-  auto placeScreen = [&](std::size_t s) {  // its widgets at its scale, parents first
-    for (auto a = first_[s]; a < first_[s + 1]; ++a) {
-      UiNode& n = nodes_[static_cast<std::size_t>(order_[static_cast<std::size_t>(a)])];
-      n.scale = screens_[s].scale;
-      n.rect =
-          place(*n.widget, n.parent < 0 ? canvas_ : nodes_[static_cast<std::size_t>(n.parent)].rect,
-                n.scale, canvas_.h);
-    }
-  };
+}
 
-  // The same widgets, shown the same, in the same window at the same scale as last time: the
-  // same fit. (The search below costs the square of the widgets; a frame usually changes none.)
-  const bool same = count == fitted0_.size() && base == fitBase_ && wanted == fitWanted_ &&
-                    canvas_.w == fitCanvas_.w && canvas_.h == fitCanvas_.h &&
-                    screens == fitScales_.size() && key_ == fittedKey_ &&
-                    std::equal(at0_.begin(), at0_.end(), fitted0_.begin(), sameRect) &&
-                    std::equal(at1_.begin(), at1_.end(), fitted1_.begin(), sameRect);
-  if (same) {
-    for (std::size_t s = 0; s < screens; ++s) screens_[s].scale = fitScales_[s], placeScreen(s);
-    return;
-  }
+bool UiLayout::sameAsLastFit(float base, float wanted) const {
+  return nodes_.size() == fitted0_.size() && base == fitBase_ && wanted == fitWanted_ &&
+         canvas_.w == fitCanvas_.w && canvas_.h == fitCanvas_.h &&
+         screens_.size() == fitScales_.size() && key_ == fittedKey_ &&
+         std::equal(at0_.begin(), at0_.end(), fitted0_.begin(), sameRect) &&
+         std::equal(at1_.begin(), at1_.end(), fitted1_.begin(), sameRect);
+}
 
-  auto atBase = [&](std::size_t i) {
-    const UiRect &a = at0_[i], &b = at1_[i];
-    return UiRect{a.x + (b.x - a.x) * base, a.y + (b.y - a.y) * base, a.w + (b.w - a.w) * base,
-                  a.h + (b.h - a.h) * base};
-  };
-  // Narrows [lo, hi] to the scales at which the widgets e and f, apart at 100 %, stay apart on
-  // at least one of their four sides.
-  auto apart = [&](const Edges& e, const Edges& f, float& lo, float& hi) {
-    float pairLo = kNoLimit, pairHi = -kNoLimit, l = 0, h = 0;
-    bool any = false;
-    for (const Linear& g : {minus(f.left, e.right), minus(e.left, f.right), minus(f.top, e.bottom),
-                            minus(e.top, f.bottom)})
-      if (keepsPositive(g, base, kGap, l, h))
-        any = true, pairLo = std::min(pairLo, l), pairHi = std::max(pairHi, h);
-    if (any) lo = std::max(lo, pairLo), hi = std::min(hi, pairHi);
-  };
-  // Each screen on its own: inside the canvas, a little way off its edges (an edge already
-  // outside at 100 % is left as it is), and its widgets as far apart as at 100 %.
-  const float edge = kEdge * base;
-  for (std::size_t s = 0; s < screens; ++s) {
-    Screen& sc = screens_[s];
-    sc.lo = 0, sc.hi = kNoLimit, sc.covers = false, sc.unit = static_cast<std::int32_t>(s);
-    const auto begin = static_cast<std::size_t>(first_[s]);
-    const auto end = static_cast<std::size_t>(first_[s + 1]);
-    for (std::size_t a = begin; a < end; ++a) {
-      const auto i = static_cast<std::size_t>(order_[a]);
-      sc.covers = sc.covers || (nodes_[i].shown && canvas_.inside(atBase(i)));
-      const Edges e = edgesOf(at0_[i], at1_[i]);
-      float l = 0, h = 0;
-      for (const Linear& g :
-           {e.left, e.top, minus({canvas_.w, 0}, e.right), minus({canvas_.h, 0}, e.bottom)})
-        if (keepsPositive(g, base, edge, l, h))
-          sc.lo = std::max(sc.lo, l), sc.hi = std::min(sc.hi, h);
-      for (std::size_t b = a + 1; b < end; ++b)
-        apart(e,
-              edgesOf(at0_[static_cast<std::size_t>(order_[b])],
-                      at1_[static_cast<std::size_t>(order_[b])]),
-              sc.lo, sc.hi);
-    }
-  }
-  // Screens shown together (a panel under a top bar, the play controls beside the meters)
-  // must not meet either, unless the later one covers the canvas (a backdrop, a dialog's
-  // dimming: it lies over the ones before it). Screens are placed in draw order, each keeping
-  // clear of the shown widgets placed before it; where one cannot (they meet even at 100 %),
-  // the two are fitted as one, at one scale, and the placing starts again.
-  auto unitOf = [&](std::size_t s) {
-    while (screens_[s].unit != static_cast<std::int32_t>(s))
-      s = static_cast<std::size_t>(screens_[s].unit);
-    return s;
-  };
-  auto node = [&](std::size_t a) { return static_cast<std::size_t>(order_[a]); };
-  auto edges = [&](std::size_t a) { return edgesOf(at0_[node(a)], at1_[node(a)]); };
-  // Shown widgets of two screens (a of the later one), apart at 100 %, that must stay apart.
-  auto crossing = [&](std::size_t a, std::size_t b) {
-    const UiNode &n = nodes_[node(a)], &m = nodes_[node(b)];
-    const std::size_t later = static_cast<std::size_t>(std::max(n.screen, m.screen));
-    return n.shown && m.shown && !screens_[later].covers &&
-           !atBase(node(a)).overlaps(atBase(node(b)));
-  };
-  // Every merge leaves one unit fewer, so after at most `screens - 1` merges a round places all.
-  for (std::size_t round = 0; round <= screens; ++round) {
-    bool merged = false;
-    for (Screen& sc : screens_) sc.placed = false;
-    for (std::size_t r = 0; r < screens && !merged; ++r) {
-      if (unitOf(r) != r) continue;
-      float lo = 0, hi = kNoLimit;
-      for (std::size_t s = r; s < screens && !merged; ++s) {
-        if (unitOf(s) != r) continue;
-        lo = std::max(lo, screens_[s].lo), hi = std::min(hi, screens_[s].hi);
-        for (std::size_t t = 0; t < screens && !merged; ++t) {
-          const bool together = t < s && unitOf(t) == r;
-          if (!together && !screens_[t].placed) continue;
-          for (auto a = static_cast<std::size_t>(first_[s]);
-               a < static_cast<std::size_t>(first_[s + 1]) && !merged; ++a)
-            for (auto b = static_cast<std::size_t>(first_[t]);
-                 b < static_cast<std::size_t>(first_[t + 1]) && !merged; ++b) {
-              if (!crossing(a, b)) continue;
-              if (together) {
-                apart(edges(a), edges(b), lo, hi);
-                continue;
-              }
-              // Clear of a placed widget where it is now, if it can be at 100 %.
-              const UiRect& p = nodes_[node(b)].rect;
-              const Edges fixed{{p.x, 0}, {p.x + p.w, 0}, {p.y, 0}, {p.y + p.h, 0}};
-              if (!atBase(node(a)).overlaps(p)) {
-                apart(edges(a), fixed, lo, hi);
-              } else {
-                const std::size_t u = unitOf(t);
-                screens_[std::max(u, r)].unit = static_cast<std::int32_t>(std::min(u, r));
-                merged = true;
-              }
-            }
-        }
-      }
-      if (merged) break;
-      const float scale = std::clamp(wanted, std::min(lo, base), std::max(hi, base));
-      for (std::size_t s = r; s < screens; ++s)
-        if (unitOf(s) == r) screens_[s].scale = scale, screens_[s].placed = true, placeScreen(s);
-    }
-    if (!merged) break;
-  }
-
+void UiLayout::rememberFit(float base, float wanted) {
   fitted0_ = at0_;
   fitted1_ = at1_;
   fittedKey_ = key_;
   fitBase_ = base;
   fitWanted_ = wanted;
   fitCanvas_ = canvas_;
-  fitScales_.resize(screens);
-  for (std::size_t s = 0; s < screens; ++s) fitScales_[s] = screens_[s].scale;
+  fitScales_.resize(screens_.size());
+  for (std::size_t s = 0; s < screens_.size(); ++s) fitScales_[s] = screens_[s].scale;
+}
+
+void UiLayout::placeScreen(std::size_t s) {
+  for (auto a = first_[s]; a < first_[s + 1]; ++a) {
+    UiNode& n = nodes_[nodeAt(static_cast<std::size_t>(a))];
+    n.scale = screens_[s].scale;
+    n.rect =
+        place(*n.widget, n.parent < 0 ? canvas_ : nodes_[static_cast<std::size_t>(n.parent)].rect,
+              n.scale, canvas_.h);
+  }
+}
+
+std::size_t UiLayout::nodeAt(std::size_t a) const {
+  return static_cast<std::size_t>(order_[a]);
+}
+
+fit::Edges UiLayout::edgesAt(std::size_t a) const {
+  return fit::edgesOf(at0_[nodeAt(a)], at1_[nodeAt(a)]);
+}
+
+UiRect UiLayout::atBase(std::size_t a, float base) const {
+  return fit::atScale(at0_[nodeAt(a)], at1_[nodeAt(a)], base);
+}
+
+void UiLayout::rangeOnItsOwn(std::size_t s, float base) {
+  Screen& sc = screens_[s];
+  sc.lo = 0, sc.hi = kNoLimit, sc.covers = false, sc.unit = static_cast<std::int32_t>(s);
+  const auto begin = static_cast<std::size_t>(first_[s]);
+  const auto end = static_cast<std::size_t>(first_[s + 1]);
+  for (std::size_t a = begin; a < end; ++a) {
+    sc.covers = sc.covers || (nodes_[nodeAt(a)].shown && canvas_.inside(atBase(a, base)));
+    const fit::Edges e = edgesAt(a);
+    fit::keepInside(e, canvas_.w, canvas_.h, base, kEdge * base, sc.lo, sc.hi);
+    for (std::size_t b = a + 1; b < end; ++b) fit::keepApart(e, edgesAt(b), base, sc.lo, sc.hi);
+  }
+}
+
+std::size_t UiLayout::unitOf(std::size_t s) const {
+  while (screens_[s].unit != static_cast<std::int32_t>(s))
+    s = static_cast<std::size_t>(screens_[s].unit);
+  return s;
+}
+
+bool UiLayout::crossing(std::size_t a, std::size_t b, float base) const {
+  const UiNode &n = nodes_[nodeAt(a)], &m = nodes_[nodeAt(b)];
+  const auto later = static_cast<std::size_t>(std::max(n.screen, m.screen));
+  return n.shown && m.shown && !screens_[later].covers &&
+         !atBase(a, base).overlaps(atBase(b, base));
+}
+
+void UiLayout::placeScreens(float base, float wanted) {
+  // Every merge leaves one unit fewer, so after at most `screens - 1` merges a round places all.
+  const std::size_t screens = screens_.size();
+  for (std::size_t round = 0; round <= screens; ++round) {
+    bool merged = false;
+    for (Screen& sc : screens_) sc.placed = false;
+    for (std::size_t r = 0; r < screens && !merged; ++r)
+      if (unitOf(r) == r) merged = !placeUnit(r, base, wanted);
+    if (!merged) break;
+  }
+}
+
+bool UiLayout::placeUnit(std::size_t r, float base, float wanted) {
+  float lo = 0, hi = kNoLimit;
+  for (std::size_t s = r; s < screens_.size(); ++s) {
+    if (unitOf(s) != r) continue;
+    lo = std::max(lo, screens_[s].lo), hi = std::min(hi, screens_[s].hi);
+    for (std::size_t t = 0; t < screens_.size(); ++t) {
+      const bool together = t < s && unitOf(t) == r;
+      if (!together && !screens_[t].placed) continue;
+      if (keepClear(s, t, together, base, lo, hi)) continue;
+      const std::size_t u = unitOf(t);
+      screens_[std::max(u, r)].unit = static_cast<std::int32_t>(std::min(u, r));
+      return false;
+    }
+  }
+  const float scale = std::clamp(wanted, std::min(lo, base), std::max(hi, base));
+  for (std::size_t s = r; s < screens_.size(); ++s)
+    if (unitOf(s) == r) screens_[s].scale = scale, screens_[s].placed = true, placeScreen(s);
+  return true;
+}
+
+bool UiLayout::keepClear(std::size_t s, std::size_t t, bool together, float base, float& lo,
+                         float& hi) const {
+  for (auto a = static_cast<std::size_t>(first_[s]); a < static_cast<std::size_t>(first_[s + 1]);
+       ++a)
+    for (auto b = static_cast<std::size_t>(first_[t]); b < static_cast<std::size_t>(first_[t + 1]);
+         ++b) {
+      if (!crossing(a, b, base)) continue;
+      if (together) {
+        fit::keepApart(edgesAt(a), edgesAt(b), base, lo, hi);
+        continue;
+      }
+      // Clear of a placed widget where it is now, if it can be at 100 %.
+      const UiRect& p = nodes_[nodeAt(b)].rect;
+      if (atBase(a, base).overlaps(p)) return false;
+      fit::keepApart(edgesAt(a), fit::fixedEdges(p), base, lo, hi);
+    }
+  return true;
 }
 
 bool UiLayout::project(const GameObject& o, UiRect& at, float& depth) const {

@@ -14,6 +14,7 @@
 // has the rules.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,9 @@ namespace vel {
 class GameObject;
 class Scene;
 class Widget;
+namespace fit {
+struct Edges;
+}
 
 inline constexpr float kReferenceWidth = 1920;
 inline constexpr float kReferenceHeight = 1080;
@@ -89,8 +93,40 @@ class UiLayout {
   // The screen of a widget that hangs from the canvas (its index; a new one at first sight).
   std::int32_t screenOf(const GameObject& o);
   // Narrows every screen's range to what keeps its widgets inside the canvas and apart, then
-  // places each screen's widgets at the player's scale inside that range.
+  // places each screen's widgets at the player's scale inside that range. Its steps follow.
   void fit(float base, float wanted);
+  // Every fitted rectangle at scale 0 and 1 (at0_, at1_) and each node's screen and shown
+  // state (key_).
+  void placeAtScaleZeroAndOne();
+  // The same widgets, shown the same, in the same window at the same scale as last time.
+  bool sameAsLastFit(float base, float wanted) const;
+  void rememberFit(float base, float wanted);
+  // A screen's range on its own: inside the canvas, a little way off its edges (an edge
+  // already outside at 100 % is left as it is), and its widgets as far apart as at 100 %.
+  void rangeOnItsOwn(std::size_t s, float base);
+  // Screens shown together (a panel under a top bar, the play controls beside the meters)
+  // must not meet either, unless the later one covers the canvas (a backdrop, a dialog's
+  // dimming: it lies over the ones before it). Screens are placed in draw order, each keeping
+  // clear of the shown widgets placed before it; where one cannot (they meet even at 100 %),
+  // the two are fitted as one, at one scale, and the placing starts again.
+  void placeScreens(float base, float wanted);
+  // Places the unit led by screen r at one scale; false when it met a placed screen and the
+  // two were merged into one unit.
+  bool placeUnit(std::size_t r, float base, float wanted);
+  // Narrows [lo, hi] so that the shown widgets of screen s keep clear of those of screen t
+  // (fitted with it, `together`, or already placed); false when one meets a placed widget.
+  bool keepClear(std::size_t s, std::size_t t, bool together, float base, float& lo,
+                 float& hi) const;
+  // Shown widgets of two screens, apart at 100 %, that must stay apart.
+  bool crossing(std::size_t a, std::size_t b, float base) const;
+  // A screen's widgets at its scale, parents first.
+  void placeScreen(std::size_t s);
+  // The screen leading the unit screen s is fitted with.
+  std::size_t unitOf(std::size_t s) const;
+  // For position `a` of order_: its node, its edges in the scale, its rectangle at `base`.
+  std::size_t nodeAt(std::size_t a) const;
+  fit::Edges edgesAt(std::size_t a) const;
+  UiRect atBase(std::size_t a, float base) const;
   // The point of `o` on the screen, as a rectangle of no size, and its depth in front of the
   // camera; false behind the camera.
   bool project(const GameObject& o, UiRect& at, float& depth) const;
