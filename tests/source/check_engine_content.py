@@ -23,8 +23,6 @@ ENGINE_WORDS = {
 # Content still named in the engine, each waiting for the change that removes it: the check
 # fails when one is found no more, so the list only shrinks.
 WAITING = {
-    ("engine/render/ui_pass.cpp", "Player"): "the minimap's centre",
-    ("engine/render/ui_pass.cpp", "Minimap"): "the minimap's widget",
     ("engine/render/renderer_instancing.cpp", "pine"): "the land's trees (a terrain component)",
 }
 
