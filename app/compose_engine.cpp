@@ -36,43 +36,43 @@ std::uint64_t fixedWallClock() {
   return ticksFromCivil(2026, 1, 1, 12, 0, 0);
 }
 
-std::unique_ptr<Engine> composeEngine(EngineSpec spec, std::string& error) {
+std::unique_ptr<Engine> composeEngine(EngineRecipe recipe, std::string& error) {
   EngineConfig cfg;
-  cfg.step = spec.step;
-  cfg.seed = spec.seed;
+  cfg.step = recipe.step;
+  cfg.seed = recipe.seed;
   cfg.scenesDir =
-      spec.scenesDir.empty() ? std::filesystem::path(defaultScenesDir()) : spec.scenesDir;
-  cfg.wallClockStart = spec.wallClock;
+      recipe.scenesDir.empty() ? std::filesystem::path(defaultScenesDir()) : recipe.scenesDir;
+  cfg.wallClockStart = recipe.wallClock;
   auto engine = std::make_unique<Engine>(cfg);
-  if (spec.catalog) engine->setCatalog(std::move(*spec.catalog));
+  if (recipe.catalog) engine->setCatalog(std::move(*recipe.catalog));
   registerEngineComponents(engine->registry());
   registerGameComponents(engine->registry());
-  if (spec.registerExtra) spec.registerExtra(engine->registry());
-  if (spec.headlessSettings) engine->playerSettings().values = headlessSettings();
+  if (recipe.registerExtra) recipe.registerExtra(engine->registry());
+  if (recipe.headlessSettings) engine->playerSettings().values = headlessSettings();
 
   // Opened before the log has its sink, as the file's set-up lines always were.
-  std::unique_ptr<ProfileStore> profile = std::move(spec.profile);
+  std::unique_ptr<ProfileStore> profile = std::move(recipe.profile);
   if (!profile) {
     std::unique_ptr<CommittingProfileStore> store;
-    if (spec.profileFile.empty()) {
+    if (recipe.profileFile.empty()) {
       store = std::make_unique<MemoryProfileStore>();
-    } else if (!(store = SqliteProfileStore::open(spec.profileFile, error))) {
+    } else if (!(store = SqliteProfileStore::open(recipe.profileFile, error))) {
       return nullptr;
     }
-    profile = spec.wrapProfile ? spec.wrapProfile(std::move(store)) : std::move(store);
+    profile = recipe.wrapProfile ? recipe.wrapProfile(std::move(store)) : std::move(store);
   }
 
-  if (!openLog(engine->logRecord(), spec.log, error)) return nullptr;
+  if (!openLog(engine->logRecord(), recipe.log, error)) return nullptr;
 
-  if (!spec.analyticsBeside.empty()) {
-    const std::filesystem::path dir = spec.analyticsBeside.has_parent_path()
-                                          ? spec.analyticsBeside.parent_path()
+  if (!recipe.analyticsBeside.empty()) {
+    const std::filesystem::path dir = recipe.analyticsBeside.has_parent_path()
+                                          ? recipe.analyticsBeside.parent_path()
                                           : std::filesystem::path(".");
     engine->setAnalytics(std::make_unique<RecordingAnalytics>(dir / "analytics.jsonl"));
   }
   engine->setProfile(std::move(profile));
 
-  if (spec.adsAlwaysReady) {
+  if (recipe.adsAlwaysReady) {
     RecordingAds& ads = engine->adsService();
     for (AdKind k : {AdKind::Interstitial, AdKind::Rewarded, AdKind::AppOpen})
       ads.setReady(k, true);

@@ -1,5 +1,5 @@
 // The one way every command builds its engine: the game's components on the engine's, a
-// profile, a log, analytics beside the profile, a seed and a wall clock, as a small spec says.
+// profile, a log, analytics beside the profile, a seed and a wall clock, as a small recipe says.
 // Each command then loads its first scene and adds the systems it drives (the bot, sound,
 // drawing), which need the command's own objects.
 #pragma once
@@ -31,7 +31,7 @@ struct LogSink {
   bool echoWarnings = false;
 };
 
-struct EngineSpec {
+struct EngineRecipe {
   std::filesystem::path scenesDir;      // empty: the installed scenes
   std::optional<SceneCatalog> catalog;  // the scene index, when the command has read it already
   double step = 1.0 / 60.0;             // the fixed step, seconds
@@ -56,9 +56,9 @@ struct EngineSpec {
   std::function<void(ComponentRegistry&)> registerExtra;
 };
 
-// The engine the spec describes; null with `error` saying why (a profile file that cannot be
+// The engine the recipe describes; null with `error` saying why (a profile file that cannot be
 // opened, a log file that cannot be written).
-std::unique_ptr<Engine> composeEngine(EngineSpec spec, std::string& error);
+std::unique_ptr<Engine> composeEngine(EngineRecipe recipe, std::string& error);
 
 // The fixed wall clock of repeatable headless runs: 2026-01-01 12:00:00.
 std::uint64_t fixedWallClock();

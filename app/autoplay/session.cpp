@@ -57,21 +57,21 @@ class WatchedStore : public CommittingProfileStore {
 
 std::unique_ptr<Session> Session::open(const SessionOptions& options, std::string& error) {
   auto s = std::make_unique<Session>();
-  app::EngineSpec spec;
-  spec.scenesDir = options.scenesDir;
-  spec.seed = options.seed;
-  spec.wallClock = app::fixedWallClock();
-  spec.profileFile = s->profileFile_ = options.profilePath;
-  spec.wrapProfile = [commits = s->commits_](std::unique_ptr<CommittingProfileStore> store) {
+  app::EngineRecipe recipe;
+  recipe.scenesDir = options.scenesDir;
+  recipe.seed = options.seed;
+  recipe.wallClock = app::fixedWallClock();
+  recipe.profileFile = s->profileFile_ = options.profilePath;
+  recipe.wrapProfile = [commits = s->commits_](std::unique_ptr<CommittingProfileStore> store) {
     return std::make_unique<WatchedStore>(std::move(store), commits);
   };
-  spec.adsAlwaysReady = true;
+  recipe.adsAlwaysReady = true;
   if (!options.quiet) {
-    spec.log.to = options.logFile.empty() ? app::LogSink::To::Terminal : app::LogSink::To::File;
-    spec.log.level = options.logFile.empty() ? LogLevel::Warning : LogLevel::Info;
-    spec.log.file = options.logFile;
+    recipe.log.to = options.logFile.empty() ? app::LogSink::To::Terminal : app::LogSink::To::File;
+    recipe.log.level = options.logFile.empty() ? LogLevel::Warning : LogLevel::Info;
+    recipe.log.file = options.logFile;
   }
-  s->engine_ = app::composeEngine(std::move(spec), error);
+  s->engine_ = app::composeEngine(std::move(recipe), error);
   if (!s->engine_) return nullptr;
   Engine& e = *s->engine_;
   Session* self = s.get();

@@ -86,16 +86,16 @@ int runPlay(const PlayOptions& options) {
   auto store = std::make_unique<PlayStore>(std::move(file), options.level, false);
   PlayStore& playing = *store;
 
-  EngineSpec spec;
-  spec.scenesDir = scenesDir;
-  spec.catalog = std::move(catalog);
-  spec.profile = std::move(store);
-  spec.analyticsBeside = profilePath;
+  EngineRecipe recipe;
+  recipe.scenesDir = scenesDir;
+  recipe.catalog = std::move(catalog);
+  recipe.profile = std::move(store);
+  recipe.analyticsBeside = profilePath;
   // Info and above: the game's level-flow lines; the per-frame movement lines are Debug.
-  spec.log.level = logLevelNamed(options.logLevel);
-  spec.log.to = options.logFile.empty() ? LogSink::To::Terminal : LogSink::To::File;
-  spec.log.file = options.logFile;
-  const auto composed = composeEngine(std::move(spec), error);
+  recipe.log.level = logLevelNamed(options.logLevel);
+  recipe.log.to = options.logFile.empty() ? LogSink::To::Terminal : LogSink::To::File;
+  recipe.log.file = options.logFile;
+  const auto composed = composeEngine(std::move(recipe), error);
   if (!composed) return fail(kExitFailed, error);
   Engine& engine = *composed;
 

@@ -78,15 +78,15 @@ namespace {
 std::unique_ptr<Engine> composeScenarioEngine(
     const std::filesystem::path& scenesDir, double dt,
     const std::function<void(ComponentRegistry&)>& registerExtra) {
-  EngineSpec spec;
-  spec.scenesDir = scenesDir;
-  spec.step = dt;
-  spec.wallClock = fixedWallClock();
-  spec.profile = std::make_unique<MemoryProfileStore>();
-  spec.adsAlwaysReady = true;
-  spec.registerExtra = registerExtra;
+  EngineRecipe recipe;
+  recipe.scenesDir = scenesDir;
+  recipe.step = dt;
+  recipe.wallClock = fixedWallClock();
+  recipe.profile = std::make_unique<MemoryProfileStore>();
+  recipe.adsAlwaysReady = true;
+  recipe.registerExtra = registerExtra;
   std::string error;  // without a log file the composition cannot fail
-  return composeEngine(std::move(spec), error);
+  return composeEngine(std::move(recipe), error);
 }
 
 }  // namespace

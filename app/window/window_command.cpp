@@ -151,14 +151,14 @@ class WindowRun {
         level > 0 && file->getInt(keys::Tutorial.name, keys::Tutorial.fallback) == 0;
     auto store = std::make_unique<PlayStore>(std::move(file), level, pastTutorial);
     store->begin();
-    EngineSpec spec;
-    spec.scenesDir = options_.scenesDir;
-    if (options_.frames > 0 || options_.bench) spec.wallClock = 638000000000000000ULL;
-    spec.profile = std::move(store);
-    spec.analyticsBeside = profilePath;
-    spec.log = logSink();
-    spec.headlessSettings = false;  // the player's settings come from the settings file
-    auto engine = composeEngine(std::move(spec), error);
+    EngineRecipe recipe;
+    recipe.scenesDir = options_.scenesDir;
+    if (options_.frames > 0 || options_.bench) recipe.wallClock = 638000000000000000ULL;
+    recipe.profile = std::move(store);
+    recipe.analyticsBeside = profilePath;
+    recipe.log = logSink();
+    recipe.headlessSettings = false;  // the player's settings come from the settings file
+    auto engine = composeEngine(std::move(recipe), error);
     if (!engine) return nullptr;
     engine->setLinks(std::make_unique<RecordingLinks>(true));
     // The game's quality setting holds from the first frame, also straight into a level (the

@@ -1,4 +1,4 @@
-// The one composer of engines: what each piece of the spec sets up, and a log file that cannot
+// The one composer of engines: what each piece of the recipe sets up, and a log file that cannot
 // be written failing the composition unless a fallback to the terminal was asked for.
 #include "app/compose_engine.h"
 
@@ -19,18 +19,18 @@ namespace {
 
 TEST(ComposeEngine, SetsUpWhatTheSpecSays) {
   test::TempDir dir("vellicor-compose");
-  EngineSpec spec;
-  spec.scenesDir = VELLICOR_SCENES_DIR;
-  spec.step = 1.0 / 30.0;
-  spec.seed = 7;
-  spec.wallClock = fixedWallClock();
-  spec.analyticsBeside = dir.path() / "profile.db";
+  EngineRecipe recipe;
+  recipe.scenesDir = VELLICOR_SCENES_DIR;
+  recipe.step = 1.0 / 30.0;
+  recipe.seed = 7;
+  recipe.wallClock = fixedWallClock();
+  recipe.analyticsBeside = dir.path() / "profile.db";
   bool extraRegistered = false;
-  spec.registerExtra = [&](ComponentRegistry& r) {
+  recipe.registerExtra = [&](ComponentRegistry& r) {
     extraRegistered = r.find("GameplayHandlerScript") != nullptr;
   };
   std::string error;
-  auto engine = composeEngine(std::move(spec), error);
+  auto engine = composeEngine(std::move(recipe), error);
   ASSERT_NE(engine, nullptr) << error;
 
   EXPECT_TRUE(extraRegistered) << "extra components come after the game's";
@@ -53,16 +53,16 @@ TEST(ComposeEngine, SetsUpWhatTheSpecSays) {
 
 TEST(ComposeEngine, OpensTheProfileFileAndWrapsTheStore) {
   test::TempDir dir("vellicor-compose");
-  EngineSpec spec;
-  spec.scenesDir = VELLICOR_SCENES_DIR;
-  spec.profileFile = dir.path() / "profile.db";
+  EngineRecipe recipe;
+  recipe.scenesDir = VELLICOR_SCENES_DIR;
+  recipe.profileFile = dir.path() / "profile.db";
   int wrapped = 0;
-  spec.wrapProfile = [&](std::unique_ptr<CommittingProfileStore> store) {
+  recipe.wrapProfile = [&](std::unique_ptr<CommittingProfileStore> store) {
     ++wrapped;
     return store;
   };
   std::string error;
-  auto engine = composeEngine(std::move(spec), error);
+  auto engine = composeEngine(std::move(recipe), error);
   ASSERT_NE(engine, nullptr) << error;
   EXPECT_EQ(wrapped, 1);
   engine->profileStore().setInt("Cash", 9);
@@ -73,7 +73,7 @@ TEST(ComposeEngine, OpensTheProfileFileAndWrapsTheStore) {
   ASSERT_NE(reopened, nullptr) << why;
   EXPECT_EQ(reopened->getInt("Cash", 0), 9);
 
-  EngineSpec folder;
+  EngineRecipe folder;
   folder.scenesDir = VELLICOR_SCENES_DIR;
   folder.profileFile = dir.path();  // a folder, not a file
   EXPECT_EQ(composeEngine(std::move(folder), error), nullptr);
@@ -84,21 +84,21 @@ TEST(ComposeEngine, ALogFileThatCannotBeWrittenFailsUnlessTheTerminalMayTakeIt) 
   test::TempDir dir("vellicor-compose");
   const std::string file = (dir.path() / "no-such-folder" / "game.log").string();
   auto specLoggingTo = [&] {
-    EngineSpec spec;
-    spec.scenesDir = VELLICOR_SCENES_DIR;
-    spec.log.to = LogSink::To::File;
-    spec.log.file = file;
-    return spec;
+    EngineRecipe recipe;
+    recipe.scenesDir = VELLICOR_SCENES_DIR;
+    recipe.log.to = LogSink::To::File;
+    recipe.log.file = file;
+    return recipe;
   };
   std::string error;
   EXPECT_EQ(composeEngine(specLoggingTo(), error), nullptr);
   EXPECT_NE(error.find("cannot write the log file " + file), std::string::npos) << error;
 
-  EngineSpec spec = specLoggingTo();
+  EngineRecipe recipe = specLoggingTo();
   std::string told;
-  spec.log.toTerminalIfFileFails = [&](const std::string& why) { told = why; };
+  recipe.log.toTerminalIfFileFails = [&](const std::string& why) { told = why; };
   error.clear();
-  EXPECT_NE(composeEngine(std::move(spec), error), nullptr) << error;
+  EXPECT_NE(composeEngine(std::move(recipe), error), nullptr) << error;
   EXPECT_FALSE(told.empty());
 }
 
